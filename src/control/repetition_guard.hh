@@ -1,0 +1,44 @@
+#pragma once
+// Some documents send the viewer round for ever without reading a key ("~/T" on the top page,
+// a label command that lands on itself). The guard watches the departures that no key read
+// separates and, once the same state comes round again, lets the reader out: between
+// repetitions it waits for the next clock tick watching the keyboard, so the loop does not spin,
+// a waiting Esc quits and any other key is read and acted on. Chains that do not repeat a state
+// run exactly as written.
+
+#include <cstdint>
+
+#include "control/next.hh"
+
+namespace selfdoc {
+
+struct Viewer;
+
+class RepetitionGuard {
+public:
+    // A key was read by the main loop: whatever came before is no repetition.
+    void keyRead() { sinceKey_ = false; }
+    // A departure the viewer is about to take; returns it, or where the reader's key leads.
+    Next depart(Viewer& viewer, Next departure);
+    // True once the departures since the last key read have come round to a state seen before.
+    bool looping() const { return looping_; }
+
+private:
+    struct Fingerprint {
+        Next kind = Next::goOn;
+        std::int16_t topLine = 0;
+        std::int16_t columnOffset = 0;
+        std::uint32_t flags = 0;
+        std::uint32_t searchHash = 0;
+        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
+    };
+    static Fingerprint fingerprintOf(const Viewer& viewer, Next departure);
+
+    bool sinceKey_ = false;
+    bool looping_ = false;
+    Fingerprint saved_{};
+    std::uint32_t power_ = 1;
+    std::uint32_t steps_ = 0;
+};
+
+}  // namespace selfdoc

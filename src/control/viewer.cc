@@ -1,0 +1,88 @@
+#include "control/viewer.hh"
+
+#include <algorithm>
+
+#include "control/main_loop.hh"
+#include "render/page_render.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::uint8_t monochromeText = 7;
+
+bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
+
+// Start-up: the video mode decides where video memory lies; a mode other than 80-column text
+// ends the program with its message before anything is drawn.
+bool startUp(Viewer& v) {
+    const std::uint8_t mode = v.pc.readVideoMode();
+    if (mode != monochromeText) {
+        v.state.videoSegment = 0xB800;
+        v.state.crtStatusPort = 0x03DA;
+        if (mode != 2 && mode != 3) {
+            v.pc.printString(v.memory.from(layout::wrongVideoModeMessage));
+            v.pc.endProgram();
+            return false;
+        }
+    }
+    v.state.topLine = 0;
+    return true;
+}
+
+}  // namespace
+
+Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
+    : pc(pc_),
+      package(package_),
+      memory(package_.segment()),
+      state(ViewerState::fromImage(package_.segment())),
+      screen(pc_, state, package_.segment()),
+      keyTable(keyTableFromImage(package_.segment())),
+      hotkeys(package_.segment()),
+      lineNumberField(4, package_.segment(), layout::lineNumberField + 1),
+      searchField(63, package_.segment(), layout::searchField + 1),
+      fileNameField(64, package_.segment(), layout::fileNameField + 1),
+      searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), 63)) {}
+
+std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
+    Viewer v(pc, package);
+    if (!startUp(v)) return 0;
+
+    Next next = Next::restart;
+    for (;;) {
+        switch (next) {
+            case Next::restart:
+                applyLeadingColourCode(v);
+                [[fallthrough]];
+            case Next::fullRedisplay:
+                v.screen.clearTextWindow();
+                next = renderPage(v);
+                if (next != Next::goOn) {
+                    if (isDeparture(next)) next = v.guard.depart(v, next);
+                    continue;
+                }
+                [[fallthrough]];
+            case Next::statusUpdate:
+                v.screen.updateStatus();
+                [[fallthrough]];
+            case Next::flagsCheck:
+                next = checkFlags(v);
+                if (next != Next::goOn) {
+                    if (isDeparture(next)) next = v.guard.depart(v, next);
+                    continue;
+                }
+                [[fallthrough]];
+            case Next::keyRead:
+                v.guard.keyRead();
+                next = readAndDispatchKey(v);
+                continue;
+            case Next::goOn:
+                next = Next::keyRead;
+                continue;
+            case Next::programEnded:
+                return 0;
+        }
+    }
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,43 @@
+#pragma once
+// The one global state record of the viewer, starting from the values stored in the image.
+
+#include <cstdint>
+
+#include "package/segment.hh"
+
+namespace selfdoc {
+
+namespace PendingMotion {
+constexpr std::uint8_t none = 0x00;
+constexpr std::uint8_t autoScrollForward = 0x01;
+constexpr std::uint8_t autoScrollBackward = 0xFF;
+constexpr std::uint8_t goToTop = 0xFE;
+}  // namespace PendingMotion
+
+namespace OutputPath {
+constexpr std::uint8_t bios = 0;
+constexpr std::uint8_t direct = 1;
+}  // namespace OutputPath
+
+struct ViewerState {
+    std::int16_t topLine = 0;
+    std::int16_t columnOffset = 0;
+    std::uint16_t renderRow = 0;
+    std::uint8_t textAttribute = 0x1F;
+    std::uint8_t pendingMotion = PendingMotion::none;
+    std::uint8_t quitRequested = 0;
+    std::uint8_t outputHidden = 0;
+    std::uint8_t pendingLabel = 0;
+    std::uint8_t keysLocked = 0;
+    std::uint8_t outputPath = OutputPath::bios;
+    std::uint8_t showPosition = 1;
+    std::uint16_t videoSegment = 0xB000;
+    std::uint16_t crtStatusPort = 0x03BA;
+    std::uint16_t directCellOffset = 0;
+    std::uint8_t insertMode = 0;
+    std::uint8_t hiddenMessageDecoded = 0;
+
+    static ViewerState fromImage(const Segment& image);
+};
+
+}  // namespace selfdoc

@@ -1,0 +1,35 @@
+#pragma once
+// The walk that the label jump and the text search share: the rest of the start line from a
+// start byte, then the lines after it to the last, then from line 0 round to the start line,
+// which is so searched a second time, whole.
+
+#include <algorithm>
+#include <optional>
+
+#include "control/viewer.hh"
+#include "render/label_jump.hh"
+
+namespace selfdoc {
+
+struct LinePlace {
+    int line;
+    int byte;
+};
+
+// match(k, b) gives the byte position of a match in line k from byte b, if any.
+template <typename Match>
+std::optional<LinePlace> walkLines(const Viewer& v, int s, int b, Match match) {
+    const int lastLine = v.entryCount() - 2;
+    if (s >= 0 && s <= lastLine && b < bytesBeforeCr(v, s)) {
+        if (auto at = match(s, b)) return LinePlace{s, *at};
+    }
+    for (int k = std::max(s + 1, 0); k <= lastLine; ++k) {
+        if (auto at = match(k, 0)) return LinePlace{k, *at};
+    }
+    for (int k = 0; k <= std::min(s, lastLine); ++k) {
+        if (auto at = match(k, 0)) return LinePlace{k, *at};
+    }
+    return std::nullopt;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,136 @@
+#include "tools/prompt_field.hh"
+
+#include "control/viewer.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::uint8_t cr = 0x0D;
+constexpr std::uint8_t backspace = 0x08;
+constexpr std::uint8_t delScan = 0x53;
+constexpr std::uint8_t leftScan = 0x4B;
+constexpr std::uint8_t rightScan = 0x4D;
+constexpr std::uint8_t insScan = 0x52;
+constexpr std::uint8_t homeScan = 0x47;
+constexpr std::uint8_t endScan = 0x4F;
+
+// One editing run: the field's place on the screen and the position under the cursor.
+class Editor {
+public:
+    Editor(Viewer& v, PromptField& field) : pc_(v.pc), insertMode_(v.state.insertMode), field_(field) {
+        start_ = pc_.readCursorPosition();
+    }
+
+    std::uint8_t run(Viewer& v) {
+        drawPromptField(v, field_);
+        for (;;) {
+            const KeyWord key = pc_.waitKey();
+            const std::uint8_t character = charCode(key);
+            const std::uint8_t scan = scanCode(key);
+            if (character == PromptEnd::cancelled) {
+                clearPromptField(field_);
+                return PromptEnd::cancelled;
+            }
+            if (character == PromptEnd::accepted) return PromptEnd::accepted;
+            if (scan == delScan) {
+                deleteAt(v);
+            } else if (scan == leftScan) {
+                left();
+            } else if (scan == rightScan) {
+                right();
+            } else if (scan == insScan) {
+                insertMode_ ^= 1;
+            } else if (scan == homeScan || scan == endScan) {
+                clearPromptField(field_);
+                redraw(v);
+            } else if (character == backspace) {
+                if (i_ > 0) {
+                    moveTo(i_ - 1);
+                    deleteAt(v);
+                }
+            } else {
+                type(v, character);
+            }
+        }
+    }
+
+private:
+    std::size_t capacity() const { return field_.capacity(); }
+
+    void moveTo(std::size_t i) {
+        i_ = i;
+        pc_.setCursorPosition({start_.row, static_cast<std::uint8_t>(start_.column + i_)});
+    }
+
+    void redraw(Viewer& v) {
+        pc_.setCursorPosition(start_);
+        drawPromptField(v, field_);
+        moveTo(i_);
+    }
+
+    // A space just before a NUL position is taken back, so Right then Left leaves no trace.
+    void left() {
+        if (i_ == 0) return;
+        if (field_[i_] == 0 && field_[i_ - 1] == ' ') field_[i_ - 1] = 0;
+        moveTo(i_ - 1);
+    }
+
+    void right() {
+        if (i_ == capacity()) return;
+        if (field_[i_] == 0) field_[i_] = ' ';
+        moveTo(i_ + 1);
+    }
+
+    void deleteAt(Viewer& v) {
+        for (std::size_t j = i_; j < capacity(); ++j) field_[j] = field_[j + 1];
+        redraw(v);
+    }
+
+    void type(Viewer& v, std::uint8_t character) {
+        if (i_ == capacity() || character < 0x1C || character >= 0x80) return;
+        if (insertMode_) {
+            for (std::size_t j = capacity() - 1; j > i_; --j) field_[j] = field_[j - 1];
+            redraw(v);
+        }
+        field_[i_] = character;
+        pc_.writeCharAttribute(character, Attribute::promptBlank, 1);
+        moveTo(i_ + 1);
+    }
+
+    Pc& pc_;
+    std::uint8_t& insertMode_;
+    PromptField& field_;
+    CursorPosition start_{};
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+PromptField::PromptField(std::uint8_t capacity, const Segment& image, layout::Address chars) : capacity_(capacity) {
+    for (std::size_t i = 0; i < capacity_; ++i) chars_[i] = image.byte(static_cast<layout::Address>(chars + i));
+}
+
+std::span<const std::uint8_t> PromptField::content() const {
+    std::size_t n = 0;
+    while (n < capacity_ && chars_[n] != 0) ++n;
+    return std::span(chars_).first(n);
+}
+
+std::uint8_t editPromptField(Viewer& v, PromptField& field) { return Editor(v, field).run(v); }
+
+void drawPromptField(Viewer& v, const PromptField& field) {
+    const CursorPosition start = v.pc.readCursorPosition();
+    v.pc.writeCharAttribute(' ', Attribute::promptBlank, field.capacity());
+    for (std::size_t k = 0; k < field.capacity(); ++k) {
+        if (field[k] == 0 || field[k] == cr) break;
+        v.pc.setCursorPosition({start.row, static_cast<std::uint8_t>(start.column + k)});
+        v.pc.writeCharAttribute(field[k], Attribute::bar, 1);
+    }
+    v.pc.setCursorPosition(start);
+}
+
+void clearPromptField(PromptField& field) {
+    for (std::size_t i = 0; i < field.capacity(); ++i) field[i] = 0;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,46 @@
+#pragma once
+// A counted input field on the screen: capacity N, positions 0 to N - 1, and a terminator that
+// is always 0. The content is the bytes before the first NUL.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "package/segment.hh"
+
+namespace selfdoc {
+
+struct Viewer;
+
+class PromptField {
+public:
+    static constexpr std::size_t maxCapacity = 64;
+
+    // The capacity is fixed by the field's buffer; the stored characters come from the image.
+    PromptField(std::uint8_t capacity, const Segment& image, layout::Address chars);
+
+    std::uint8_t capacity() const { return capacity_; }
+    // Position i for 0 <= i <= capacity; position capacity is the terminator.
+    std::uint8_t& operator[](std::size_t i) { return chars_[i]; }
+    std::uint8_t operator[](std::size_t i) const { return chars_[i]; }
+    // The content: the bytes before the first NUL, the terminator ending a full field.
+    std::span<const std::uint8_t> content() const;
+
+private:
+    std::uint8_t capacity_;
+    std::array<std::uint8_t, maxCapacity + 1> chars_{};
+};
+
+// Ending keys of the editor.
+namespace PromptEnd {
+constexpr std::uint8_t accepted = 0x0D;
+constexpr std::uint8_t cancelled = 0x1B;
+}  // namespace PromptEnd
+
+// Edits the field from the BIOS cursor until Enter (content kept) or Esc (field emptied).
+std::uint8_t editPromptField(Viewer& viewer, PromptField& field);
+// Draws the field from the BIOS cursor, which ends where it was.
+void drawPromptField(Viewer& viewer, const PromptField& field);
+void clearPromptField(PromptField& field);
+
+}  // namespace selfdoc

@@ -1,0 +1,67 @@
+#include "tools/run_command.hh"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "control/viewer.hh"
+#include "render/text_in_braces.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::size_t commandLimit = 123;
+constexpr std::uint8_t esc = 0x1B;
+constexpr std::size_t dosSearchSpan = 255;
+
+std::optional<std::span<const std::uint8_t>> comspecIn(std::span<const std::uint8_t> env, std::size_t from,
+                                                        std::size_t to) {
+    constexpr std::string_view name = "COMSPEC";
+    for (std::size_t i = std::max(from, name.size()); i < to; ++i) {
+        if (env[i] != '=' || !std::equal(name.begin(), name.end(), env.begin() + static_cast<std::ptrdiff_t>(i - name.size()))) continue;
+        const auto value = env.subspan(i + 1);
+        return value.first(static_cast<std::size_t>(std::find(value.begin(), value.end(), 0) - value.begin()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::uint16_t keptParagraphs(std::uint16_t textLength, std::uint16_t entryCount) {
+    const std::uint32_t end = layout::textStart + std::uint32_t{textLength} + 2u * entryCount;
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>((end + 15) / 16, 0x1000));
+}
+
+std::optional<std::span<const std::uint8_t>> findComspec(std::span<const std::uint8_t> environment) {
+    if (auto path = comspecIn(environment, 0, std::min(dosSearchSpan, environment.size()))) return path;
+    return comspecIn(environment, dosSearchSpan, environment.size());
+}
+
+CommandEnd runCommand(Viewer& v, layout::Address& p) {
+    v.pc.resizeMemoryBlock(keptParagraphs(v.package.textLength(), v.package.entryCount()));
+    if (v.byteAt(p++) != '{') return CommandEnd::done;
+
+    // Count byte, "/C", a space, at most 123 characters, CR.
+    std::array<std::uint8_t, 129> tail{};
+    std::size_t length = 3;
+    tail[1] = '/';
+    tail[2] = 'C';
+    tail[3] = ' ';
+    takeTextInBraces(v.memory, p, [&](std::uint8_t b) {
+        if (length - 3 < commandLimit) tail[1 + length++] = b;
+        return true;
+    });
+    tail[0] = static_cast<std::uint8_t>(length);
+    tail[1 + length] = 0x0D;
+
+    v.pc.scrollWindowDown({0, 0, 24, 79}, 0, Attribute::commandScreen);
+    v.screen.setCursor(0, 0);
+    if (auto path = findComspec(v.pc.environmentBlock())) {
+        (void)v.pc.execute({*path, std::span(tail).first(length + 2), 0});
+    }
+    v.pc.printString(v.memory.from(layout::pressAnyKeyMessage));
+    const KeyWord key = v.pc.waitKey();
+    return charCode(key) == esc && v.guard.looping() ? CommandEnd::leaveLoop : CommandEnd::done;
+}
+
+}  // namespace selfdoc

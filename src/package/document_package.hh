@@ -2,6 +2,7 @@
 // The attached document of a self-displaying file: read from the file's bytes by its layout,
 // checked against every invariant of that layout, and held as the loaded 64 KB segment.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -46,6 +47,8 @@ public:
 
     // File size and the MZ fields, for `selfdoc info`.
     std::uint32_t fileSize() const { return fileSize_; }
+    // The 64-byte MZ header as stored; DOS does not load it, so it is not in the segment.
+    std::span<const std::uint8_t, layout::headerSize> mzHeader() const { return mzHeader_; }
 
 private:
     DocumentPackage() = default;
@@ -54,6 +57,7 @@ private:
     std::uint16_t entryCount_ = 0;
     Address lineTableAddress_ = 0;
     std::uint32_t fileSize_ = 0;
+    std::array<std::uint8_t, layout::headerSize> mzHeader_{};
 };
 
 }  // namespace selfdoc

@@ -1,0 +1,22 @@
+#pragma once
+// The sub-commands of `selfdoc`. Each takes the arguments after its name and returns the
+// exit code; each answers --help itself.
+
+#include <span>
+#include <string_view>
+
+namespace selfdoc {
+
+constexpr int exitSuccess = 0;
+constexpr int exitFailure = 2;  // bad use or a bad file
+
+int packCommand(std::span<char*> args);
+int infoCommand(std::span<char*> args);
+int extractCommand(std::span<char*> args);
+
+// Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.
+int fail(std::string_view message);
+// As fail, then points to the command's --help.
+int failUsage(std::string_view command, std::string_view message);
+
+}  // namespace selfdoc

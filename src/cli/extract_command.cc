@@ -1,0 +1,60 @@
+#include <array>
+#include <iostream>
+#include <string>
+
+#include "cli/commands.hh"
+#include "cli/file_io.hh"
+#include "cli/option_parser.hh"
+#include "cli/text_encoding.hh"
+#include "package/document_package.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: selfdoc extract FILE [-o OUT] [--utf8]\n"
+    "\n"
+    "Writes the text that the self-displaying file FILE carries, exactly as stored (code\n"
+    "page 437, CR LF line ends, markup included), to OUT or to standard output.\n"
+    "\n"
+    "  -o, --output OUT  the file to write instead of standard output\n"
+    "  --utf8            convert the text to UTF-8 (tab, LF, form feed and CR stay; every\n"
+    "                    other byte becomes its PC glyph); 'selfdoc pack' reads it back\n";
+
+constexpr std::array options = {
+    OptionSpec{"output", 'o', true},
+    OptionSpec{"utf8", 0, false},
+};
+
+}  // namespace
+
+int extractCommand(std::span<char*> args) {
+    auto parsed = parseOptions(args, options);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("extract", *problem);
+    const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.helpWanted) {
+        std::cout << usage;
+        return exitSuccess;
+    }
+    if (options.positional.size() != 1) return failUsage("extract", "needs exactly one FILE");
+    const std::string& path = options.positional[0];
+
+    auto bytes = readWholeFile(path);
+    if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(bytes));
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    const auto text = std::get<DocumentPackage>(read).text();
+
+    std::string utf8;
+    std::span<const std::uint8_t> out = text;
+    if (options.has("utf8")) {
+        utf8 = cp437ToUtf8(text);
+        out = std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
+    }
+    const auto output = options.value("output");
+    const auto error = output ? writeWholeFile(*output, out) : writeStandardOutput(out);
+    if (error) return fail(error->message);
+    return exitSuccess;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,136 @@
+#include <array>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "cli/commands.hh"
+#include "cli/file_io.hh"
+#include "cli/option_parser.hh"
+#include "package/document_package.hh"
+#include "package/markup_summary.hh"
+#include "package/mz_header.hh"
+#include "platform/cp437.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: selfdoc info FILE\n"
+    "\n"
+    "Checks that FILE is a self-displaying file and describes it: the MZ header, the size,\n"
+    "the title, the text and its lines, and the markup the text holds. Exits with 0 when\n"
+    "the file is sound, with 2 and the reason when it is not.\n";
+
+using mz::hex4;
+
+std::string decAndHex(std::uint16_t value) { return std::to_string(value) + " (" + hex4(value) + ")"; }
+
+std::string byteName(std::uint8_t byte) {
+    if (byte > 0x20 && byte < 0x7F) return std::string(1, static_cast<char>(byte));
+    return hex4(byte).replace(2, 2, "");
+}
+
+void printHeader(std::ostream& out, const DocumentPackage& package) {
+    const auto header = package.mzHeader();
+    const auto word = [&](std::uint32_t offset) { return mz::readWord(header, offset); };
+    out << "MZ header:\n"
+        << "  signature            " << static_cast<char>(header[0]) << static_cast<char>(header[1]) << "\n"
+        << "  bytes in last page   " << decAndHex(word(mz::lastPageBytes)) << "\n"
+        << "  pages                " << decAndHex(word(mz::pageCount)) << "\n"
+        << "  relocations          " << word(mz::relocationCount) << "\n"
+        << "  header paragraphs    " << word(mz::headerParagraphs) << "\n"
+        << "  min extra paragraphs " << hex4(word(mz::minExtraParagraphs)) << "\n"
+        << "  max extra paragraphs " << hex4(word(mz::maxExtraParagraphs)) << "\n"
+        << "  SS:SP                " << hex4(word(mz::stackSegment)) << ":" << hex4(word(mz::stackPointer)) << "\n"
+        << "  checksum             " << hex4(word(mz::checksum)) << "\n"
+        << "  CS:IP                " << hex4(word(mz::codeSegment)) << ":" << hex4(word(mz::instructionPointer)) << "\n"
+        << "  relocation table     " << hex4(word(mz::relocationTable)) << "\n"
+        << "  overlay              " << word(mz::overlayNumber) << "\n";
+}
+
+void printTitle(std::ostream& out, std::span<const std::uint8_t> title) {
+    std::size_t first = 0;
+    while (first < title.size() && title[first] == 0) ++first;
+    if (first == title.size()) {
+        out << "title: none (80 blank cells)\n";
+        return;
+    }
+    std::size_t end = title.size();
+    while (title[end - 1] == 0) --end;
+    std::string shown;
+    for (std::size_t i = first; i < end; ++i) shown += cp437GlyphUtf8(title[i]);
+    out << "title: \"" << shown << "\", " << end - first << " characters from column " << first << "\n";
+}
+
+// "'1' 2, '3' 1" for the names or letters that occur, in byte order.
+std::string countsByByte(const std::array<std::uint32_t, 256>& counts, bool (*wanted)(std::uint8_t)) {
+    std::string out;
+    for (unsigned byte = 0; byte < counts.size(); ++byte) {
+        if (counts[byte] == 0 || !wanted(static_cast<std::uint8_t>(byte))) continue;
+        if (!out.empty()) out += ", ";
+        out += "'" + byteName(static_cast<std::uint8_t>(byte)) + "' " + std::to_string(counts[byte]);
+    }
+    return out.empty() ? "none" : out;
+}
+
+std::uint32_t countOthers(const std::array<std::uint32_t, 256>& counts, bool (*wanted)(std::uint8_t)) {
+    std::uint32_t total = 0;
+    for (unsigned byte = 0; byte < counts.size(); ++byte) {
+        if (!wanted(static_cast<std::uint8_t>(byte))) total += counts[byte];
+    }
+    return total;
+}
+
+bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+void printMarkup(std::ostream& out, std::span<const std::uint8_t> text) {
+    const MarkupSummary summary = summarizeMarkup(text);
+    out << "markup:\n"
+        << "  labels               " << countsByByte(summary.labels, isDigit);
+    if (const auto others = countOthers(summary.labels, isDigit)) out << "; " << others << " with other names";
+    out << "\n"
+        << "  hotkeys              " << summary.hotkeyDefinitions << " definitions, " << summary.hotkeyDeletions
+        << " deletions\n"
+        << "  commands             " << countsByByte(summary.commands, isCommandLetter);
+    if (const auto others = countOthers(summary.commands, isCommandLetter)) {
+        out << "; " << others << " with no command letter";
+    }
+    out << "\n"
+        << "  colour codes         " << summary.colourCodes << "\n";
+}
+
+}  // namespace
+
+int infoCommand(std::span<char*> args) {
+    constexpr std::array<OptionSpec, 0> noOptions{};
+    auto parsed = parseOptions(args, noOptions);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("info", *problem);
+    const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.helpWanted) {
+        std::cout << usage;
+        return exitSuccess;
+    }
+    if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
+    const std::string& path = options.positional[0];
+
+    auto bytes = readWholeFile(path);
+    if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(bytes));
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    const auto& package = std::get<DocumentPackage>(read);
+
+    std::ostringstream out;
+    const std::uint32_t size = package.fileSize();
+    out << "file: " << path << "\n"
+        << "size: " << size << " bytes, " << (size + 511) / 512 << " pages of 512 bytes\n";
+    printHeader(out, package);
+    printTitle(out, package.title());
+    const unsigned lines = package.entryCount() - 1u;
+    out << "text: " << package.textLength() << " bytes, " << lines << (lines == 1 ? " line" : " lines") << "\n"
+        << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
+    printMarkup(out, package.text());
+    std::cout << out.str();
+    return exitSuccess;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,223 @@
+// The selfdoc binary as a user runs it: exit codes, messages, and the files it writes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "package_test_support.hh"
+
+namespace selfdoc {
+namespace {
+
+using fixtures::Bytes;
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class SelfdocBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string quoted(const std::string& arg) {
+        std::string out = "'";
+        for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+
+    Outcome run(const std::vector<std::string>& args) const {
+        std::string command = quoted(SELFDOC_BINARY);
+        for (const std::string& arg : args) command += " " + quoted(arg);
+        command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
+        const int status = std::system(command.c_str());
+        Outcome result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = readText(path("stdout"));
+        result.err = readText(path("stderr"));
+        return result;
+    }
+
+    static std::string readText(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static Bytes readBytes(const std::string& file) {
+        const std::string s = readText(file);
+        return Bytes(s.begin(), s.end());
+    }
+    void write(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void write(const std::string& name, std::string_view text) const { write(name, fixtures::bytesOf(text)); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(SelfdocBinary, AnswersUsageAndRefusesBadUse) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;  // substrings expected
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, 0, "selfdoc 1.0.0\n", ""},
+        {{"--help"}, 0, "extract", ""},
+        {{}, 2, "", "Usage: selfdoc COMMAND"},
+        {{"frobnicate"}, 2, "", "selfdoc: unknown command 'frobnicate'"},
+        {{"pack"}, 2, "", "selfdoc: pack: needs exactly one TEXT file"},
+        {{"pack", "a.txt"}, 2, "", "selfdoc: pack: needs an output file: -o OUT"},
+        {{"pack", "a.txt", "-o"}, 2, "", "selfdoc: pack: option -o needs a value"},
+        {{"pack", "--bogus"}, 2, "", "selfdoc: pack: unknown option --bogus"},
+        {{"pack", "--help"}, 0, "Usage: selfdoc pack TEXT -o OUT", ""},
+        {{"pack", path("missing.txt"), "-o", path("out")},
+         2,
+         "",
+         "selfdoc: " + path("missing.txt") + ": cannot open: No such file or directory"},
+        {{"info"}, 2, "", "selfdoc: info: needs exactly one FILE"},
+        {{"info", dir_.string()}, 2, "", "selfdoc: " + dir_.string() + ": is a directory"},
+        {{"extract", "--help"}, 0, "Usage: selfdoc extract FILE", ""},
+        {{"extract", "--utf8=yes", "x"}, 2, "", "option --utf8 takes no value"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        const std::string what = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        EXPECT_EQ(r.exitCode, c.exitCode) << what << "\n" << r.err;
+        EXPECT_THAT(r.out, HasSubstr(c.out)) << what;
+        EXPECT_THAT(r.err, HasSubstr(c.err)) << what;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(r.err, "") << what;
+        }
+    }
+}
+
+TEST_F(SelfdocBinary, PacksDescribesAndExtractsAUtf8Text) {
+    write("menu.txt", "caf\xC3\xA9 ~#1\n~=k\"CAF\"\r\nlast line");
+    Outcome r = run({"pack", path("menu.txt"), "-o", path("menu.exe"), "--title", "Men\xC3\xBC"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string stored = "caf\x82 ~#1\r\n~=k\"CAF\"\r\nlast line\r\n";
+    EXPECT_EQ(readBytes(path("menu.exe")).size(), 6461u + 31 + 8);
+
+    r = run({"info", path("menu.exe")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("size: 6500 bytes, 13 pages of 512 bytes\n"));
+    EXPECT_THAT(r.out, HasSubstr("  bytes in last page   356 (0x0164)\n"));
+    EXPECT_THAT(r.out, HasSubstr("  CS:IP                0xFFF0:0x0100\n"));
+    EXPECT_THAT(r.out, HasSubstr("title: \"Men\xC3\xBC\", 4 characters from column 38\n"));
+    EXPECT_THAT(r.out, HasSubstr("text: 31 bytes, 3 lines\nlineTableAddress: 0x1A1C\n"));
+    EXPECT_THAT(r.out, HasSubstr("  labels               '1' 1\n"));
+    EXPECT_THAT(r.out, HasSubstr("  hotkeys              1 definitions, 0 deletions\n"));
+
+    r = run({"extract", path("menu.exe")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, stored);
+    r = run({"extract", path("menu.exe"), "--utf8", "-o", path("menu.utf8")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readText(path("menu.utf8")), "caf\xC3\xA9 ~#1\r\n~=k\"CAF\"\r\nlast line\r\n");
+}
+
+TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
+    write("euro.txt", "ab\n c\xC3\xA9\xE2\x82\xAC\n");
+    write("large.txt", fixtures::syntheticText(58880, 1));
+    write("short.txt", "x\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"pack", path("euro.txt"), "-o", path("out")},
+         "selfdoc: " + path("euro.txt") + ": line 2, column 4: U+20AC is not in code page 437\n"},
+        {{"pack", path("large.txt"), "-o", path("out")},
+         "selfdoc: " + path("large.txt") + ": 58880 bytes of text and 1 line need 58884 bytes; at most 58883 fit\n"},
+        {{"pack", path("short.txt"), "-o", path("out"), "--title", std::string(81, 'T')},
+         "selfdoc: the title has 81 characters; at most 80 fit in the title bar\n"},
+        {{"pack", path("short.txt"), "-o", path("out"), "--title", "1 \xE2\x82\xAC"},
+         "selfdoc: the title, column 3: U+20AC is not in code page 437\n"},
+        {{"pack", path("short.txt"), "-o", path("no-such-dir/out")},
+         "selfdoc: " + path("no-such-dir/out") + ": cannot create: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(std::filesystem::exists(path("out"))) << c.err;
+    }
+    // The largest text that fits.
+    write("largest.txt", fixtures::syntheticText(58879, 1));
+    const Outcome r = run({"pack", path("largest.txt"), "-o", path("largest.exe")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readBytes(path("largest.exe")).size(), 65344u);
+    EXPECT_EQ(run({"info", path("largest.exe")}).exitCode, 0);
+}
+
+TEST_F(SelfdocBinary, WarnsOfACrWithoutLf) {
+    write("cr.txt", "one\rtwo\nthree\r\n\r");
+    const Outcome r = run({"pack", path("cr.txt"), "-o", path("cr.exe")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "selfdoc: warning: " + path("cr.txt") +
+                         ": 2 CRs not followed by LF (first on line 1); kept as characters of their lines\n");
+}
+
+TEST_F(SelfdocBinary, RefusesEveryBrokenFileWithItsReason) {
+    for (const fixtures::BrokenFile& broken : fixtures::brokenFiles()) {
+        Bytes file = fixtures::brokenFilesBase();
+        broken.breakIt(file);
+        write(broken.name, file);
+        for (const char* command : {"info", "extract"}) {
+            const Outcome r = run({command, path(broken.name)});
+            EXPECT_EQ(r.exitCode, 2) << command << " " << broken.name;
+            EXPECT_EQ(r.err, "selfdoc: " + path(broken.name) + ": " + broken.message + "\n") << command;
+            EXPECT_EQ(r.out, "") << command << " " << broken.name;
+        }
+    }
+}
+
+TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
+    Bytes text;
+    for (int value = 0; value < 256; ++value) {
+        if (value == '\n') text.push_back('\r');
+        text.push_back(static_cast<std::uint8_t>(value));
+    }
+    text.push_back('\r');
+    text.push_back('\n');
+    write("all.txt", text);
+    ASSERT_EQ(run({"pack", "--cp437", path("all.txt"), "-o", path("all.exe")}).exitCode, 0);
+    ASSERT_EQ(run({"extract", path("all.exe"), "-o", path("all.out")}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("all.out")), text);
+    // Through UTF-8 and back gives the same file.
+    ASSERT_EQ(run({"extract", "--utf8", path("all.exe"), "-o", path("all.utf8")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", path("all.utf8"), "-o", path("again.exe")}).exitCode, 0);
+    EXPECT_EQ(readBytes(path("again.exe")), readBytes(path("all.exe")));
+}
+
+TEST_F(SelfdocBinary, PacksTheSampleDocument) {
+    ASSERT_EQ(run({"pack", SELFDOC_SOURCE_DIR "/docs/sample.txt", "-o", path("sample.sdx")}).exitCode, 0);
+    const Outcome r = run({"info", path("sample.sdx")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("  labels               '1' 1, '2' 1\n"));
+    EXPECT_THAT(r.out, HasSubstr("  commands             'F' 1\n"));
+}
+
+}  // namespace
+}  // namespace selfdoc

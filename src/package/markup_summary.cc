@@ -69,13 +69,9 @@ private:
         ++summary_.commands[letter];
         if (letter == '{') {
             braceText();
-        } else if (letter == 'F' || letter == 'H') {
+        } else if (letter == 'F' || letter == 'H' || letter == 'X') {
+            // The byte after the letter is taken whatever it is; only '{' opens a text.
             if (more() && take() == '{') braceText();
-        } else if (letter == 'X') {
-            if (more() && peek() == '{') {
-                take();
-                braceText();
-            }
         }
     }
 

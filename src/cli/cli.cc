@@ -20,6 +20,7 @@ constexpr std::array commands = {
     Command{"pack", packCommand, "join a text and the viewer into a self-displaying file"},
     Command{"info", infoCommand, "check a self-displaying file and describe its layout"},
     Command{"extract", extractCommand, "write out the text a self-displaying file carries"},
+    Command{"play", playCommand, "run the viewer headless on a virtual PC and print its screen"},
     // Further sub-commands take one line each here.
 };
 

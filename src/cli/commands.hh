@@ -13,6 +13,7 @@ constexpr int exitFailure = 2;  // bad use or a bad file
 int packCommand(std::span<char*> args);
 int infoCommand(std::span<char*> args);
 int extractCommand(std::span<char*> args);
+int playCommand(std::span<char*> args);
 
 // Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.
 int fail(std::string_view message);

@@ -1,0 +1,144 @@
+#include "cli/play_session.hh"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "cli/file_io.hh"
+#include "control/viewer.hh"
+#include "platform/dos_environment.hh"
+
+namespace selfdoc {
+namespace {
+
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text, Number least, Number most) {
+    Number value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (ec != std::errc() || end != text.data() + text.size() || value < least || value > most) return std::nullopt;
+    return value;
+}
+
+std::string keysFrom(std::string_view script, std::vector<ScriptedKey>& keys, std::string_view where) {
+    auto parsed = parseKeyScript(script);
+    if (auto* error = std::get_if<KeyScriptError>(&parsed)) return std::string(where) + ": " + error->message;
+    keys = std::move(std::get<std::vector<ScriptedKey>>(parsed));
+    return {};
+}
+
+}  // namespace
+
+std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args) {
+    PlaySettings settings;
+    std::vector<std::string> environment;
+    bool keysGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            settings.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            settings.helpWanted = true;
+            continue;
+        }
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto equals = arg.find('='); equals != std::string::npos && arg.starts_with("--")) {
+            name = arg.substr(0, equals);
+            inlineValue = arg.substr(equals + 1);
+        }
+        const auto flag = [&]() -> std::optional<std::string> {
+            if (inlineValue) return name + " takes no value";
+            return std::nullopt;
+        };
+        std::string value;
+        const auto takeValue = [&]() -> bool {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+
+        if (name == "--trace") {
+            if (auto problem = flag()) return *problem;
+            settings.trace = true;
+        } else if (name == "--exec-fails") {
+            if (auto problem = flag()) return *problem;
+            settings.executeLoads = false;
+        } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
+                   name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick") {
+            if (!takeValue()) return name + " needs a value";
+            if (name == "--keys" || name == "--keys-file") {
+                if (keysGiven) return "give the keys once, with --keys or --keys-file";
+                keysGiven = true;
+                std::string problem;
+                if (name == "--keys") {
+                    problem = keysFrom(value, settings.keys, "--keys");
+                } else {
+                    auto file = readWholeFile(value);
+                    if (auto* error = std::get_if<FileError>(&file)) return error->message;
+                    const auto& bytes = std::get<std::vector<std::uint8_t>>(file);
+                    problem = keysFrom(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                       settings.keys, value);
+                }
+                if (!problem.empty()) return problem;
+            } else if (name == "--screen") {
+                if (value == "text") {
+                    settings.screen = ScreenFormat::text;
+                } else if (value == "attrs") {
+                    settings.screen = ScreenFormat::attrs;
+                } else if (value == "json") {
+                    settings.screen = ScreenFormat::json;
+                } else {
+                    return "--screen takes text, attrs or json, not '" + value + "'";
+                }
+            } else if (name == "--mode") {
+                const auto mode = parseNumber<unsigned>(value, 0, 255);
+                if (!mode) return "--mode takes a video mode from 0 to 255, not '" + value + "'";
+                settings.mode = static_cast<std::uint8_t>(*mode);
+            } else if (name == "--max-ticks") {
+                const auto ticks = parseNumber<std::uint64_t>(value, 1, 1'000'000'000);
+                if (!ticks) return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + value + "'";
+                settings.maxTicks = *ticks;
+            } else if (name == "--start-tick") {
+                const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);
+                if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + value + "'";
+                settings.startTick = *tick;
+            } else if (name == "--env") {
+                environment.push_back(value);
+            } else {
+                settings.directory = value;
+            }
+        } else {
+            return "unknown option " + name;
+        }
+    }
+    auto block = makeEnvironmentBlock(environment);
+    if (auto* error = std::get_if<EnvironmentError>(&block)) return "--env: " + error->message;
+    settings.environment = std::move(std::get<std::vector<std::uint8_t>>(block));
+    return settings;
+}
+
+void setUp(VirtualPc& pc, const PlaySettings& settings) {
+    pc.setKeyScript(settings.keys);
+    pc.setVideoMode(settings.mode);
+    pc.setMaxTicks(settings.maxTicks);
+    pc.setEnvironmentBlock(settings.environment);
+    pc.setStartTick(settings.startTick);
+    pc.setExecuteResult(settings.executeLoads);
+}
+
+RunEnd playViewer(VirtualPc& pc, DocumentPackage& package) {
+    return pc.run([&](Pc& machine) { return startViewer(machine, package); });
+}
+
+}  // namespace selfdoc

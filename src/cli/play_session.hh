@@ -1,0 +1,45 @@
+#pragma once
+// A headless run of the viewer on the virtual PC, as `selfdoc play` and the golden-screen
+// tests make it: the options of a run, setting the machine up from them, and the run.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "package/document_package.hh"
+#include "platform/key_script.hh"
+#include "platform/virtual_pc.hh"
+
+namespace selfdoc {
+
+enum class ScreenFormat { text, attrs, json };
+
+struct PlaySettings {
+    std::vector<std::string> positional;
+    bool helpWanted = false;
+    std::vector<ScriptedKey> keys;
+    ScreenFormat screen = ScreenFormat::text;
+    std::uint8_t mode = 3;
+    std::uint64_t maxTicks = 100000;
+    std::vector<std::uint8_t> environment{0};
+    std::filesystem::path directory = ".";
+    bool trace = false;
+    std::uint32_t startTick = 0;
+    bool executeLoads = true;
+};
+
+// Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
+// --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
+// --env NAME=VALUE (repeated), --dir DIR, --trace, --start-tick N, --exec-fails, --help;
+// "--name=VALUE" too. Gives a message naming the fault otherwise.
+std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
+
+void setUp(VirtualPc& pc, const PlaySettings& settings);
+
+// Runs the viewer on the package until the run ends.
+RunEnd playViewer(VirtualPc& pc, DocumentPackage& package);
+
+}  // namespace selfdoc

@@ -25,6 +25,10 @@ using mz::hex4;
 
 std::string decAndHex(std::uint16_t value) { return std::to_string(value) + " (" + hex4(value) + ")"; }
 
+std::string counted(std::uint32_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string byteName(std::uint8_t byte) {
     if (byte > 0x20 && byte < 0x7F) return std::string(1, static_cast<char>(byte));
     return hex4(byte).replace(2, 2, "");
@@ -89,8 +93,8 @@ void printMarkup(std::ostream& out, std::span<const std::uint8_t> text) {
         << "  labels               " << countsByByte(summary.labels, isDigit);
     if (const auto others = countOthers(summary.labels, isDigit)) out << "; " << others << " with other names";
     out << "\n"
-        << "  hotkeys              " << summary.hotkeyDefinitions << " definitions, " << summary.hotkeyDeletions
-        << " deletions\n"
+        << "  hotkeys              " << counted(summary.hotkeyDefinitions, "definition") << ", "
+        << counted(summary.hotkeyDeletions, "deletion") << "\n"
         << "  commands             " << countsByByte(summary.commands, isCommandLetter);
     if (const auto others = countOthers(summary.commands, isCommandLetter)) {
         out << "; " << others << " with no command letter";
@@ -126,7 +130,7 @@ int infoCommand(std::span<char*> args) {
     printHeader(out, package);
     printTitle(out, package.title());
     const unsigned lines = package.entryCount() - 1u;
-    out << "text: " << package.textLength() << " bytes, " << lines << (lines == 1 ? " line" : " lines") << "\n"
+    out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
     printMarkup(out, package.text());
     std::cout << out.str();

@@ -126,7 +126,7 @@ TEST_F(SelfdocBinary, PacksDescribesAndExtractsAUtf8Text) {
     EXPECT_THAT(r.out, HasSubstr("title: \"Men\xC3\xBC\", 4 characters from column 38\n"));
     EXPECT_THAT(r.out, HasSubstr("text: 31 bytes, 3 lines\nlineTableAddress: 0x1A1C\n"));
     EXPECT_THAT(r.out, HasSubstr("  labels               '1' 1\n"));
-    EXPECT_THAT(r.out, HasSubstr("  hotkeys              1 definitions, 0 deletions\n"));
+    EXPECT_THAT(r.out, HasSubstr("  hotkeys              1 definition, 0 deletions\n"));
 
     r = run({"extract", path("menu.exe")});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -1,0 +1,361 @@
+#include "platform/terminal/terminal_painter.hh"
+
+#include <algorithm>
+
+#include "platform/cp437.hh"
+
+namespace selfdoc {
+namespace {
+
+// The VGA palette by PC colour number.
+constexpr std::array<std::uint32_t, 16> vgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// ASCII stand-ins for a terminal that is not UTF-8, one per byte.
+constexpr char asciiStandIns[257] =
+    " oo****.#o#oodd*><|!PS_|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--?\?!<>###|++++++|+++++"
+    "++++-+++++++=+++++++++++++######"
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+static_assert(sizeof asciiStandIns == 257);
+
+// Smallest stretch of blanks worth an erase (ECH) inside a row, and at the end of one.
+constexpr int eraseInside = 10;
+constexpr int eraseAtEnd = 5;
+
+int ansiColour(int pc) { return (pc & 8) | (pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2; }
+
+void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+void appendParameter(std::string& params, const std::string& item) {
+    if (!params.empty()) params += ';';
+    params += item;
+}
+
+}  // namespace
+
+std::string sizeNotice(int width, int height, bool utf8) {
+    const std::string times = utf8 ? "\xC3\x97" : "x";
+    return "needs 80" + times + "25, have " + std::to_string(width) + times + std::to_string(height);
+}
+
+bool TerminalPainter::Look::sameAs(const Look& other) const {
+    if (background != other.background) return false;
+    if (blank() && other.blank()) return true;
+    return glyph == other.glyph && foreground == other.foreground && blink == other.blink;
+}
+
+void TerminalPainter::setOptions(PainterOptions options) {
+    options_ = options;
+    invalidate();
+}
+
+void TerminalPainter::resize(int width, int height) {
+    width_ = width;
+    height_ = height;
+    invalidate();
+}
+
+void TerminalPainter::invalidate() {
+    cleared_ = false;
+    sizeMessage_ = false;
+    forgetModes();
+}
+
+void TerminalPainter::forgetModes() {
+    for (Shown& cell : shown_) cell.known = cleared_ && cell.known;
+    scrolls_.clear();
+    sgr_ = Sgr{};
+    cursorRow_ = cursorColumn_ = -1;
+    regionTop_ = regionBottom_ = -1;
+    cursorVisible_ = -1;
+}
+
+TerminalPainter::Look TerminalPainter::lookOf(TextCell cell, bool blinkPhase) const {
+    Look look;
+    look.glyph = cell.character == 0 ? 0x20 : cell.character;
+    look.foreground = cell.attribute & 0x0F;
+    look.background = (cell.attribute >> 4) & 0x07;
+    if ((cell.attribute & 0x80) && !look.blank()) {
+        if (!options_.softwareBlink) {
+            look.blink = true;
+        } else if (!blinkPhase) {
+            look.glyph = 0x20;
+        }
+    }
+    if (look.blank()) look.foreground = 0;
+    return look;
+}
+
+bool TerminalPainter::blinks(const Image& image) const {
+    if (!options_.softwareBlink) return false;
+    return std::any_of(image.begin(), image.end(), [this](TextCell cell) {
+        return (cell.attribute & 0x80) && !lookOf(cell, true).blank();
+    });
+}
+
+void TerminalPainter::scrolled(int top, int bottom, int lines, bool up, std::uint8_t fillAttribute) {
+    if (!cleared_ || !fits() || lines <= 0 || top > bottom) return;
+    const int height = bottom - top + 1;
+    if (lines >= height) return;
+    for (int step = 0; step < height - lines; ++step) {
+        const int to = up ? top + step : bottom - step;
+        const int from = up ? to + lines : to - lines;
+        std::copy_n(&shown_[static_cast<std::size_t>(from * columns)], columns, &shown_[static_cast<std::size_t>(to * columns)]);
+    }
+    const Look fill = lookOf({0x20, fillAttribute}, true);
+    for (int k = 0; k < lines; ++k) {
+        const int row = up ? bottom - k : top + k;
+        for (int column = 0; column < columns; ++column) shown_[static_cast<std::size_t>(row * columns + column)] = {fill, true};
+    }
+    scrolls_.push_back({top, bottom, lines, up, fillAttribute});
+}
+
+void TerminalPainter::clearAll(std::string& out) {
+    out += "\x1B[0m\x1B[r\x1B[H\x1B[2J";
+    sgr_ = Sgr{-2, -2, false, false};  // the terminal's default colours
+    regionTop_ = 0;
+    regionBottom_ = height_ - 1;
+    cursorRow_ = cursorColumn_ = 0;
+    for (Shown& cell : shown_) cell.known = false;
+    scrolls_.clear();
+    cleared_ = true;
+}
+
+void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blinkPhase, std::string& out) {
+    const std::size_t start = out.size();
+    if (options_.synchronizedOutput) out += "\x1B[?2026h";
+    const std::size_t body = out.size();
+    if (!fits()) {
+        if (!sizeMessage_) {
+            clearAll(out);
+            out += sizeNotice(width_, height_, options_.utf8);
+            sizeMessage_ = true;
+            cleared_ = false;
+            cursorRow_ = cursorColumn_ = -1;
+        }
+    } else {
+        if (!cleared_) clearAll(out);
+        for (const Scroll& scroll : scrolls_) emitScroll(scroll, out);
+        scrolls_.clear();
+        for (int row = 0; row < rows; ++row) {
+            std::array<Look, columns> looks;
+            for (int column = 0; column < columns; ++column) {
+                looks[column] = lookOf(image[static_cast<std::size_t>(row * columns + column)], blinkPhase);
+            }
+            paintRow(row, looks, out);
+        }
+        const bool onScreen = cursor.row < rows && cursor.column < columns;
+        if (onScreen && (cursorRow_ != cursor.row || cursorColumn_ != cursor.column)) {
+            moveTo(cursor.row, cursor.column, false, out);
+        }
+        if (cursorVisible_ != static_cast<int>(onScreen)) {
+            out += onScreen ? "\x1B[?25h" : "\x1B[?25l";
+            cursorVisible_ = onScreen;
+        }
+    }
+    if (out.size() == body) {
+        out.resize(start);
+    } else if (options_.synchronizedOutput) {
+        out += "\x1B[?2026l";
+    }
+}
+
+void TerminalPainter::emitScroll(const Scroll& scroll, std::string& out) {
+    if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
+        out += "\x1B[";
+        appendNumber(out, scroll.top + 1);
+        out += ';';
+        appendNumber(out, scroll.bottom + 1);
+        out += 'r';
+        regionTop_ = scroll.top;
+        regionBottom_ = scroll.bottom;
+        cursorRow_ = cursorColumn_ = -1;
+    }
+    // The terminal fills the new rows with the background set at the moment of the scroll.
+    setLook(lookOf({0x20, scroll.fillAttribute}, true), out);
+    const int edge = scroll.up ? scroll.bottom : scroll.top;
+    if (cursorRow_ != edge) moveTo(edge, 0, true, out);
+    for (int k = 0; k < scroll.lines; ++k) out += scroll.up ? "\n" : "\x1BM";
+    if (width_ > columns) {
+        // The new rows reach past column 80, where the rest of the terminal stays cleared.
+        for (int k = 0; k < scroll.lines; ++k) {
+            const int row = scroll.up ? scroll.bottom - k : scroll.top + k;
+            moveTo(row, columns, true, out);
+            out += "\x1B[0m\x1B[K";
+            sgr_ = Sgr{-2, -2, false, false};
+        }
+    }
+}
+
+void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, std::string& out) {
+    Shown* shown = &shown_[static_cast<std::size_t>(row * columns)];
+    auto changed = [&](int column) { return !shown[column].known || !shown[column].look.sameAs(looks[column]); };
+    int first = 0;
+    while (first < columns && !changed(first)) ++first;
+    if (first == columns) return;
+    int last = columns - 1;
+    while (!changed(last)) --last;
+
+    bool rowStarted = false;
+    int column = first;
+    while (column <= last) {
+        if (!changed(column)) {
+            // Rewrite a short unchanged stretch when that costs less than moving over it.
+            int next = column;
+            while (!changed(next)) ++next;
+            std::size_t rewrite = 0;
+            bool sameLook = true;
+            for (int k = column; k < next; ++k) {
+                rewrite += glyphBytes(looks[k].glyph);
+                sameLook = sameLook && (looks[k].blank() ? looks[k].background == sgr_.background
+                                                         : looks[k].foreground == sgr_.foreground &&
+                                                               looks[k].background == sgr_.background &&
+                                                               looks[k].blink == sgr_.blink);
+            }
+            const std::size_t move = 3 + std::to_string(next - column).size();
+            if (!(sameLook && rewrite <= move && cursorRow_ == row && cursorColumn_ == column)) {
+                column = next;
+                continue;
+            }
+        }
+        const Look& look = looks[column];
+        if (look.blank()) {
+            int end = column;
+            while (end + 1 < columns && looks[end + 1].blank() && looks[end + 1].background == look.background) ++end;
+            const int length = end - column + 1;
+            if ((end == columns - 1 && length >= eraseAtEnd && end >= last) || length >= eraseInside) {
+                moveTo(row, column, !rowStarted, out);
+                rowStarted = true;
+                setLook(look, out);
+                out += "\x1B[";
+                appendNumber(out, length);
+                out += 'X';
+                for (int k = column; k <= end; ++k) shown[k] = {looks[k], true};
+                column = end + 1;
+                continue;
+            }
+        }
+        moveTo(row, column, !rowStarted, out);
+        rowStarted = true;
+        setLook(look, out);
+        appendGlyph(look.glyph, out);
+        shown[column] = {look, true};
+        ++column;
+        // After the last column the terminal waits to wrap; place the next write anew.
+        cursorColumn_ = column < columns ? column : -1;
+    }
+}
+
+void TerminalPainter::moveTo(int row, int column, bool absolute, std::string& out) {
+    if (!absolute && cursorRow_ == row && cursorColumn_ == column) return;
+    if (!absolute && cursorRow_ == row && cursorColumn_ >= 0) {
+        const int gap = column - cursorColumn_;
+        out += "\x1B[";
+        if (gap > 0) {
+            if (gap > 1) appendNumber(out, gap);
+            out += 'C';
+        } else {
+            appendNumber(out, column + 1);
+            out += 'G';
+        }
+    } else if (row == 0 && column == 0) {
+        out += "\x1B[H";
+    } else {
+        out += "\x1B[";
+        appendNumber(out, row + 1);
+        if (column > 0) {
+            out += ';';
+            appendNumber(out, column + 1);
+        }
+        out += 'H';
+    }
+    cursorRow_ = row;
+    cursorColumn_ = column;
+}
+
+void TerminalPainter::appendForeground(int colour, std::string& params) const {
+    if (options_.trueColour) {
+        const std::uint32_t rgb = vgaPalette[colour];
+        appendParameter(params, "38;2;" + std::to_string(rgb >> 16) + ";" + std::to_string(rgb >> 8 & 0xFF) + ";" +
+                                    std::to_string(rgb & 0xFF));
+        return;
+    }
+    const int ansi = ansiColour(colour);
+    if (ansi < 8 || options_.brightByBold) {
+        appendParameter(params, std::to_string(30 + (ansi & 7)));
+    } else {
+        appendParameter(params, std::to_string(90 + (ansi & 7)));
+    }
+}
+
+void TerminalPainter::appendBackground(int colour, std::string& params) const {
+    if (options_.trueColour) {
+        const std::uint32_t rgb = vgaPalette[colour];
+        appendParameter(params, "48;2;" + std::to_string(rgb >> 16) + ";" + std::to_string(rgb >> 8 & 0xFF) + ";" +
+                                    std::to_string(rgb & 0xFF));
+        return;
+    }
+    appendParameter(params, std::to_string(40 + ansiColour(colour)));
+}
+
+void TerminalPainter::setLook(const Look& look, std::string& out) {
+    const bool needForeground = !look.blank();
+    const bool bold = options_.brightByBold && !options_.trueColour && needForeground && (look.foreground & 8);
+    std::string params;
+    Sgr next = sgr_;
+    const bool reset = (sgr_.blink && !look.blink && needForeground) || (sgr_.bold && !bold && needForeground) ||
+                       sgr_.foreground == -1 || sgr_.background == -1;
+    if (reset) {
+        params = "0";
+        next = Sgr{-2, -2, false, false};
+    }
+    if (needForeground && next.foreground != look.foreground) {
+        appendForeground(look.foreground, params);
+        next.foreground = look.foreground;
+    }
+    if (next.background != look.background) {
+        appendBackground(look.background, params);
+        next.background = look.background;
+    }
+    if (needForeground && look.blink && !next.blink) {
+        appendParameter(params, "5");
+        next.blink = true;
+    }
+    if (needForeground && bold && !next.bold) {
+        appendParameter(params, "1");
+        next.bold = true;
+    }
+    if (!params.empty()) out += "\x1B[" + params + "m";
+    sgr_ = next;
+}
+
+std::string TerminalPainter::attributeSgr(std::uint8_t attribute) {
+    std::string out;
+    sgr_ = Sgr{};
+    Look look = lookOf({'x', attribute}, true);
+    look.blink = false;
+    setLook(look, out);
+    return out;
+}
+
+void TerminalPainter::appendGlyph(std::uint8_t glyph, std::string& out) const {
+    if (options_.utf8) {
+        out += cp437GlyphUtf8(glyph);
+    } else {
+        out += asciiStandIns[glyph];
+    }
+}
+
+std::size_t TerminalPainter::glyphBytes(std::uint8_t glyph) const {
+    if (!options_.utf8 || (glyph >= 0x20 && glyph < 0x7F)) return 1;
+    return cp437GlyphUtf8(glyph).size();
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,112 @@
+#pragma once
+// Presents the 80 x 25 text memory on a terminal through a shadow of what the terminal
+// shows: only changed cells are sent, the cursor moves only where needed, SGR only when the
+// look changes, and a scroll of the text memory becomes a scroll of the terminal.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.hh"
+#include "platform/text_video.hh"
+
+namespace selfdoc {
+
+struct PainterOptions {
+    bool trueColour = false;           // 24-bit SGR with the VGA palette, else the 16 SGR colours
+    bool utf8 = true;                  // glyphs as UTF-8, else ASCII stand-ins
+    bool brightByBold = false;         // the Linux console: bright foregrounds through SGR 1
+    bool softwareBlink = false;        // the terminal will not blink SGR 5: hide blinking text by phase
+    bool synchronizedOutput = false;   // wrap each paint in mode 2026
+};
+
+class TerminalPainter {
+public:
+    static constexpr int rows = TextVideo::rows;
+    static constexpr int columns = TextVideo::columns;
+    using Image = std::array<TextCell, rows * columns>;
+
+    explicit TerminalPainter(PainterOptions options = {}) : options_(options) {}
+
+    const PainterOptions& options() const { return options_; }
+    void setOptions(PainterOptions options);
+    // The terminal's size; the next paint redraws everything.
+    void resize(int width, int height);
+    bool fits() const { return width_ >= columns && height_ >= rows; }
+    // The terminal shows something else now: the next paint clears it and redraws.
+    void invalidate();
+    // The terminal state (SGR, cursor, scroll region) is unknown, though the cells still show.
+    void forgetModes();
+
+    // Rows top to bottom, the full width, moved `lines` up or down in the text memory with
+    // the new rows filled blank in `fillAttribute`. The next paint scrolls the terminal.
+    void scrolled(int top, int bottom, int lines, bool up, std::uint8_t fillAttribute);
+
+    // Appends the bytes that make the terminal show `image` with the visible cursor at
+    // `cursor` (hidden when it lies off the screen). `blinkPhase` false hides blinking text
+    // when the blinking is done here.
+    void paint(const Image& image, CursorPosition cursor, bool blinkPhase, std::string& out);
+
+    // Whether the image holds blinking text that the paint must redraw as the phase turns.
+    bool blinks(const Image& image) const;
+
+    // The SGR that sets the colours of an attribute, as a command's output should start in.
+    std::string attributeSgr(std::uint8_t attribute);
+
+private:
+    // What a cell looks like: blanks differ only by their background.
+    struct Look {
+        std::uint8_t glyph = 0x20;
+        std::uint8_t foreground = 0;
+        std::uint8_t background = 0;
+        bool blink = false;
+        bool blank() const { return glyph == 0x20 || glyph == 0x00 || glyph == 0xFF; }
+        bool sameAs(const Look& other) const;
+    };
+    struct Shown {
+        Look look;
+        bool known = false;
+    };
+    struct Scroll {
+        int top, bottom, lines;
+        bool up;
+        std::uint8_t fillAttribute;
+    };
+    struct Sgr {
+        int foreground = -1;  // -1: unknown
+        int background = -1;
+        bool blink = false;
+        bool bold = false;
+    };
+
+    Look lookOf(TextCell cell, bool blinkPhase) const;
+    void emitScroll(const Scroll& scroll, std::string& out);
+    void paintRow(int row, const std::array<Look, columns>& looks, std::string& out);
+    void moveTo(int row, int column, bool absolute, std::string& out);
+    void setLook(const Look& look, std::string& out);
+    void appendGlyph(std::uint8_t glyph, std::string& out) const;
+    std::size_t glyphBytes(std::uint8_t glyph) const;
+    void appendForeground(int colour, std::string& params) const;
+    void appendBackground(int colour, std::string& params) const;
+    void clearAll(std::string& out);
+
+    PainterOptions options_;
+    int width_ = columns;
+    int height_ = rows;
+    bool cleared_ = false;      // the terminal was cleared for the present size
+    bool sizeMessage_ = false;  // the too-small message is showing
+    std::array<Shown, rows * columns> shown_{};
+    std::vector<Scroll> scrolls_;
+    Sgr sgr_;
+    int cursorRow_ = -1;  // where the terminal's cursor stands; -1 unknown
+    int cursorColumn_ = -1;
+    int regionTop_ = -1;  // the scroll region set; -1 unknown
+    int regionBottom_ = -1;
+    int cursorVisible_ = -1;
+};
+
+// The too-small notice: "needs 80×25, have 70×20".
+std::string sizeNotice(int width, int height, bool utf8);
+
+}  // namespace selfdoc

@@ -33,6 +33,8 @@ struct WorkedValues {
     std::uint16_t lastPage, pages, minExtra, lineTableAddress;
 };
 
+void PrintTo(const WorkedValues& values, std::ostream* out) { *out << values.name; }
+
 class PackerWorkedValues : public ::testing::TestWithParam<WorkedValues> {};
 
 TEST_P(PackerWorkedValues, GivesTheSizesAndMzFieldsOfTheLayout) {

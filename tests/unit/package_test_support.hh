@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ struct BrokenFile {
     std::function<void(Bytes&)> breakIt;
     std::string message;
 };
+// Test names and failure output show the case by its name.
+inline void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.name; }
 
 // Cases built on the packed file of "one\r\ntwo\r\nthree\r\n" (6485 bytes, table at 0x1A0D).
 std::vector<BrokenFile> brokenFiles();

@@ -1,0 +1,11 @@
+# Golden-screen cases: one CTest test per directory tests/screens/<area>/<case>/ holding a doc.
+add_executable(selfdoc_screen_tests ${CMAKE_CURRENT_LIST_DIR}/screen_test_driver.cc)
+target_link_libraries(selfdoc_screen_tests PRIVATE selfdoc_cli)
+
+file(GLOB SCREEN_CASE_DOCS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*/doc)
+foreach(doc ${SCREEN_CASE_DOCS})
+  get_filename_component(case_dir ${doc} DIRECTORY)
+  file(RELATIVE_PATH case_name ${CMAKE_CURRENT_LIST_DIR} ${case_dir})
+  add_test(NAME screens/${case_name} COMMAND selfdoc_screen_tests ${case_dir})
+  set_tests_properties(screens/${case_name} PROPERTIES LABELS screens)
+endforeach()

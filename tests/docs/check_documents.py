@@ -314,20 +314,26 @@ def check_catalog(doc):
     figures = check_common(doc, form_feeds=True)
     check_form_feeds(doc, wanted=True)
     shown = [render(line).lstrip("\u2640") for line in doc.lines]
-    fields, names, entries = ("Name:", "Category:", "Licence:", "Description:"), set(), 0
+    fields, names, entries = ["Name:", "Category:", "Licence:", "Description:"], set(), 0
     for k, line in enumerate(shown):
         if not line.startswith("Name:"):
             continue
         entries += 1
-        head = [shown[k + i].split(" ")[0] if k + i < len(shown) else "" for i in range(4)]
-        if tuple(head) != fields:
-            doc.fail(f"entry without the fields {', '.join(fields)} in order", k)
-        name = line[len("Name:"):].strip()
+        block = []
+        for text in shown[k:]:
+            if not text.strip():
+                break
+            if text.startswith(" " * 13) and block:
+                block[-1][1] += " " + text.strip()
+            else:
+                head, _, value = text.partition(" ")
+                block.append([head, value.strip()])
+        name = block[0][1]
+        if [head for head, _ in block] != fields or not all(v for _, v in block):
+            doc.fail(f"entry {name!r} without the fields {', '.join(fields)} in order", k)
         if name in names:
             doc.fail(f"entry {name!r} listed twice", k)
         names.add(name)
-        if k + 4 >= len(shown) or not shown[k + 4].startswith(" " * 13):
-            doc.fail(f"entry {name!r}: description has fewer than two lines", k)
     if entries == 0:
         doc.fail("no entries")
     figures["entries"] = entries
@@ -420,8 +426,11 @@ def self_test():
     catalogue += [""] * (FORM_FEED_EVERY - len(catalogue))
     broken(lambda lines: lines.extend(catalogue[len(lines):]),
            "every 54th line", check_catalog)
-    broken(lambda lines: lines.extend(["Name:        Two", "Licence:     MIT"]),
-           "entry without the fields", check_catalog)
+    broken(lambda lines: lines.extend(["", "Name:        Two", "Licence:     MIT"]),
+           "without the fields", check_catalog)
+    broken(lambda lines: lines.extend(["", "Name:        Two", "Category:", "Licence:     MIT",
+                                       "Description: Does two things."]),
+           "without the fields", check_catalog)
     assert errors_of(catalogue[:FORM_FEED_EVERY - 1] + ["\x0c"], check_catalog) == []
     assert check_man_page("m", "\n".join(MAN_PAGE_TERMS)) == []
     assert any("~" in e for e in check_man_page("m", "\n".join(MAN_PAGE_TERMS) + "~"))

@@ -212,7 +212,7 @@ TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
 }
 
 TEST_F(SelfdocBinary, PacksTheSampleDocument) {
-    ASSERT_EQ(run({"pack", SELFDOC_SOURCE_DIR "/docs/sample.txt", "-o", path("sample.sdx")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", SELFDOC_SOURCE_DIR "/docs/sample.txt", "--output=" + path("sample.sdx")}).exitCode, 0);
     const Outcome r = run({"info", path("sample.sdx")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr("  labels               '1' 1, '2' 1\n"));

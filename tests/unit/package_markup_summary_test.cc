@@ -15,7 +15,8 @@ TEST(MarkupSummary, CountsWhatTheDrawingWouldTake) {
                                 "~=k\"TARGET\" defines, ~=k deletes, ~=q\"0123456789~#5\" stops after ten\r\n"
                                 "~/F{status ~#6 ~/Q} ~/S ~/s ~/x ~/{find ~#7} ~/H title ~/X{cmd}\r\n"
                                 "a label at the end takes the CR ~#\r\n"
-                                "~#0~R~r~/0~/9\r\n"));
+                                "~#0~R~r~/0~/9\r\n"
+        "a lone CR ends the drawing\r~#8 too\r\n"));
     EXPECT_EQ(summary.labels['1'], 2u);
     EXPECT_EQ(summary.labels['2'], 1u);
     EXPECT_EQ(summary.labels['3'], 0u);
@@ -25,6 +26,7 @@ TEST(MarkupSummary, CountsWhatTheDrawingWouldTake) {
     EXPECT_EQ(summary.labels['7'], 0u);  // inside a search text
     EXPECT_EQ(summary.labels['\r'], 1u);
     EXPECT_EQ(summary.labels['0'], 1u);
+    EXPECT_EQ(summary.labels['8'], 0u);
     EXPECT_EQ(summary.hotkeyDefinitions, 2u);
     EXPECT_EQ(summary.hotkeyDeletions, 1u);
     EXPECT_EQ(summary.commands['F'], 1u);

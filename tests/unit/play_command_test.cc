@@ -1,0 +1,184 @@
+// `selfdoc play` as a user runs it, and the options it shares with the golden-screen driver.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "cli/play_session.hh"
+#include "package/packer.hh"
+
+namespace selfdoc {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class PlayCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-play-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        const std::string text = "First line\r\nSecond line\r\n";
+        const std::string title = "Play";
+        auto packed = packDocument(std::vector<std::uint8_t>(text.begin(), text.end()),
+                                   std::vector<std::uint8_t>(title.begin(), title.end()));
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(packed));
+        const auto& bytes = std::get<std::vector<std::uint8_t>>(packed);
+        std::ofstream(path("doc.exe"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                 static_cast<std::streamsize>(bytes.size()));
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string quoted(const std::string& arg) {
+        std::string out = "'";
+        for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+
+    static std::string readText(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    Outcome play(const std::vector<std::string>& args) const {
+        std::string command = quoted(SELFDOC_BINARY) + " play";
+        for (const std::string& arg : args) command += " " + quoted(arg);
+        command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
+                readText(path("stderr"))};
+    }
+
+    std::filesystem::path dir_;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST_F(PlayCommand, PrintsTheScreenAsTwentyFiveRowsOfEightyGlyphs) {
+    const Outcome run = play({path("doc.exe")});
+    EXPECT_EQ(run.exitCode, 0);  // ended waiting for a key
+    const auto rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0], std::string(38, ' ') + "Play" + std::string(38, ' '));
+    EXPECT_EQ(rows[1], "First line" + std::string(70, ' '));
+    EXPECT_EQ(rows[24], "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\u2191,\u2193,\u2192,\u2190,PgUp,PgDn,Home,End,"
+                        "Row=0001,Col=001 ");
+    const auto attrs = linesOf(play({path("doc.exe"), "--keys", "Esc", "--screen", "attrs"}).out);
+    ASSERT_EQ(attrs.size(), 25u);
+    EXPECT_EQ(attrs[0].substr(0, 4), "7070");
+    std::string clearedStatusRow;
+    for (int i = 0; i < 80; ++i) clearedStatusRow += "17";
+    EXPECT_EQ(attrs[24], clearedStatusRow);
+}
+
+TEST_F(PlayCommand, JsonTellsHowTheRunEnded) {
+    Outcome run = play({path("doc.exe"), "--keys", "Esc", "--screen=json", "--trace"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("\"ended\": \"quit\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"exit\": 0,"), std::string::npos);
+    EXPECT_NE(run.out.find("\"cursor\": [23, 0]"), std::string::npos);
+    EXPECT_NE(run.out.find("\"trace\": [\n    \"4Ch terminate 0\"\n  ]"), std::string::npos);
+
+    run = play({path("doc.exe"), "--keys", "C-s", "--max-ticks", "3", "--screen", "json"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("\"ended\": \"tick-limit\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"exit\": null"), std::string::npos);
+    EXPECT_NE(run.out.find("\"ticks\": 3,"), std::string::npos);
+    EXPECT_EQ(run.out.find("\"trace\""), std::string::npos);
+}
+
+TEST_F(PlayCommand, AnUnsupportedModePrintsOnlyWhatDosPrinted) {
+    const Outcome run = play({path("doc.exe"), "--mode", "4", "--trace"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "\aWrong video mode, cannot display text\r\n");
+    EXPECT_EQ(run.err, "09h print \"\\aWrong video mode, cannot display text\\r\\n\"\n20h end program\n");
+}
+
+TEST_F(PlayCommand, WritesTheDocumentIntoTheGivenDirectoryOnly) {
+    std::filesystem::create_directory(path("out"));
+    const Outcome run = play({path("doc.exe"), "--dir", path("out"), "--keys", "T \"text.txt\" Enter Esc"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(readText(path("out/text.txt")), "First line\r\nSecond line\r\n");
+}
+
+TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } table[] = {
+        {{}, "selfdoc: play: no FILE given\n"},
+        {{"a", "b"}, "selfdoc: play: give one FILE\n"},
+        {{"DOC", "--keys", "Ecs"}, "selfdoc: play: --keys: line 1, column 1: 'Ecs' is not a key\n"},
+        {{"DOC", "--screen", "png"}, "selfdoc: play: --screen takes text, attrs or json, not 'png'\n"},
+        {{"DOC", "--mode", "300"}, "selfdoc: play: --mode takes a video mode from 0 to 255, not '300'\n"},
+        {{"DOC", "--max-ticks", "0"}, "selfdoc: play: --max-ticks takes a number of ticks from 1 to 1000000000, not '0'\n"},
+        {{"DOC", "--env", "COMSPEC"}, "selfdoc: play: --env: 'COMSPEC' is not of the form NAME=VALUE\n"},
+        {{"DOC", "--dir", "/nonexistent/dir"}, "selfdoc: play: --dir /nonexistent/dir: no such directory\n"},
+        {{"DOC", "--keys"}, "selfdoc: play: --keys needs a value\n"},
+        {{"DOC", "--trace=yes"}, "selfdoc: play: --trace takes no value\n"},
+        {{"DOC", "--colour"}, "selfdoc: play: unknown option --colour\n"},
+    };
+    for (const auto& [args, message] : table) {
+        std::vector<std::string> withDoc;
+        for (const auto& arg : args) withDoc.push_back(arg == "DOC" ? path("doc.exe") : arg);
+        const Outcome run = play(withDoc);
+        EXPECT_EQ(run.exitCode, 2) << message;
+        EXPECT_EQ(run.err, std::string(message) + "Try 'selfdoc play --help'.\n");
+        EXPECT_EQ(run.out, "");
+    }
+    std::ofstream(path("bad.exe")) << "MZ not really";
+    const Outcome bad = play({path("bad.exe")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err.rfind("selfdoc: " + path("bad.exe") + ": ", 0), 0u) << bad.err;
+    EXPECT_EQ(play({"--help"}).exitCode, 0);
+}
+
+TEST(PlaySettings, KeysFileEnvironmentAndDefaults) {
+    const std::string keysFile = std::filesystem::temp_directory_path() / ("selfdoc-keys-" + std::to_string(::getpid()));
+    std::ofstream(keysFile) << "# comment\nF \"x\"  # find x\nwait:3 Esc\n";
+    const std::vector<std::string> args = {"FILE", "--keys-file", keysFile, "--env", "COMSPEC=C:\\COMMAND.COM",
+                                           "--env=PATH=C:\\", "--mode=7", "--exec-fails"};
+    auto parsed = parsePlaySettings(args);
+    std::filesystem::remove(keysFile);
+    ASSERT_TRUE(std::holds_alternative<PlaySettings>(parsed)) << std::get<std::string>(parsed);
+    const auto& settings = std::get<PlaySettings>(parsed);
+    EXPECT_EQ(settings.positional, std::vector<std::string>{"FILE"});
+    ASSERT_EQ(settings.keys.size(), 3u);
+    EXPECT_EQ(settings.keys[2], (ScriptedKey{0x011B, 3}));
+    EXPECT_EQ(std::string(settings.environment.begin(), settings.environment.end()),
+              std::string("COMSPEC=C:\\COMMAND.COM\0PATH=C:\\\0\0", 33));
+    EXPECT_EQ(settings.mode, 7);
+    EXPECT_FALSE(settings.executeLoads);
+
+    const auto defaults = std::get<PlaySettings>(parsePlaySettings({}));
+    EXPECT_EQ(defaults.mode, 3);
+    EXPECT_EQ(defaults.maxTicks, 100000u);
+    EXPECT_EQ(defaults.environment, std::vector<std::uint8_t>{0});
+    EXPECT_TRUE(defaults.keys.empty());
+    EXPECT_TRUE(defaults.executeLoads);
+
+    const std::vector<std::string> twice = {"--keys", "Esc", "--keys", "q"};
+    EXPECT_EQ(std::get<std::string>(parsePlaySettings(twice)), "give the keys once, with --keys or --keys-file");
+}
+
+}  // namespace
+}  // namespace selfdoc

@@ -104,6 +104,11 @@ std::string_view dosDeviceName(DosDevice device) {
 std::variant<DosName, DosError> parseDosName(std::span<const std::uint8_t> name) {
     while (!name.empty() && name.back() == ' ') name = name.first(name.size() - 1);
     if (name.empty()) return DosError::pathNotFound;
+    // "LPT1:" names the device as "LPT1" does.
+    if (name.size() > 1 && name.back() == ':') {
+        const auto device = deviceOf(name.first(name.size() - 1));
+        if (device) return DosName{*device};
+    }
     if (name.size() >= 2 && name[1] == ':') return DosError::pathNotFound;
     if (name[0] == '\\' || name[0] == '/') return DosError::pathNotFound;
 

@@ -121,8 +121,10 @@ TEST_F(VirtualPcDos, PrinterDevicesAreCapturedByteStreams) {
     EXPECT_TRUE(writeOut("prn.txt", "three"));  // PRN is LPT1, whatever the extension
     EXPECT_TRUE(writeOut("sub\\Lpt2.doc", "four"));
     EXPECT_TRUE(writeOut("NUL", "gone"));
+    EXPECT_TRUE(writeOut("lpt2:", "five"));
+    EXPECT_FALSE(writeOut("report:", "x"));
     EXPECT_EQ(deviceText(DosDevice::lpt1), "one\r\nthree");
-    EXPECT_EQ(deviceText(DosDevice::lpt2), "twofour");
+    EXPECT_EQ(deviceText(DosDevice::lpt2), "twofourfive");
     EXPECT_TRUE(std::filesystem::is_empty(directory));
     EXPECT_TRUE(writeOut("CON", "Hi"));  // the console is the screen
     EXPECT_EQ(pc->cell(0, 0).character, 'H');

@@ -313,7 +313,7 @@ def check_manual(doc):
 def check_catalog(doc):
     figures = check_common(doc, form_feeds=True)
     check_form_feeds(doc, wanted=True)
-    shown = [render(line).lstrip("\u2640") for line in doc.lines]
+    shown = [render(line).lstrip("\x0c") for line in doc.lines]
     fields, names, entries = ["Name:", "Category:", "Licence:", "Description:"], set(), 0
     for k, line in enumerate(shown):
         if not line.startswith("Name:"):

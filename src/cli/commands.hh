@@ -14,6 +14,7 @@ int packCommand(std::span<char*> args);
 int infoCommand(std::span<char*> args);
 int extractCommand(std::span<char*> args);
 int playCommand(std::span<char*> args);
+int viewCommand(std::span<char*> args);
 
 // Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.
 int fail(std::string_view message);

@@ -286,6 +286,15 @@ TEST(KeyDecoder, PicksOutTheAnswersToTheStartUpQueries) {
     EXPECT_EQ(inputs[4], (TerminalInput{TerminalInput::Kind::modeReport, 0, 2026, 0}));
 }
 
+TEST(KeyDecoder, ReadsACursorReportOnlyWhileOneIsExpected) {
+    KeyDecoder decoder;
+    decoder.feed(bytesOf("\x1B[1;3R"));
+    EXPECT_EQ(decoder.next(), TerminalInput::ofKey(0x6A00)) << "Alt+F3";
+    decoder.expectCursorReport(true);
+    decoder.feed(bytesOf("\x1B[12;40R"));
+    EXPECT_EQ(decoder.next(), (TerminalInput{TerminalInput::Kind::cursorReport, 0, 12, 40}));
+}
+
 TEST(KeyDecoder, NeverHoldsMoreThanOneSequenceOfArbitraryBytes) {
     std::mt19937 random(437);
     KeyDecoder decoder;

@@ -301,6 +301,9 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
         return complete(length, std::nullopt);
     }
     if (marker || intermediate) return complete(length, std::nullopt);
+    if (finalByte == 'R' && expectCursorReport_ && p.count == 2 && !extraModifiers) {
+        return complete(length, TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)});
+    }
 
     std::optional<KeyWord> key;
     bool named = false;

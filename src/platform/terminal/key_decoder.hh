@@ -25,6 +25,7 @@ struct TerminalInput {
         kittyFlags,        // CSI ? flags u: `value` holds the flags
         deviceAttributes,  // CSI ? ... c, the answer to the primary device attributes query
         modeReport,        // CSI ? mode ; state $ y: `mode` and `value` (0 not known, 1 set, 2 reset, 3, 4 permanent)
+        cursorReport,      // CSI row ; column R, while one is expected: `mode` the row, `value` the column (from 1)
     };
     Kind kind = Kind::key;
     KeyWord key = 0;
@@ -40,6 +41,8 @@ public:
     // `utf8` false reads bytes 0x80 to 0xFF as Latin-1 characters.
     explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
+    // While set, CSI row;column R is the answer to a cursor position query, not Ctrl+F3.
+    void expectCursorReport(bool expected) { expectCursorReport_ = expected; }
     // Takes the bytes of one read.
     void feed(std::span<const std::uint8_t> bytes);
     // The next decoded input, in the order the bytes came.
@@ -73,6 +76,7 @@ private:
     Step decodeNonAscii(std::size_t at, bool final) const;
 
     bool utf8_;
+    bool expectCursorReport_ = false;
     std::vector<std::uint8_t> held_;
     std::deque<TerminalInput> ready_;
 };

@@ -1,0 +1,129 @@
+#include "platform/terminal/host_command.hh"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::size_t environmentLimit = 32768;
+
+std::string cp437ToHost(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else {
+            out += cp437GlyphUtf8(b);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> commandArguments(std::span<const std::uint8_t> programPath,
+                                          std::span<const std::uint8_t> commandTail) {
+    std::vector<std::string> arguments{std::string(programPath.begin(), programPath.end())};
+    if (commandTail.empty()) return arguments;
+    const std::size_t count = std::min<std::size_t>(commandTail[0], commandTail.size() - 1);
+    std::span<const std::uint8_t> text = commandTail.subspan(1, count);
+    if (text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c')) {
+        arguments.emplace_back("/C");
+        text = text.subspan(2);
+        if (!text.empty() && text[0] == ' ') text = text.subspan(1);
+    }
+    arguments.push_back(cp437ToHost(text));
+    return arguments;
+}
+
+std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
+    std::vector<std::uint8_t> block;
+    auto add = [&block](std::string_view setting) {
+        if (block.size() + setting.size() + 2 > environmentLimit) return;
+        block.insert(block.end(), setting.begin(), setting.end());
+        block.push_back(0);
+    };
+    if (environment) {
+        for (char** entry = environment; *entry; ++entry) {
+            if (std::string_view(*entry).starts_with("COMSPEC=")) add(*entry);
+        }
+        for (char** entry = environment; *entry; ++entry) {
+            const std::string_view setting(*entry);
+            if (!setting.starts_with("COMSPEC=") && setting.find('=') != std::string_view::npos) add(setting);
+        }
+    }
+    block.push_back(0);
+    return block;
+}
+
+std::optional<std::string> findOnPath(std::string_view name) {
+    if (name.find('/') != std::string_view::npos) {
+        const std::string path(name);
+        if (access(path.c_str(), X_OK) == 0) return path;
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = directories.find(':');
+        std::string directory(directories.substr(0, colon));
+        if (directory.empty()) directory = ".";
+        const std::string candidate = directory + "/" + std::string(name);
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) break;
+        directories.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment, int standardInput,
+                                  bool quiet) {
+    if (arguments.empty() || arguments[0].empty()) return std::nullopt;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (standardInput >= 0) posix_spawn_file_actions_adddup2(&actions, standardInput, STDIN_FILENO);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t program = -1;
+    const int result = posix_spawn(&program, argv[0], &actions, &attributes, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) return std::nullopt;
+    return program;
+}
+
+int waitProgram(pid_t program) {
+    int status = 0;
+    while (waitpid(program, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
+
+}  // namespace selfdoc

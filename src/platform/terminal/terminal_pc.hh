@@ -1,0 +1,126 @@
+#pragma once
+// The PC presented on a Linux terminal: the text memory painted on the terminal, the
+// keyboard decoded from its bytes, the BIOS clock from the monotonic clock, DOS files on
+// the host, and COMSPEC started as a host program.
+//
+// A program that polls the keyboard or the clock without change does not spin: a second
+// empty key test in a row waits for a key, and a clock read that finds the tick of the
+// read before waits for the next tick, both while serving the terminal.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc.hh"
+#include "platform/terminal/host_files.hh"
+#include "platform/terminal/key_decoder.hh"
+#include "platform/terminal/terminal_painter.hh"
+#include "platform/terminal/terminal_session.hh"
+#include "platform/text_video.hh"
+
+namespace selfdoc {
+
+class TerminalPc final : public Pc {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::uint32_t ticksPerDay = 0x1800B0;
+    static constexpr std::uint16_t segment = 0x0F00;
+    // How long an ESC waits for the rest of a sequence before it is Esc.
+    static constexpr std::chrono::milliseconds escapeDelay{40};
+
+    // Takes the terminal on standard input and output (both must be terminals).
+    TerminalPc();
+    ~TerminalPc() override;
+
+    // Hands the terminal back as it was. Done by the destructor too.
+    void close();
+    // Why the program was stopped from outside, when it was.
+    std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
+    // The reader left the too-small notice with Esc.
+    bool leftSizeNotice() const { return leftSizeNotice_; }
+
+    // ---- Pc ----
+    std::uint8_t readVideoMode() override;
+    void setCursorPosition(CursorPosition position) override;
+    CursorPosition readCursorPosition() override;
+    void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;
+    void scrollWindowDown(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;
+    void writeCharAttribute(std::uint8_t character, std::uint8_t attribute, std::uint16_t count) override;
+    void teletype(std::uint8_t character) override;
+    void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
+    std::uint8_t readPort(std::uint16_t port) override;
+    void disableInterrupts() override {}
+    void enableInterrupts() override {}
+    KeyWord waitKey() override;
+    std::optional<KeyWord> peekKey() override;
+    std::uint32_t readTickCount() override;
+    void printString(std::span<const std::uint8_t> text) override;
+    std::optional<FileHandle> createFile(std::span<const std::uint8_t> name, std::uint16_t attribute) override;
+    std::optional<FileHandle> openFile(std::span<const std::uint8_t> name, std::uint8_t accessCode) override;
+    std::optional<std::uint16_t> writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+    void closeFile(FileHandle handle) override;
+    void resizeMemoryBlock(std::uint16_t) override {}
+    bool execute(const ExecRequest& request) override;
+    void terminate(std::uint8_t exitCode) override;
+    void endProgram() override;
+    std::span<const std::uint8_t> environmentBlock() override { return environment_; }
+    std::uint16_t programSegment() override { return segment; }
+
+    // The exit code the program gave DOS.
+    std::uint8_t exitCode() const { return exitCode_; }
+
+private:
+    enum class LastCall : std::uint8_t { other, emptyPeek, tickRead };
+
+    void probeTerminal();
+    // Brings the terminal up to date with the text memory.
+    void flush();
+    // Waits for terminal input, a signal or the deadline, and takes in what came.
+    void serve(std::optional<Clock::time_point> deadline);
+    void takeInput();
+    void handleEvents();
+    void suspend();
+    [[noreturn]] void hangUp();
+    void writeOut(std::string_view bytes);
+    void screenChanged() { dirty_ = true; }
+    bool blinkPhase() const;
+    // Ticks since midnight of the day the program started, not wrapped.
+    std::uint64_t ticksAt(Clock::time_point moment) const;
+    Clock::time_point momentOfTick(std::uint64_t tickSinceStart) const;
+    void noteCall(LastCall call) { lastCall_ = call; }
+    KeyWord takeKey();
+
+    std::unique_ptr<TerminalSession> session_;
+    TextVideo video_;
+    TerminalPainter painter_;
+    KeyDecoder decoder_;
+    HostFiles files_;
+    std::deque<KeyWord> keys_;
+    std::vector<std::uint8_t> environment_;
+    std::string output_;
+    bool dirty_ = true;
+    bool repaintAfterKey_ = false;
+    bool crtRetrace_ = false;
+    bool lastBlinkPhase_ = true;
+    LastCall lastCall_ = LastCall::other;
+    std::uint64_t lastTick_ = 0;
+    bool blinking_ = false;
+    bool bell_ = false;
+    std::optional<Clock::time_point> heldSince_;  // when the decoder began to hold an ESC
+    std::optional<CursorPosition> cursorReport_;
+    bool deviceAttributesSeen_ = false;
+    bool kittyAnswered_ = false;
+    bool synchronizedAnswered_ = false;
+    Clock::time_point start_;
+    // Nanoseconds from midnight to the start, by the wall clock read once.
+    std::int64_t startSinceMidnight_ = 0;
+    std::optional<MachineHalted::Reason> haltReason_;
+    bool leftSizeNotice_ = false;
+    std::uint8_t exitCode_ = 0;
+};
+
+}  // namespace selfdoc

@@ -60,9 +60,11 @@ Next columnsLeft(Viewer& v) {
     return Next::fullRedisplay;
 }
 
+// The limit is compared without sign, so an offset that a label jump left far out in a long
+// line comes back to the limit instead of wrapping to a negative offset.
 Next columnsRight(Viewer& v) {
-    auto offset = static_cast<std::int16_t>(v.state.columnOffset + sidewaysStep);
-    v.state.columnOffset = offset >= sidewaysLimit ? std::int16_t{sidewaysLimit} : offset;
+    const auto offset = static_cast<std::uint16_t>(v.state.columnOffset + sidewaysStep);
+    v.state.columnOffset = offset >= sidewaysLimit ? std::int16_t{sidewaysLimit} : static_cast<std::int16_t>(offset);
     return Next::fullRedisplay;
 }
 

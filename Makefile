@@ -27,7 +27,7 @@ test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 run: build
-	$(BUILD)/selfdoc info $(BUILD)/sample.sdx
+	$(BUILD)/manual
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/executable_package.hh"
+
 namespace selfdoc {
 namespace {
 
@@ -79,6 +81,24 @@ std::optional<FileError> writeWholeFile(const std::string& path, std::span<const
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes) {
     if (!writeAll(STDOUT_FILENO, bytes)) return errnoError("standard output", "write");
     return std::nullopt;
+}
+
+std::optional<FileError> makeExecutable(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return FileError{path + ": cannot read its mode: " + std::strerror(errno)};
+    const mode_t readable = status.st_mode & 0444;
+    if (::chmod(path.c_str(), (status.st_mode & 07777) | (readable >> 2)) != 0) {
+        return FileError{path + ": cannot make it executable: " + std::strerror(errno)};
+    }
+    return std::nullopt;
+}
+
+std::variant<std::vector<std::uint8_t>, FileError> readPackageFile(const std::string& path) {
+    auto bytes = readWholeFile(path);
+    if (auto* file = std::get_if<std::vector<std::uint8_t>>(&bytes)) {
+        if (auto package = appendedPackage(*file)) return std::vector<std::uint8_t>(package->begin(), package->end());
+    }
+    return bytes;
 }
 
 }  // namespace selfdoc

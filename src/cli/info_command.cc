@@ -117,7 +117,7 @@ int infoCommand(std::span<char*> args) {
     if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
-    auto bytes = readWholeFile(path);
+    auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(bytes));
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/commands.hh"
+#include "cli/executable_package.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "cli/text_encoding.hh"
@@ -13,13 +14,15 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437]\n"
+    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--exe]\n"
     "\n"
     "Joins the text file TEXT and the viewer into the self-displaying file OUT.\n"
     "\n"
     "  -o, --output OUT  the file to write\n"
     "  --title TITLE     the title bar text, at most 80 characters, centred\n"
     "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
+    "  --exe             write an executable for this machine that shows the document\n"
+    "                    on the terminal when run, instead of the DOS file alone\n"
     "\n"
     "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
     "converted to code page 437 (a character outside it is refused with its line and\n"
@@ -30,6 +33,7 @@ constexpr std::array options = {
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
     OptionSpec{"cp437", 0, false},
+    OptionSpec{"exe", 0, false},
 };
 
 // A CR that no LF follows stays in its line and shows as a glyph; worth a word to the user.
@@ -86,7 +90,16 @@ int packCommand(std::span<char*> args) {
         return fail((titleRefused ? std::string() : textPath + ": ") + error->message);
     }
     warnAboutLoneCr(textPath, textBytes);
-    if (auto error = writeWholeFile(*output, std::get<std::vector<std::uint8_t>>(packed))) return fail(error->message);
+    const auto& file = std::get<std::vector<std::uint8_t>>(packed);
+    if (!options.has("exe")) {
+        if (auto error = writeWholeFile(*output, file)) return fail(error->message);
+        return exitSuccess;
+    }
+    auto program = readWholeFile(runningProgramPath());
+    if (auto* error = std::get_if<FileError>(&program)) return fail("cannot read the viewer program: " + error->message);
+    const auto executable = joinExecutable(programPart(std::get<std::vector<std::uint8_t>>(program)), file);
+    if (auto error = writeWholeFile(*output, executable)) return fail(error->message);
+    if (auto error = makeExecutable(*output)) return fail(error->message);
     return exitSuccess;
 }
 

@@ -79,7 +79,7 @@ int playCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto file = readWholeFile(path);
+    auto file = readPackageFile(path);
     if (auto* problem = std::get_if<FileError>(&file)) return fail(problem->message);
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);

@@ -37,7 +37,7 @@ int viewCommand(std::span<char*> args) {
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     const std::string& path = files[0];
-    auto file = readWholeFile(path);
+    auto file = readPackageFile(path);
     if (auto* problem = std::get_if<FileError>(&file)) return fail(problem->message);
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);

@@ -1,0 +1,19 @@
+# The two deliverables: the selfdoc program with a document appended, the same program bytes
+# in both. Titles of 20 and 31 characters, centred as the packer centres every title.
+set(SELFDOC_CATALOG_TITLE "A Software Catalogue")
+set(SELFDOC_MANUAL_TITLE "The selfdoc Manual, Version 1.0")
+
+foreach(deliverable catalog manual)
+  string(TOUPPER ${deliverable} upper)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${deliverable}
+    COMMAND selfdoc pack ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt -o ${CMAKE_BINARY_DIR}/${deliverable}
+            --title "${SELFDOC_${upper}_TITLE}" --exe
+    DEPENDS selfdoc ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt
+    COMMENT "Making ${deliverable} from docs/${deliverable}.txt")
+endforeach()
+add_custom_target(deliverables ALL DEPENDS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual)
+
+include(GNUInstallDirs)
+install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/docs/selfdoc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

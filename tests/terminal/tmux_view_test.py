@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""selfdoc view end to end under tmux (80 x 25, TERM=tmux-256color).
+
+    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene
+
+screens: for each key script, the pane shows what `selfdoc play` shows for the same
+document and keys, row for row, and every cell's colours are its PC attribute.
+hygiene: after Esc, SIGTERM, Ctrl+Z and a resize, the terminal is as the shell had it.
+Exits 77 (skipped) when tmux is not installed.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+TMUX_KEYS = {
+    "esc": "Escape", "enter": "Enter", "tab": "Tab", "backspace": "BSpace", "space": "Space",
+    "up": "Up", "down": "Down", "left": "Left", "right": "Right", "home": "Home", "end": "End",
+    "pgup": "PPage", "pgdn": "NPage", "ins": "IC", "del": "DC",
+}
+
+# (document, key script); scripts use the key names of `selfdoc play`.
+CASES = [
+    ("manual", ""),
+    ("manual", "PgDn PgDn Down Down Up"),
+    ("manual", "End PgUp Up Right Right Left"),
+    ("manual", "F3"),
+    ("manual", "k Down"),
+    ("manual", 'F "terminal" Enter C'),
+    ("manual", 'N "300" Enter Down'),
+    ("manual", "A-k"),
+    ("manual", "s PgDn Down Up"),
+    ("manual", "PgDn PgDn Home"),
+    ("sample", ""),
+    ("sample", "F2"),
+    ("sample", "M Down Down Down"),
+    ("sample", "End Up Up Up Up Up"),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+class Tmux:
+    def __init__(self, work):
+        self.socket = f"selfdoc-test-{os.getpid()}"
+        self.work = work
+        self.config = os.path.join(work, "tmux.conf")
+        with open(self.config, "w") as f:
+            f.write("set -g default-terminal tmux-256color\nset -g status off\nset -g escape-time 0\n"
+                    "set -g remain-on-exit on\n")
+        self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env.pop("TMUX", None)
+        self.env.pop("COLORTERM", None)
+
+    def run(self, *args, check=True):
+        result = subprocess.run(["tmux", "-u", "-L", self.socket, "-f", self.config, *args], env=self.env,
+                                capture_output=True, text=True, errors="replace")
+        if check and result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def start(self, command, width=80, height=25):
+        # A second session keeps the server up between the cases.
+        if "keep" not in self.run("list-sessions", "-F", "#{session_name}", check=False).split():
+            self.run("new-session", "-d", "-s", "keep", "sleep 3600")
+        self.run("kill-session", "-t", "t", check=False)
+        self.run("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), command)
+
+    def stop(self):
+        self.run("kill-server", check=False)
+
+    def keys(self, *keys):
+        self.run("send-keys", "-t", "t", *keys)
+
+    def literal(self, text):
+        self.run("send-keys", "-t", "t", "-l", text)
+
+    def capture(self, escapes=False):
+        args = ["capture-pane", "-p", "-t", "t"] + (["-e", "-N"] if escapes else [])
+        return self.run(*args)
+
+    def show(self, what):
+        return self.run("display", "-p", "-t", "t", what).strip()
+
+
+def rows_of(text):
+    rows = text.split("\n")[:25]
+    rows += [""] * (25 - len(rows))
+    return [row.rstrip() for row in rows]
+
+
+def wait_for(predicate, what, timeout=8.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def wait_for_screen(tmux, expected, what):
+    last = []
+
+    def same():
+        last[:] = rows_of(tmux.capture())
+        return last == expected
+
+    try:
+        wait_for(same, what)
+    except Failure:
+        diff = [f"  row {i:2}: want |{e}|\n          got  |{g}|" for i, (e, g) in enumerate(zip(expected, last)) if e != g]
+        raise Failure(f"{what}: the pane differs from selfdoc play\n" + "\n".join(diff))
+
+
+def split_script(script):
+    return re.findall(r'"(?:[^"\\]|\\.)*"|\S+', script)
+
+
+def type_script(tmux, script):
+    for token in split_script(script):
+        if token.startswith('"'):
+            tmux.literal(token[1:-1].replace('\\"', '"').replace("\\\\", "\\"))
+        elif token.lower() in TMUX_KEYS:
+            tmux.keys(TMUX_KEYS[token.lower()])
+        elif re.fullmatch(r"[Ff]([1-9]|10)", token):
+            tmux.keys(token.upper())
+        elif re.fullmatch(r"[CcAa]-.", token):
+            tmux.keys(("C-" if token[0] in "Cc" else "M-") + token[2])
+        elif len(token) == 1:
+            tmux.literal(token)
+        else:
+            raise Failure(f"no tmux key for {token!r}")
+        # Past the escape delay, so that a lone Esc is not read as Alt with the next key.
+        time.sleep(0.08)
+
+
+def play(selfdoc, document, script, screen):
+    result = subprocess.run([selfdoc, "play", document, "--keys", script, "--screen", screen],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        raise Failure(f"selfdoc play {script!r}: {result.stderr.strip()}")
+    return result.stdout
+
+
+SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+
+
+def colour_cells(captured):
+    """The foreground and background of every cell of an escaped capture, as ANSI indexes.
+    tmux sends only the changes from the cell before, across the ends of the lines."""
+    rows = []
+    fg, bg = -1, -1
+    for line in captured.split("\n")[:25]:
+        cells = []
+        at = 0
+        while at < len(line):
+            match = SGR.match(line, at)
+            if match:
+                params = [int(p) if p else 0 for p in match.group(1).split(";")]
+                i = 0
+                while i < len(params):
+                    p = params[i]
+                    if p == 0:
+                        fg, bg = -1, -1
+                    elif 30 <= p <= 37:
+                        fg = p - 30
+                    elif 90 <= p <= 97:
+                        fg = p - 90 + 8
+                    elif p == 39:
+                        fg = -1
+                    elif 40 <= p <= 47:
+                        bg = p - 40
+                    elif 100 <= p <= 107:
+                        bg = p - 100 + 8
+                    elif p == 49:
+                        bg = -1
+                    elif p in (38, 48) and i + 2 < len(params) and params[i + 1] == 5:
+                        if p == 38:
+                            fg = params[i + 2]
+                        else:
+                            bg = params[i + 2]
+                        i += 2
+                    i += 1
+                at = match.end()
+                continue
+            cells.append((line[at], fg, bg))
+            at += 1
+        rows.append(cells)
+    return rows
+
+
+def check_colours(tmux, attrs_text, what):
+    attrs = [row.split() if " " in row else [row[i:i + 2] for i in range(0, len(row), 2)]
+             for row in attrs_text.strip("\n").split("\n")]
+    cells = colour_cells(tmux.capture(escapes=True))
+    problems = []
+    for r in range(25):
+        # tmux leaves erased cells at the end of a row out of its capture; their colours
+        # are checked against a terminal model in the painter's unit tests.
+        for c in range(min(80, len(cells[r]))):
+            attribute = int(attrs[r][c], 16)
+            glyph, fg, bg = cells[r][c]
+            want_bg = PC_TO_ANSI[(attribute >> 4) & 7]
+            want_fg = PC_TO_ANSI[attribute & 15]
+            if bg != want_bg or (glyph not in " \u00a0" and fg != want_fg):
+                problems.append(f"row {r} column {c} {glyph!r}: attribute {attribute:02X}, shown fg {fg} bg {bg}")
+    if problems:
+        raise Failure(f"{what}: colours differ\n  " + "\n  ".join(problems[:10]))
+
+
+def pack(selfdoc, source, work):
+    documents = {}
+    for name, text, title in (("manual", "docs/manual.txt", "selfdoc manual"),
+                              ("sample", "docs/sample.txt", "A sample document")):
+        out = os.path.join(work, name + ".sdx")
+        subprocess.run([selfdoc, "pack", os.path.join(source, text), "-o", out, "--title", title], check=True)
+        documents[name] = out
+    return documents
+
+
+def start_shell(tmux, work):
+    """An interactive shell with job control in the pane, as a reader has."""
+    tmux.start("env PS1='$ ' bash --norc --noprofile -i")
+    wait_for(lambda: tmux.capture().startswith("$"), "the shell's prompt")
+
+
+def shell_line(tmux, line):
+    tmux.literal(line)
+    tmux.keys("Enter")
+
+
+def clear_marks(work):
+    for name in ("before", "after", "rc", "pid", "stopped"):
+        try:
+            os.remove(os.path.join(work, name))
+        except FileNotFoundError:
+            pass
+
+
+def read_mark(work, name):
+    with open(os.path.join(work, name)) as f:
+        return f.read().strip()
+
+
+def start_viewer(tmux, selfdoc, document, work, expected_start):
+    """Runs the viewer from the shell, noting the terminal settings around it."""
+    clear_marks(work)
+    start_shell(tmux, work)
+    w = work
+    shell_line(tmux, f"stty -g > {w}/before; sh -c 'echo $$ > {w}/pid; exec {selfdoc} view {document}'; "
+                     f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE")
+    wait_for_screen(tmux, expected_start, "the first screen")
+
+
+def expect_shell_restored(tmux, work, what):
+    wait_for(lambda: os.path.exists(os.path.join(work, "after")), f"{what}: the shell after the viewer")
+    wait_for(lambda: "VIEWER-DONE" in tmux.capture(), f"{what}: the shell's output on the normal screen")
+    if tmux.show("#{alternate_on}") != "0":
+        raise Failure(f"{what}: the pane is still on the alternate screen")
+    if read_mark(work, "before") != read_mark(work, "after"):
+        raise Failure(f"{what}: stty -g before {read_mark(work, 'before')} after {read_mark(work, 'after')}")
+
+
+def test_screens(selfdoc, documents, tmux):
+    for name, script in CASES:
+        what = f"{name} [{script}]"
+        expected = rows_of(play(selfdoc, documents[name], script, "text"))
+        tmux.start(f"{selfdoc} view {documents[name]}; sleep 600")
+        wait_for_screen(tmux, rows_of(play(selfdoc, documents[name], "", "text")), what + " first screen")
+        type_script(tmux, script)
+        wait_for_screen(tmux, expected, what)
+        check_colours(tmux, play(selfdoc, documents[name], script, "attrs"), what)
+        print(f"ok {what}")
+
+
+def test_hygiene(selfdoc, documents, tmux, work):
+    document = documents["manual"]
+    start = rows_of(play(selfdoc, document, "", "text"))
+
+    start_viewer(tmux, selfdoc, document, work, start)
+    if tmux.show("#{alternate_on}") != "1":
+        raise Failure("the viewer does not use the alternate screen")
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc")
+    if read_mark(work, "rc") != "0":
+        raise Failure(f"Esc: exit code {read_mark(work, 'rc')}")
+    print("ok Esc leaves the terminal as it was")
+
+    start_viewer(tmux, selfdoc, document, work, start)
+    os.kill(int(read_mark(work, "pid")), 15)
+    expect_shell_restored(tmux, work, "SIGTERM")
+    print("ok SIGTERM leaves the terminal as it was")
+
+    # Ctrl+Z: the terminal is the shell's while stopped; continued, the screen comes back.
+    start_viewer(tmux, selfdoc, document, work, start)
+    tmux.keys("NPage")
+    paged = rows_of(play(selfdoc, document, "PgDn", "text"))
+    wait_for_screen(tmux, paged, "PgDn before Ctrl+Z")
+    tmux.keys("C-z")
+    wait_for(lambda: tmux.show("#{alternate_on}") == "0", "Ctrl+Z: the normal screen")
+    wait_for(lambda: "Stopped" in tmux.capture(), "Ctrl+Z: the shell's word that the viewer stopped")
+    shell_line(tmux, f"stty -g > {work}/stopped")
+    wait_for(lambda: os.path.exists(os.path.join(work, "stopped")), "Ctrl+Z: the shell's settings")
+    time.sleep(0.2)
+    if read_mark(work, "stopped") != read_mark(work, "before"):
+        raise Failure(f"Ctrl+Z: stty -g {read_mark(work, 'stopped')}, the shell had {read_mark(work, 'before')}")
+    shell_line(tmux, "fg")
+    wait_for(lambda: tmux.show("#{alternate_on}") == "1", "fg: the alternate screen again")
+    wait_for_screen(tmux, paged, "fg: the page repainted")
+    print("ok Ctrl+Z suspends and fg repaints")
+
+    # A terminal too small shows what it needs; grown again, the screen comes back.
+    tmux.run("resize-window", "-t", "t", "-x", "70", "-y", "20")
+    wait_for(lambda: "needs 80\u00d725, have 70\u00d720" in tmux.capture(), "the too-small notice")
+    tmux.run("resize-window", "-t", "t", "-x", "100", "-y", "30")
+    wait_for(lambda: rows_of(tmux.capture()) == paged, "the repaint after growing")
+    tmux.keys("Down")
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn Down", "text")), "Down after the resize")
+    beyond = [line for line in tmux.capture().split("\n")[25:30] if line.strip()]
+    if beyond or any(len(line.rstrip()) > 80 for line in tmux.capture().split("\n")):
+        raise Failure("the terminal outside the 80 x 25 screen is not clear")
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc after a resize")
+    print("ok the size notice and the repaint after a resize")
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene"):
+        print(__doc__)
+        return 2
+    selfdoc, source, part = sys.argv[1:]
+    if not shutil.which("tmux"):
+        print("tmux is not installed: skipped")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="selfdoc-tmux-")
+    tmux = Tmux(work)
+    try:
+        documents = pack(selfdoc, source, work)
+        if part == "screens":
+            test_screens(selfdoc, documents, tmux)
+        else:
+            test_hygiene(selfdoc, documents, tmux, work)
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        tmux.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

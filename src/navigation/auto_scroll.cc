@@ -75,6 +75,7 @@ Next autoScroll(Viewer& v, ScrollDirection direction) {
             v.state.pendingMotion = PendingMotion::none;
             return Next::statusUpdate;
         }
+        v.guard.keyboardWatched();
         waitForNextBlock(v, period.mask());
         if (direction == ScrollDirection::forward) {
             if (Next next = scrollForwardOneLine(v); next != Next::goOn) return next;

@@ -34,7 +34,9 @@ bool setBarText(Viewer& v, layout::Address& p, std::array<std::uint8_t, N>& bar,
 // no lock, and only Esc does anything with it.
 Next waitForKey(Viewer& v) {
     while (v.pc.peekKey()) (void)v.pc.waitKey();
-    if (charCode(v.pc.waitKey()) == esc) return quitViewer(v);
+    const KeyWord key = v.pc.waitKey();
+    v.guard.keyboardWatched();
+    if (charCode(key) == esc) return quitViewer(v);
     return Next::goOn;
 }
 

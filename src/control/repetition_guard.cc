@@ -49,15 +49,18 @@ Next RepetitionGuard::depart(Viewer& v, Next departure) {
             return departure;
         }
     }
+    // Each key test is followed by two clock reads in a row: a machine that sleeps while a
+    // program reads a clock that stands still then sleeps until the tick, instead of
+    // alternating key tests and clock reads at full speed.
     const std::uint32_t start = v.pc.readTickCount();
-    do {
+    for (;;) {
         if (auto key = v.pc.peekKey()) {
             if (charCode(*key) != esc) return Next::keyRead;
             (void)v.pc.waitKey();
             return quitViewer(v);
         }
-    } while (v.pc.readTickCount() == start);
-    return departure;
+        if (v.pc.readTickCount() != start || v.pc.readTickCount() != start) return departure;
+    }
 }
 
 }  // namespace selfdoc

@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test test-sanitize run install clean format fuzz
+.PHONY: all build test test-sanitize run install clean format fuzz fuzz-build fuzz-replay fuzz-merge
 
 all: build
 
@@ -34,6 +34,29 @@ install: build
 
 format:
 	find src tests bench fuzz -name '*.cc' -o -name '*.hh' | xargs clang-format -i
+
+# libFuzzer targets (clang, ASan, UBSan) in their own build; `make fuzz` runs each for
+# FUZZ_SECONDS, the three side by side on one core each.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSELFDOC_FUZZ=ON -DSELFDOC_SANITIZE=ON -DSELFDOC_TESTS=OFF $(CMAKE_FLAGS)
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_package_reader fuzz_viewer fuzz_key_decoder
+
+fuzz: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Folds what `make fuzz` found into fuzz/corpus, minimized.
+fuzz-merge: fuzz-build
+	fuzz/merge_corpora.sh $(FUZZ_BUILD)
+
+# Replays the fuzz corpora and the hostile files through the ordinary build, without libFuzzer.
+fuzz-replay: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -R '^fuzz_replay_|BadFiles'
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)

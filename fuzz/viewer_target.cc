@@ -1,0 +1,142 @@
+// The viewer on the virtual PC: whatever the document and the keys, the run ends, every cell
+// lies on the screen, the loaded package changes only where the viewer may change it, and
+// no file appears outside the run's directory.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "checked_pc.hh"
+#include "control/viewer.hh"
+#include "fuzz_targets.hh"
+#include "package/packer.hh"
+#include "platform/dos_environment.hh"
+#include "viewer_input.hh"
+
+namespace selfdoc::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Small enough for thousands of runs a second, large enough for a few dozen pages, prompts
+// and automatic scrolling steps.
+constexpr std::uint64_t tickLimit = 25;
+
+constexpr std::string_view title = "selfdoc fuzz";
+
+// A directory of its own for the whole fuzzing session, holding one directory "run" that each
+// input's DOS files go to and that is emptied after the input. Nothing else may appear in it.
+class RunDirectory {
+public:
+    RunDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "selfdoc-fuzz-XXXXXX").string();
+        check(::mkdtemp(pattern.data()) != nullptr, "cannot make a temporary directory");
+        root_ = pattern;
+        run_ = root_ / "run";
+        fs::create_directory(run_);
+    }
+    ~RunDirectory() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    RunDirectory(const RunDirectory&) = delete;
+    RunDirectory& operator=(const RunDirectory&) = delete;
+
+    const fs::path& run() const { return run_; }
+
+    void checkOnlyRun() const {
+        for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
+            if (entry.path() != run_) checkFailed("written outside the run's directory: " + entry.path().string());
+        }
+        check(fs::is_directory(fs::symlink_status(run_)), "the run's directory is gone or replaced");
+    }
+
+    // What a run left: plain files only. They are removed for the next input.
+    void checkAndEmpty() const {
+        checkOnlyRun();
+        for (const fs::directory_entry& entry : fs::directory_iterator(run_)) {
+            if (entry.symlink_status().type() != fs::file_type::regular) {
+                checkFailed("the run left something other than a file: " + entry.path().string());
+            }
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(run_)) fs::remove(entry.path());
+    }
+
+private:
+    fs::path root_;
+    fs::path run_;
+};
+
+RunDirectory& runDirectory() {
+    static RunDirectory directory;
+    return directory;
+}
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The viewer changes the loaded segment only by turning the hidden message back in place.
+void checkSegmentKept(std::span<const std::uint8_t> before, const Segment& after) {
+    constexpr std::uint32_t messageFirst = layout::hiddenMessage;
+    constexpr std::uint32_t messageEnd = layout::hiddenMessage + layout::hiddenMessageSize;
+    const auto now = after.all();
+    for (const auto& [first, end] : {std::pair{0u, messageFirst}, std::pair{messageEnd, layout::segmentSize}}) {
+        if (std::memcmp(before.data() + first, now.data() + first, end - first) == 0) continue;
+        const auto changed = std::mismatch(before.begin() + first, before.begin() + end, now.begin() + first);
+        checkFailed("the run changed the loaded segment at " + std::to_string(changed.first - before.begin()));
+    }
+    for (std::uint32_t at = messageFirst; at < messageEnd; ++at) {
+        if (now[at] != before[at] && now[at] != static_cast<std::uint8_t>(~before[at])) {
+            checkFailed("the run changed the hidden message at " + std::to_string(at) + " other than by inverting it");
+        }
+    }
+}
+
+void configure(VirtualPc& pc, const ViewerInput& input) {
+    pc.setVideoMode(input.videoMode);
+    pc.setMaxTicks(tickLimit);
+    if (input.nearMidnight) pc.setStartTick(VirtualPc::ticksPerDay - 10);
+    if (input.executeFails) pc.setExecuteResult(false);
+    if (input.comspec) {
+        const std::array<std::string, 1> settings = {"COMSPEC=C:\\COMMAND.COM"};
+        pc.setEnvironmentBlock(std::get<std::vector<std::uint8_t>>(makeEnvironmentBlock(settings)));
+    }
+    pc.setKeyScript(input.keys);
+}
+
+}  // namespace
+
+void viewerTarget(std::span<const std::uint8_t> input) {
+    const ViewerInput split = splitViewerInput(input);
+    auto packed = packDocument(split.text, bytesOf(title));
+    if (std::holds_alternative<PackageError>(packed)) return;  // too large for the segment
+    std::vector<std::uint8_t>& file = std::get<std::vector<std::uint8_t>>(packed);
+    for (const ImagePatch& patch : split.imagePatches) file[patch.address - layout::loadBias] = patch.value;
+    auto read = DocumentPackage::read(file);
+    if (split.imagePatches.empty()) check(std::holds_alternative<DocumentPackage>(read), "a packed document is refused");
+    if (!std::holds_alternative<DocumentPackage>(read)) return;
+    DocumentPackage& package = std::get<DocumentPackage>(read);
+    const auto all = package.segment().all();
+    const std::vector<std::uint8_t> before(all.begin(), all.end());
+
+    RunDirectory& directory = runDirectory();
+    directory.checkOnlyRun();
+    VirtualPc pc(directory.run());
+    configure(pc, split);
+    CheckedPc checked(pc, split.imagePatches.empty());
+    const RunEnd end = pc.run([&](Pc&) { return startViewer(checked, package); });
+
+    check(end != RunEnd::quit || pc.exitCode() == 0, "the viewer ended with an exit code other than 0");
+    check(pc.callsAfterExit() == 0, "the viewer called the PC after it had ended");
+    check(end == RunEnd::tickLimit || pc.openFileHandles() == 0, "the viewer left a file open");
+    checkSegmentKept(before, package.segment());
+    directory.checkAndEmpty();
+}
+
+}  // namespace selfdoc::fuzz

@@ -22,7 +22,10 @@ public:
         bool blink = false;
     };
 
-    MiniTerminal(int width, int height) : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {
+    // `wideNonAscii` draws every glyph outside ASCII two cells wide, as some terminals draw
+    // the ambiguous-width ones.
+    MiniTerminal(int width, int height, bool wideNonAscii = false)
+        : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)), wideNonAscii_(wideNonAscii) {
         bottom_ = height - 1;
     }
 
@@ -68,16 +71,18 @@ private:
     Cell blank() const { return Cell{U' ', foreground_, background_, false}; }
 
     void put(char32_t c) {
-        if (pendingWrap_) {
+        const int cellWidth = wideNonAscii_ && c > 0x7F ? 2 : 1;
+        if (pendingWrap_ || column_ + cellWidth > width_) {
             column_ = 0;
             lineFeed();
             pendingWrap_ = false;
         }
         cells_[static_cast<std::size_t>(row_ * width_ + column_)] = {c, foreground_, background_, blink_};
-        if (column_ == width_ - 1) {
+        if (column_ + cellWidth >= width_) {
+            column_ = width_ - 1;
             pendingWrap_ = true;
         } else {
-            ++column_;
+            column_ += cellWidth;
         }
     }
 
@@ -169,6 +174,12 @@ private:
             EXPECT_EQ(p(0, 0), 2);
             for (auto& cell : cells_) cell = blank();
             break;
+        case 'S':
+            for (int k = 0; k < p(0, 1); ++k) scrollUp(top_, bottom_);
+            break;
+        case 'T':
+            for (int k = 0; k < p(0, 1); ++k) scrollDown(top_, bottom_);
+            break;
         case 'r':
             top_ = p(0, 1) - 1;
             bottom_ = p(1, height_) - 1;
@@ -209,6 +220,7 @@ private:
 
     int width_, height_;
     std::vector<Cell> cells_;
+    bool wideNonAscii_;
     int row_ = 0, column_ = 0, top_ = 0, bottom_ = 0;
     int foreground_ = -1, background_ = -1;
     bool blink_ = false, bold_ = false, pendingWrap_ = false, cursorVisible_ = true;
@@ -276,6 +288,7 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
         {{.trueColour = true}, 80, 25},
         {{.utf8 = false, .brightByBold = true}, 100, 30},
         {{.softwareBlink = true, .synchronizedOutput = true}, 81, 26},
+        {{.scrollByIndex = true}, 80, 25},
     };
     for (const PainterSetup& setup : setups) {
         std::mt19937 random(2026);
@@ -368,6 +381,7 @@ TEST(TerminalPainter, TurnsAScrollOfTheTextWindowIntoATerminalScroll) {
     terminal.feed(out);
     expectShows(terminal, image, {}, true, "after the scroll");
     EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
+    EXPECT_NE(out.find("\x1B[S"), std::string::npos);
     EXPECT_LT(out.size(), 100u) << "one scroll and one line, not a repaint";
 
     // The region stays set: the next scroll costs a few bytes more than the line.
@@ -378,6 +392,23 @@ TEST(TerminalPainter, TurnsAScrollOfTheTextWindowIntoATerminalScroll) {
     terminal.feed(out);
     expectShows(terminal, image, {}, true, "after a second scroll");
     EXPECT_LT(out.size(), 20u);
+}
+
+TEST(TerminalPainter, StartsEveryRowInPlaceWhenGlyphsAreDrawnWide) {
+    TerminalPainter painter;
+    TerminalPainter::Image image = blankImage(0x1F);
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+            image[static_cast<std::size_t>(row * 80 + column)] = {static_cast<std::uint8_t>(row % 2 ? 0xC4 : 'a' + row % 26), 0x1F};
+        }
+    }
+    MiniTerminal terminal(80, 25, true);
+    std::string out;
+    painter.paint(image, {0, 0}, true, out);
+    terminal.feed(out);
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(terminal.at(row, 0).glyph, row % 2 ? U'\u2500' : static_cast<char32_t>('a' + row % 26)) << "row " << row;
+    }
 }
 
 TEST(TerminalPainter, ShowsTheSizeItNeedsOnATerminalTooSmall) {

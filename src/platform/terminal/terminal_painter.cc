@@ -73,6 +73,7 @@ void TerminalPainter::forgetModes() {
     scrolls_.clear();
     sgr_ = Sgr{};
     cursorRow_ = cursorColumn_ = -1;
+    cursorExact_ = false;
     regionTop_ = regionBottom_ = -1;
     cursorVisible_ = -1;
 }
@@ -123,6 +124,7 @@ void TerminalPainter::clearAll(std::string& out) {
     regionTop_ = 0;
     regionBottom_ = height_ - 1;
     cursorRow_ = cursorColumn_ = 0;
+    cursorExact_ = true;
     for (Shown& cell : shown_) cell.known = false;
     scrolls_.clear();
     cleared_ = true;
@@ -139,10 +141,25 @@ void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blin
             sizeMessage_ = true;
             cleared_ = false;
             cursorRow_ = cursorColumn_ = -1;
+            cursorExact_ = false;
         }
     } else {
         if (!cleared_) clearAll(out);
-        for (const Scroll& scroll : scrolls_) emitScroll(scroll, out);
+        for (const Scroll& scroll : scrolls_) {
+            // Set the colours of the text that comes in with the fill, when they share it.
+            Look fill = lookOf({0x20, scroll.fillAttribute}, true);
+            const int incoming = scroll.up ? scroll.bottom : scroll.top;
+            for (int column = 0; column < columns; ++column) {
+                const Look look = lookOf(image[static_cast<std::size_t>(incoming * columns + column)], blinkPhase);
+                if (look.blank()) continue;
+                if (look.background == fill.background && !look.blink) {
+                    fill.glyph = look.glyph;
+                    fill.foreground = look.foreground;
+                }
+                break;
+            }
+            emitScroll(scroll, fill, out);
+        }
         scrolls_.clear();
         for (int row = 0; row < rows; ++row) {
             std::array<Look, columns> looks;
@@ -167,7 +184,7 @@ void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blin
     }
 }
 
-void TerminalPainter::emitScroll(const Scroll& scroll, std::string& out) {
+void TerminalPainter::emitScroll(const Scroll& scroll, const Look& fill, std::string& out) {
     if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
         out += "\x1B[";
         appendNumber(out, scroll.top + 1);
@@ -177,12 +194,19 @@ void TerminalPainter::emitScroll(const Scroll& scroll, std::string& out) {
         regionTop_ = scroll.top;
         regionBottom_ = scroll.bottom;
         cursorRow_ = cursorColumn_ = -1;
+        cursorExact_ = false;
     }
     // The terminal fills the new rows with the background set at the moment of the scroll.
-    setLook(lookOf({0x20, scroll.fillAttribute}, true), out);
-    const int edge = scroll.up ? scroll.bottom : scroll.top;
-    if (cursorRow_ != edge) moveTo(edge, 0, true, out);
-    for (int k = 0; k < scroll.lines; ++k) out += scroll.up ? "\n" : "\x1BM";
+    setLook(fill, out);
+    if (options_.scrollByIndex) {
+        const int edge = scroll.up ? scroll.bottom : scroll.top;
+        if (cursorRow_ != edge || !cursorExact_) moveTo(edge, 0, true, out);
+        for (int k = 0; k < scroll.lines; ++k) out += scroll.up ? "\n" : "\x1BM";
+    } else {
+        out += "\x1B[";
+        if (scroll.lines > 1) appendNumber(out, scroll.lines);
+        out += scroll.up ? 'S' : 'T';
+    }
     if (width_ > columns) {
         // The new rows reach past column 80, where the rest of the terminal stays cleared.
         for (int k = 0; k < scroll.lines; ++k) {
@@ -196,13 +220,32 @@ void TerminalPainter::emitScroll(const Scroll& scroll, std::string& out) {
 
 void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, std::string& out) {
     Shown* shown = &shown_[static_cast<std::size_t>(row * columns)];
-    auto changed = [&](int column) { return !shown[column].known || !shown[column].look.sameAs(looks[column]); };
+    int forced = 0;
+    auto changed = [&](int column) {
+        return column < forced || !shown[column].known || !shown[column].look.sameAs(looks[column]);
+    };
     int first = 0;
     while (first < columns && !changed(first)) ++first;
     if (first == columns) return;
     int last = columns - 1;
     while (!changed(last)) --last;
 
+    // Rewriting a few unchanged cells at the row's start can cost less than placing the cursor.
+    if (first > 0 && cursorExact_ && cursorRow_ == row - 1 && regionBottom_ >= 0 && cursorRow_ != regionBottom_ &&
+        cursorRow_ < height_ - 1) {
+        const std::size_t place = 4 + std::to_string(row + 1).size() + std::to_string(first + 1).size();
+        bool cheap = static_cast<std::size_t>(first) + 2 <= place;
+        const Look& target = looks[first];
+        for (int k = 0; cheap && k < first; ++k) {
+            const Look& look = looks[k];
+            cheap = glyphBytes(look.glyph) == 1 && look.background == target.background &&
+                    (look.blank() || (!target.blank() && look.foreground == target.foreground && !look.blink && !target.blink));
+        }
+        if (cheap) {
+            forced = first;
+            first = 0;
+        }
+    }
     bool rowStarted = false;
     int column = first;
     while (column <= last) {
@@ -220,7 +263,7 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
                                                                looks[k].blink == sgr_.blink);
             }
             const std::size_t move = 3 + std::to_string(next - column).size();
-            if (!(sameLook && rewrite <= move && cursorRow_ == row && cursorColumn_ == column)) {
+            if (!(sameLook && rewrite <= move && cursorRow_ == row && cursorColumn_ == column && cursorExact_)) {
                 column = next;
                 continue;
             }
@@ -234,9 +277,13 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
                 moveTo(row, column, !rowStarted, out);
                 rowStarted = true;
                 setLook(look, out);
-                out += "\x1B[";
-                appendNumber(out, length);
-                out += 'X';
+                if (end == columns - 1 && width_ == columns) {
+                    out += "\x1B[K";
+                } else {
+                    out += "\x1B[";
+                    appendNumber(out, length);
+                    out += 'X';
+                }
                 for (int k = column; k <= end; ++k) shown[k] = {looks[k], true};
                 column = end + 1;
                 continue;
@@ -246,27 +293,40 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
         rowStarted = true;
         setLook(look, out);
         appendGlyph(look.glyph, out);
+        if (glyphBytes(look.glyph) > 1) cursorExact_ = false;  // its width is the terminal's to choose
         shown[column] = {look, true};
         ++column;
-        // After the last column the terminal waits to wrap; place the next write anew.
-        cursorColumn_ = column < columns ? column : -1;
+        // Past the last column the terminal waits to wrap: only CR or an absolute move go on.
+        cursorColumn_ = column;
     }
 }
 
-void TerminalPainter::moveTo(int row, int column, bool absolute, std::string& out) {
-    if (!absolute && cursorRow_ == row && cursorColumn_ == column) return;
-    if (!absolute && cursorRow_ == row && cursorColumn_ >= 0) {
+void TerminalPainter::moveTo(int row, int column, bool rowStart, std::string& out) {
+    const bool known = cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < columns;
+    if (known && cursorColumn_ == column && (cursorExact_ || !rowStart)) return;
+    if (known && (cursorExact_ || !rowStart)) {
+        // Within the row, a relative move; a row's first write is placed from an exact place.
         const int gap = column - cursorColumn_;
-        out += "\x1B[";
-        if (gap > 0) {
+        if (column == 0) {
+            out += '\r';
+        } else if (gap > 0) {
+            out += "\x1B[";
             if (gap > 1) appendNumber(out, gap);
             out += 'C';
         } else {
+            out += "\x1B[";
             appendNumber(out, column + 1);
             out += 'G';
         }
+        cursorExact_ = cursorExact_ || gap <= 0 || column == 0;
+    } else if (cursorExact_ && cursorRow_ >= 0 && column == 0 && row == cursorRow_ + 1 && cursorRow_ != regionBottom_ &&
+               cursorRow_ < height_ - 1 && regionBottom_ >= 0) {
+        // The row before held only glyphs of known width: CR LF lands exactly.
+        out += "\r\n";
+        cursorExact_ = true;
     } else if (row == 0 && column == 0) {
         out += "\x1B[H";
+        cursorExact_ = true;
     } else {
         out += "\x1B[";
         appendNumber(out, row + 1);
@@ -275,6 +335,7 @@ void TerminalPainter::moveTo(int row, int column, bool absolute, std::string& ou
             appendNumber(out, column + 1);
         }
         out += 'H';
+        cursorExact_ = true;
     }
     cursorRow_ = row;
     cursorColumn_ = column;

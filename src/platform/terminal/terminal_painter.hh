@@ -19,6 +19,7 @@ struct PainterOptions {
     bool brightByBold = false;         // the Linux console: bright foregrounds through SGR 1
     bool softwareBlink = false;        // the terminal will not blink SGR 5: hide blinking text by phase
     bool synchronizedOutput = false;   // wrap each paint in mode 2026
+    bool scrollByIndex = false;        // scroll with LF and RI at the margins (the Linux console), not SU and SD
 };
 
 class TerminalPainter {
@@ -81,9 +82,10 @@ private:
     };
 
     Look lookOf(TextCell cell, bool blinkPhase) const;
-    void emitScroll(const Scroll& scroll, std::string& out);
+    void emitScroll(const Scroll& scroll, const Look& fill, std::string& out);
     void paintRow(int row, const std::array<Look, columns>& looks, std::string& out);
-    void moveTo(int row, int column, bool absolute, std::string& out);
+    // Places the cursor; a row's first write (`rowStart`) is placed from an exact position.
+    void moveTo(int row, int column, bool rowStart, std::string& out);
     void setLook(const Look& look, std::string& out);
     void appendGlyph(std::uint8_t glyph, std::string& out) const;
     std::size_t glyphBytes(std::uint8_t glyph) const;
@@ -99,8 +101,9 @@ private:
     std::array<Shown, rows * columns> shown_{};
     std::vector<Scroll> scrolls_;
     Sgr sgr_;
-    int cursorRow_ = -1;  // where the terminal's cursor stands; -1 unknown
+    int cursorRow_ = -1;  // where the terminal's cursor stands; -1 unknown; column 80 after the last
     int cursorColumn_ = -1;
+    bool cursorExact_ = false;  // known without trusting the widths of non-ASCII glyphs
     int regionTop_ = -1;  // the scroll region set; -1 unknown
     int regionBottom_ = -1;
     int cursorVisible_ = -1;

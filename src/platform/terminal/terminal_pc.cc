@@ -65,7 +65,8 @@ TerminalPc::TerminalPc()
                 .utf8 = localeIsUtf8(),
                 .brightByBold = environmentValue("TERM") == "linux",
                 .softwareBlink = terminalWillNotBlink(),
-                .synchronizedOutput = false}),
+                .synchronizedOutput = false,
+                .scrollByIndex = environmentValue("TERM") == "linux"}),
       decoder_(localeIsUtf8()),
       environment_(hostEnvironmentBlock(environ)),
       start_(Clock::now()),
@@ -177,8 +178,9 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     if (blinking_) earliest(momentOfTick((ticksAt(now) / blinkTicks + 1) * blinkTicks));
     int timeout = -1;
     if (wakeAt) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*wakeAt - now).count();
-        timeout = static_cast<int>(std::clamp<long long>(wait + (wait > 0 ? 1 : 0), 0, 60'000));
+        // Rounded up, so that a wait never ends a little early and spins on the rest.
+        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(*wakeAt - now).count();
+        timeout = static_cast<int>(std::clamp<long long>((wait + 999) / 1000, 0, 60'000));
     }
     pollfd watched[2] = {{session_->input(), POLLIN, 0}, {TerminalSession::wakeDescriptor(), POLLIN, 0}};
     const int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, timeout);
@@ -382,13 +384,10 @@ std::uint32_t TerminalPc::readTickCount() {
     flush();
     serve(Clock::now());
     std::uint64_t tick = ticksAt(Clock::now());
-    if (again && tick == lastTick_) {
-        // The program waits for the clock to move: sleep until it does.
-        const Clock::time_point next = momentOfTick(tick + 1);
-        while (Clock::now() < next) {
-            flush();
-            serve(next);
-        }
+    // The program waits for the clock to move: sleep until it does.
+    while (again && tick == lastTick_) {
+        flush();
+        serve(momentOfTick(tick + 1));
         tick = ticksAt(Clock::now());
     }
     lastTick_ = tick;

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""selfdoc view beside less, in an 80 x 25 pseudo-terminal, on the same 787-line text.
+
+    terminal_bench.py SELFDOC [--seconds N]
+
+Reports bytes written for start-up, per PgDn and per Down; CPU seconds for N seconds of
+automatic scrolling (selfdoc; less has none) and N seconds idle; peak memory.
+Targets: per PgDn at most half of less's bytes, per Down no more than less's, automatic
+scrolling under 1 % of one core, idle 0.
+"""
+
+import argparse
+import os
+import pty
+import random
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import fcntl
+import time
+
+LINES = 787
+PAGE_DOWNS = 20
+DOWNS = 60
+QUIET = 0.3  # seconds without output that count as the screen having settled
+
+
+def make_text(path):
+    """Prose-like lines of 0 to 78 characters, paragraphs apart, the same on every run."""
+    words = ("the viewer document screen line page text key status bar title window scroll "
+             "colour label hotkey search command file printer reader tilde markup byte cell "
+             "row column attribute function number cursor terminal and of to in a is it that "
+             "with for on as by from this each one which its when".split())
+    rng = random.Random(787)
+    lines = []
+    while len(lines) < LINES:
+        for _ in range(rng.randint(3, 9)):
+            target = rng.randint(40, 78)
+            line = ""
+            while True:
+                word = rng.choice(words)
+                if len(line) + len(word) + 1 > target:
+                    break
+                line = f"{line} {word}" if line else word.capitalize()
+            lines.append(line + ".")
+        lines.append("")
+    with open(path, "w") as f:
+        f.write("\n".join(lines[:LINES]) + "\n")
+
+
+class Pty:
+    """A program on a pseudo-terminal that answers the device attributes query."""
+
+    def __init__(self, argv, env):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.execvpe(argv[0], argv, env)
+        self.total = 0
+
+    def pump(self, quiet=QUIET, limit=10.0):
+        """Reads until the program has been quiet for `quiet` seconds; returns the bytes."""
+        got = 0
+        deadline = time.monotonic() + limit
+        last = time.monotonic()
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.fd], [], [], 0.02)
+            if ready:
+                try:
+                    data = os.read(self.fd, 65536)
+                except OSError:
+                    break
+                if not data:
+                    break
+                got += len(data)
+                if b"\x1b[c" in data:
+                    os.write(self.fd, b"\x1b[?62;22c")
+                last = time.monotonic()
+            elif time.monotonic() - last >= quiet:
+                break
+        self.total += got
+        return got
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def cpu_seconds(self):
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    def peak_memory_kb(self):
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def close(self, quit_keys):
+        self.send(quit_keys)
+        self.pump(quiet=0.2, limit=3)
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+def measure(name, argv, env, seconds, keys, auto_scroll_key, quit_keys):
+    p = Pty(argv, env)
+    result = {"name": name}
+    result["startup"] = p.pump(quiet=0.5)
+    total = 0
+    for _ in range(PAGE_DOWNS):
+        p.send(keys["pgdn"])
+        total += p.pump()
+    result["pgdn"] = total / PAGE_DOWNS
+    p.send(keys["top"])
+    p.pump()
+    total = 0
+    for _ in range(DOWNS):
+        p.send(keys["down"])
+        total += p.pump(quiet=0.1)
+    result["down"] = total / DOWNS
+
+    before = p.cpu_seconds()
+    p.pump(quiet=seconds, limit=seconds)
+    result["idle"] = p.cpu_seconds() - before
+
+    if auto_scroll_key:
+        p.send(auto_scroll_key)
+        before = p.cpu_seconds()
+        start = time.monotonic()
+        written = 0
+        while time.monotonic() - start < seconds:
+            written += p.pump(quiet=seconds, limit=seconds - (time.monotonic() - start))
+        result["auto"] = p.cpu_seconds() - before
+        result["auto_bytes"] = written
+        p.send(b"\x1b[B")  # any key ends the run
+        p.pump()
+    result["memory"] = p.peak_memory_kb()
+    p.close(quit_keys)
+    return result
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("selfdoc")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    args = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="selfdoc-bench-")
+    try:
+        text = os.path.join(work, "bench.txt")
+        make_text(text)
+        document = os.path.join(work, "bench.sdx")
+        subprocess.run([args.selfdoc, "pack", text, "-o", document, "--title", "Benchmark"], check=True)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color", "LANG": "C.UTF-8",
+               "HOME": work, "LESS": "", "LESSHISTFILE": "-"}
+        # The keys as an xterm sends them to the viewer; less is driven by its own commands
+        # (space, j, g), which do what PgDn, Down and Home do.
+        keys = {"pgdn": b"\x1b[6~", "down": b"\x1bOB", "top": b"\x1b[H"}
+        results = [measure("selfdoc", [args.selfdoc, "view", document], env, args.seconds, keys, b"\x13", b"\x1b")]
+        if shutil.which("less"):
+            keys = {"pgdn": b" ", "down": b"j", "top": b"g"}
+            results.append(measure("less", ["less", text], env, args.seconds, keys, None, b"q"))
+        else:
+            print("less is not installed: only selfdoc is measured")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    def cell(result, key, form):
+        return form.format(result[key]) if key in result else "n/a"
+
+    rows = [("bytes for start-up", "startup", "{:.0f}"), ("bytes per PgDn", "pgdn", "{:.1f}"),
+            ("bytes per Down", "down", "{:.1f}"),
+            (f"CPU s, {args.seconds:g} s automatic scrolling", "auto", "{:.3f}"),
+            (f"bytes, {args.seconds:g} s automatic scrolling", "auto_bytes", "{:.0f}"),
+            (f"CPU s, {args.seconds:g} s idle", "idle", "{:.3f}"), ("peak memory, KiB", "memory", "{:.0f}")]
+    print(f"{'':40}" + "".join(f"{r['name']:>12}" for r in results))
+    for label, key, form in rows:
+        print(f"{label:40}" + "".join(f"{cell(r, key, form):>12}" for r in results))
+
+    selfdoc = results[0]
+    checks = [("automatic scrolling under 1 % of one core", selfdoc["auto"] < 0.01 * args.seconds),
+              ("idle uses no processor", selfdoc["idle"] < 0.005)]
+    if len(results) > 1:
+        less = results[1]
+        checks += [("per PgDn at most half of less's bytes", selfdoc["pgdn"] <= less["pgdn"] / 2),
+                   ("per Down no more than less's bytes", selfdoc["down"] <= less["down"])]
+    print()
+    for what, met in checks:
+        print(f"{'met' if met else 'NOT MET':8} {what}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -17,17 +17,22 @@ struct Viewer;
 class RepetitionGuard {
 public:
     // A key was read by the main loop: whatever came before is no repetition.
-    void keyRead() { sinceKey_ = false; }
+    void keyRead() { restart(); }
     // The reader had the keyboard all the same: a pause of the document read a key, or
     // automatic scrolling watched the keyboard before a step. Chains through either are
     // paced by the reader or the clock and left by a key as written, so they are no loop.
-    void keyboardWatched() { sinceKey_ = false; }
+    void keyboardWatched() { restart(); }
     // A departure the viewer is about to take; returns it, or where the reader's key leads.
     Next depart(Viewer& viewer, Next departure);
     // True once the departures since the last key read have come round to a state seen before.
     bool looping() const { return looping_; }
 
 private:
+    void restart() {
+        sinceKey_ = false;
+        looping_ = false;
+    }
+
     struct Fingerprint {
         Next kind = Next::goOn;
         std::int16_t topLine = 0;

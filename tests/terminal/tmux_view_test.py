@@ -240,7 +240,7 @@ def shell_line(tmux, line):
 
 
 def clear_marks(work):
-    for name in ("before", "after", "rc", "pid", "stopped"):
+    for name in ("before", "after", "rc", "pid", "stopped", "during"):
         try:
             os.remove(os.path.join(work, name))
         except FileNotFoundError:
@@ -332,6 +332,43 @@ def test_hygiene(selfdoc, documents, tmux, work):
     tmux.keys("Escape")
     expect_shell_restored(tmux, work, "Esc after a resize")
     print("ok the size notice and the repaint after a resize")
+
+    test_command(selfdoc, tmux, work)
+
+
+def test_command(selfdoc, tmux, work):
+    """~/X runs COMSPEC with /C and the command on the terminal in the shell's settings."""
+    comspec = os.path.join(work, "comspec")
+    with open(comspec, "w") as f:
+        f.write('#!/bin/sh\n[ "$1" = /C ] && shift\nexec /bin/sh -c "$1"\n')
+    os.chmod(comspec, 0o755)
+    text = os.path.join(work, "command.txt")
+    lines = [f"Line {n}" for n in range(1, 41)]
+    lines[29] = f"~/X{{stty -g > {work}/during; echo hello from the command}}"
+    with open(text, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    document = os.path.join(work, "command.sdx")
+    subprocess.run([selfdoc, "pack", text, "-o", document, "--title", "Command"], check=True)
+
+    clear_marks(work)
+    start_shell(tmux, work)
+    w = work
+    shell_line(tmux, f"stty -g > {w}/before; COMSPEC={comspec} {selfdoc} view {document}; "
+                     f"stty -g > {w}/after; echo VIEWER-DONE")
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "", "text")), "the command document")
+    tmux.keys("NPage")
+    screen = wait_for(lambda: (lambda rows: rows if rows[2].startswith("Press any key") else None)(rows_of(tmux.capture())),
+                      "the command's output and the message")
+    if screen[0] != "hello from the command" or screen[2] != "Press any key to continue.......":
+        raise Failure("the command's output and the message: " + repr(screen[:3]))
+    if read_mark(work, "during") != read_mark(work, "before"):
+        raise Failure(f"the command ran with stty -g {read_mark(work, 'during')}, the shell has {read_mark(work, 'before')}")
+    check_colours(tmux, "\n".join(["1F" * 80] * 25), "the screen handed to the command")
+    tmux.keys("Space")
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn Space", "text")), "the repaint after the command")
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc after a command")
+    print("ok a command runs on the blue screen in the shell's settings, and the viewer repaints")
 
 
 def main():

@@ -14,6 +14,7 @@
 #include "control/viewer.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
+#include "platform/forwarding_pc.hh"
 #include "virtual_pc_fixture.hh"
 
 namespace selfdoc {
@@ -51,9 +52,9 @@ protected:
 
 // Passes every call on to a VirtualPc and logs the screen calls: one word per call ("scroll up
 // 1-23 by 1", "cell", "cursor 24 0", ...), and "key" for each key waited for.
-class LoggingPc final : public Pc {
+class LoggingPc final : public ForwardingPc {
 public:
-    explicit LoggingPc(VirtualPc& pc) : pc_(pc) {}
+    explicit LoggingPc(VirtualPc& pc) : ForwardingPc(pc) {}
 
     const std::vector<std::string>& log() const { return log_; }
     // The calls made after the n-th key wait (counted from 1) and before the next one.
@@ -70,58 +71,34 @@ public:
         return calls;
     }
 
-    std::uint8_t readVideoMode() override { return pc_.readVideoMode(); }
     void setCursorPosition(CursorPosition p) override {
         log_.push_back("cursor " + std::to_string(p.row) + " " + std::to_string(p.column));
-        pc_.setCursorPosition(p);
+        ForwardingPc::setCursorPosition(p);
     }
-    CursorPosition readCursorPosition() override { return pc_.readCursorPosition(); }
     void scrollWindowUp(ScreenWindow w, std::uint8_t lines, std::uint8_t fill) override {
         log_.push_back(scroll("up", w, lines));
-        pc_.scrollWindowUp(w, lines, fill);
+        ForwardingPc::scrollWindowUp(w, lines, fill);
     }
     void scrollWindowDown(ScreenWindow w, std::uint8_t lines, std::uint8_t fill) override {
         log_.push_back(scroll("down", w, lines));
-        pc_.scrollWindowDown(w, lines, fill);
+        ForwardingPc::scrollWindowDown(w, lines, fill);
     }
     void writeCharAttribute(std::uint8_t c, std::uint8_t a, std::uint16_t n) override {
         log_.push_back("cell");
-        pc_.writeCharAttribute(c, a, n);
+        ForwardingPc::writeCharAttribute(c, a, n);
     }
     void teletype(std::uint8_t c) override {
         log_.push_back("teletype");
-        pc_.teletype(c);
+        ForwardingPc::teletype(c);
     }
     void storeVideoWord(std::uint16_t s, std::uint16_t o, std::uint16_t w) override {
         log_.push_back("cell");
-        pc_.storeVideoWord(s, o, w);
+        ForwardingPc::storeVideoWord(s, o, w);
     }
-    std::uint8_t readPort(std::uint16_t port) override { return pc_.readPort(port); }
-    void disableInterrupts() override { pc_.disableInterrupts(); }
-    void enableInterrupts() override { pc_.enableInterrupts(); }
     KeyWord waitKey() override {
         log_.push_back("key");
-        return pc_.waitKey();
+        return ForwardingPc::waitKey();
     }
-    std::optional<KeyWord> peekKey() override { return pc_.peekKey(); }
-    std::uint32_t readTickCount() override { return pc_.readTickCount(); }
-    void printString(std::span<const std::uint8_t> text) override { pc_.printString(text); }
-    std::optional<FileHandle> createFile(std::span<const std::uint8_t> name, std::uint16_t attribute) override {
-        return pc_.createFile(name, attribute);
-    }
-    std::optional<FileHandle> openFile(std::span<const std::uint8_t> name, std::uint8_t access) override {
-        return pc_.openFile(name, access);
-    }
-    std::optional<std::uint16_t> writeFile(FileHandle h, std::span<const std::uint8_t> bytes) override {
-        return pc_.writeFile(h, bytes);
-    }
-    void closeFile(FileHandle h) override { pc_.closeFile(h); }
-    void resizeMemoryBlock(std::uint16_t paragraphs) override { pc_.resizeMemoryBlock(paragraphs); }
-    bool execute(const ExecRequest& request) override { return pc_.execute(request); }
-    void terminate(std::uint8_t code) override { pc_.terminate(code); }
-    void endProgram() override { pc_.endProgram(); }
-    std::span<const std::uint8_t> environmentBlock() override { return pc_.environmentBlock(); }
-    std::uint16_t programSegment() override { return pc_.programSegment(); }
 
 private:
     static std::string scroll(const char* way, ScreenWindow w, std::uint8_t lines) {
@@ -129,7 +106,6 @@ private:
                std::to_string(lines);
     }
 
-    VirtualPc& pc_;
     std::vector<std::string> log_;
 };
 

@@ -37,11 +37,7 @@ def main():
             if not first[0].strip():
                 raise t.Failure(f"{name}: the title bar is blank")
 
-            t.clear_marks(work)
-            t.start_shell(tmux, work)
-            t.shell_line(tmux, f"stty -g > {work}/before; {program}; echo $? > {work}/rc; "
-                               f"stty -g > {work}/after; echo VIEWER-DONE")
-            t.wait_for_screen(tmux, first, f"{name}: the first screen")
+            t.start_from_shell(tmux, program, work, first)
             t.check_colours(tmux, t.play(selfdoc, program, "", "attrs"), f"{name}: the first screen")
             script = ""
             for key in ("PgDn", "F1"):

@@ -252,14 +252,18 @@ def read_mark(work, name):
         return f.read().strip()
 
 
-def start_viewer(tmux, selfdoc, document, work, expected_start):
-    """Runs the viewer from the shell, noting the terminal settings around it."""
+def start_from_shell(tmux, command, work, expected_start):
+    """Runs a viewer command from the shell, noting the terminal settings around it."""
     clear_marks(work)
     start_shell(tmux, work)
     w = work
-    shell_line(tmux, f"stty -g > {w}/before; sh -c 'echo $$ > {w}/pid; exec {selfdoc} view {document}'; "
+    shell_line(tmux, f"stty -g > {w}/before; sh -c 'echo $$ > {w}/pid; exec {command}'; "
                      f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE")
     wait_for_screen(tmux, expected_start, "the first screen")
+
+
+def start_viewer(tmux, selfdoc, document, work, expected_start):
+    start_from_shell(tmux, f"{selfdoc} view {document}", work, expected_start)
 
 
 def expect_shell_restored(tmux, work, what):

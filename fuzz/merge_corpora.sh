@@ -14,7 +14,7 @@ for target in "$@"; do
     merged=$fuzz_build/fuzz-merged/$target
     rm -rf "$merged"
     mkdir -p "$merged" "$fuzz_build/fuzz-work/$target"
-    "$fuzz_build/fuzz/fuzz_$target" -merge=1 -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
+    "$fuzz_build/fuzz/fuzz_$target" -merge=1 -use_counters=0 -max_len=70000 -timeout=10 -rss_limit_mb=2048 \
         "$merged" "$corpus" "$fuzz_build/fuzz-work/$target" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
     rm -rf "$corpus"
     mv "$merged" "$corpus"

@@ -42,7 +42,7 @@ wait
 status=0
 for target in "$@"; do
     log=$fuzz_build/fuzz-$target.log
-    printf '%-15s %s\n' "$target" "$(grep -E '^#[0-9]+ +(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1)"
+    printf '%-15s %s\n' "$target" "$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1)"
     if grep -qE 'ERROR: libFuzzer|fuzz check failed|SUMMARY: (Address|UndefinedBehavior)Sanitizer' "$log"; then
         echo "  finding: see $log and $fuzz_build/fuzz-findings/$target/"
         status=1

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Seeds the fuzz corpora from the golden-screen cases and a set of terminal key sequences,
-# then merges the seeds into fuzz/corpus/<target>, keeping only inputs that add coverage (fuzz/merge_corpora.sh).
+# Seeds the fuzz corpora from the golden-screen cases, the hand-written inputs of
+# fuzz/seeds/<target> and a set of terminal key sequences, then merges the seeds into fuzz/corpus/<target>, keeping only inputs that add coverage (fuzz/merge_corpora.sh).
 #
 #   fuzz/seed_corpora.sh SELFDOC FUZZ_BUILD
 #
@@ -70,7 +70,8 @@ key_seed '\024\033[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;2
 key_seed '\026\033Op\033Oq\033Oy\033On\033Oo\033Oj\033Om\033Ok\033OM\033OX\033Ol'
 
 for target in package_reader viewer key_decoder; do
+    [ -d "$top/fuzz/seeds/$target" ] && cp "$top/fuzz/seeds/$target"/* "$seeds/$target/"
     mkdir -p "$top/fuzz/corpus/$target"
-    "$fuzz_build/fuzz/fuzz_$target" -merge=1 -max_len=70000 -timeout=10 \
+    "$fuzz_build/fuzz/fuzz_$target" -merge=1 -use_counters=0 -max_len=70000 -timeout=10 \
         "$top/fuzz/corpus/$target" "$seeds/$target" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
 done

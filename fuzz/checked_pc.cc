@@ -16,8 +16,8 @@ std::string position(int row, int column) {
 
 void checkWindow(ScreenWindow window, const char* call, bool wanted) {
     if (!wanted) return;
-    const bool inside = window.top <= window.bottom && window.bottom < rows && window.left <= window.right &&
-                        window.right < columns;
+    const bool inside =
+        window.top <= window.bottom && window.bottom < rows && window.left <= window.right && window.right < columns;
     if (!inside) {
         checkFailed(std::string(call) + " of a window off the screen: " + position(window.top, window.left) + " to " +
                     position(window.bottom, window.right));

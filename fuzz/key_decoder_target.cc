@@ -35,7 +35,9 @@ std::vector<Cut> cutsFor(std::uint8_t seed, std::size_t size) {
 }
 
 void checkHeld(const KeyDecoder& decoder) {
-    if (decoder.heldBytes() > mostHeld) checkFailed("the decoder holds " + std::to_string(decoder.heldBytes()) + " bytes");
+    if (decoder.heldBytes() > mostHeld) {
+        checkFailed("the decoder holds " + std::to_string(decoder.heldBytes()) + " bytes");
+    }
     check(decoder.holding() == (decoder.heldBytes() > 0), "holding() disagrees with heldBytes()");
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Folds what the fuzzers found (FUZZ_BUILD/fuzz-work/<target>) into fuzz/corpus/<target>,
-# minimized: only inputs that add coverage stay. Regression inputs live apart, in
+# minimized by edges (not hit counts, so that it stays small): only inputs that reach code
+# no other input reaches stay. Regression inputs live apart, in
 # fuzz/regressions/<target>, and are kept whatever they cover.
 #
 #   fuzz/merge_corpora.sh FUZZ_BUILD [TARGET...]

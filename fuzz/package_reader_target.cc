@@ -31,8 +31,7 @@ void checkPackage(const DocumentPackage& package, std::span<const std::uint8_t> 
     check(file[0] == 'M' && file[1] == 'Z', "a file without the MZ signature was accepted");
     check(std::equal(file.begin(), file.begin() + layout::headerSize, package.mzHeader().begin()),
           "mzHeader() is not the file's first 64 bytes");
-    check(package.lineTableAddress() == layout::textStart + textLength,
-          "lineTableAddress is not 0x19FD + textLength");
+    check(package.lineTableAddress() == layout::textStart + textLength, "lineTableAddress is not 0x19FD + textLength");
     check(entryCount >= 1, "an empty LineTable was accepted");
 
     const auto segment = package.segment().all();
@@ -52,7 +51,8 @@ void checkPackage(const DocumentPackage& package, std::span<const std::uint8_t> 
         const std::uint32_t start = package.lineStart(static_cast<std::uint16_t>(k));
         const std::uint32_t previous = package.lineStart(static_cast<std::uint16_t>(k - 1));
         if (start <= previous || start > layout::textStart + textLength) {
-            checkFailed("LineTable entry " + std::to_string(k) + " (" + hex(start) + ") is out of order or outside the text");
+            checkFailed("LineTable entry " + std::to_string(k) + " (" + hex(start) +
+                        ") is out of order or outside the text");
         }
         const auto line = text.subspan(previous - layout::textStart, start - previous);
         if (std::count(line.begin(), line.end(), '\n') != 1 || line.back() != '\n') {
@@ -88,7 +88,9 @@ void checkRoundTrip(std::span<const std::uint8_t> input) {
     if (!fits) return;
     const auto& file = std::get<std::vector<std::uint8_t>>(packed);
     auto read = DocumentPackage::read(file);
-    if (const auto* error = std::get_if<PackageError>(&read)) checkFailed("a packed file is refused: " + error->message);
+    if (const auto* error = std::get_if<PackageError>(&read)) {
+        checkFailed("a packed file is refused: " + error->message);
+    }
     const DocumentPackage& package = std::get<DocumentPackage>(read);
     checkPackage(package, file);
     check(std::ranges::equal(package.text(), stored), "the packed text is not the text with CR LF line ends");
@@ -100,7 +102,9 @@ void checkRoundTrip(std::span<const std::uint8_t> input) {
     for (std::size_t c = 0; c < layout::titleWidth; ++c) {
         const bool inTitle = c >= column && c < column + title.size();
         const std::uint8_t expected = inTitle ? title[c - column] : 0;
-        if (bar[c] != expected) checkFailed("the title is not centred with NUL around it, at column " + std::to_string(c));
+        if (bar[c] != expected) {
+            checkFailed("the title is not centred with NUL around it, at column " + std::to_string(c));
+        }
     }
 }
 

@@ -97,7 +97,8 @@ ViewerInput splitViewerInput(std::span<const std::uint8_t> input) {
             default: break;
         }
     }
-    const auto script = lineEnd == rest.end() ? rest.last(0) : rest.subspan(static_cast<std::size_t>(lineEnd - rest.begin()) + 1);
+    const auto script =
+        lineEnd == rest.end() ? rest.last(0) : rest.subspan(static_cast<std::size_t>(lineEnd - rest.begin()) + 1);
     const std::string_view scriptText(reinterpret_cast<const char*>(script.data()), script.size());
     auto parsed = parseKeyScript(scriptText);
     if (auto* keys = std::get_if<std::vector<ScriptedKey>>(&parsed)) {

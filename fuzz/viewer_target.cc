@@ -119,7 +119,9 @@ void viewerTarget(std::span<const std::uint8_t> input) {
     std::vector<std::uint8_t>& file = std::get<std::vector<std::uint8_t>>(packed);
     for (const ImagePatch& patch : split.imagePatches) file[patch.address - layout::loadBias] = patch.value;
     auto read = DocumentPackage::read(file);
-    if (split.imagePatches.empty()) check(std::holds_alternative<DocumentPackage>(read), "a packed document is refused");
+    if (split.imagePatches.empty()) {
+        check(std::holds_alternative<DocumentPackage>(read), "a packed document is refused");
+    }
     if (!std::holds_alternative<DocumentPackage>(read)) return;
     DocumentPackage& package = std::get<DocumentPackage>(read);
     const auto all = package.segment().all();

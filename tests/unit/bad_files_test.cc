@@ -140,7 +140,8 @@ TEST(BadFilesManifest, ListsEveryFileOnce) {
     std::set<std::string> listed;
     for (const BadFile& file : manifest()) EXPECT_TRUE(listed.insert(file.name).second) << file.name;
     std::set<std::string> present;
-    for (const auto& entry : fs::directory_iterator(corpusDir / "bad")) present.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(corpusDir / "bad"))
+        present.insert(entry.path().filename().string());
     EXPECT_EQ(listed, present);
 }
 

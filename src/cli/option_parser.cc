@@ -8,7 +8,7 @@ std::optional<std::string> ParsedOptions::value(std::string_view name) const {
     return found->second;
 }
 
-std::variant<ParsedOptions, std::string> parseOptions(std::span<char*> args, std::span<const OptionSpec> specs) {
+std::variant<ParsedOptions, std::string> parseOptions(std::span<char*> args, std::span<const OptionSpec> known) {
     ParsedOptions parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -25,7 +25,7 @@ std::variant<ParsedOptions, std::string> parseOptions(std::span<char*> args, std
             parsed.helpWanted = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         std::optional<std::string_view> inlineValue;
         if (arg.starts_with("--")) {
             std::string_view name = arg.substr(2);
@@ -33,17 +33,17 @@ std::variant<ParsedOptions, std::string> parseOptions(std::span<char*> args, std
                 inlineValue = name.substr(equals + 1);
                 name = name.substr(0, equals);
             }
-            for (const OptionSpec& candidate : specs) {
-                if (candidate.name == name) spec = &candidate;
+            for (const OptionSpec& candidate : known) {
+                if (candidate.name == name) option = &candidate;
             }
         } else if (arg.size() == 2) {
-            for (const OptionSpec& candidate : specs) {
-                if (candidate.shortName != 0 && candidate.shortName == arg[1]) spec = &candidate;
+            for (const OptionSpec& candidate : known) {
+                if (candidate.shortName != 0 && candidate.shortName == arg[1]) option = &candidate;
             }
         }
-        if (spec == nullptr) return "unknown option " + std::string(arg);
-        const std::string name(spec->name);
-        if (!spec->takesValue) {
+        if (option == nullptr) return "unknown option " + std::string(arg);
+        const std::string name(option->name);
+        if (!option->takesValue) {
             if (inlineValue) return "option --" + name + " takes no value";
             parsed.present_.insert(name);
             continue;

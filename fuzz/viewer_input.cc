@@ -94,6 +94,7 @@ ViewerInput splitViewerInput(std::span<const std::uint8_t> input) {
             case 'n': result.nearMidnight = true; break;
             case 'c': result.comspec = true; break;
             case 'f': result.executeFails = true; break;
+            case 'L': result.fillSegment = true; break;
             default: break;
         }
     }

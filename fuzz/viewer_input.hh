@@ -17,7 +17,8 @@
 // file can start the viewer in any state. Letters on the marker line after
 // "=== keys" set up the machine: 'm' monochrome mode 7, '2' mode 2, 'v' a graphics mode the
 // viewer refuses, 'n' a start a few ticks before midnight, 'c' COMSPEC set, 'f' a program
-// that fails to load. The script is the key script language of `selfdoc play`; when it does
+// that fails to load; and 'L' repeats the text until the file fills the 64 KB segment, the
+// last line padded so that the LineTable ends at 0xFFFF. The script is the key script language of `selfdoc play`; when it does
 // not parse, its bytes are taken one by one as keys from a fixed table of useful keys
 // (0x00-0xBF), with 0xC0-0xFF making the next key wait 0 to 63 ticks.
 
@@ -42,6 +43,7 @@ struct ViewerInput {
     bool nearMidnight = false;
     bool comspec = false;
     bool executeFails = false;
+    bool fillSegment = false;
 };
 
 ViewerInput splitViewerInput(std::span<const std::uint8_t> input);

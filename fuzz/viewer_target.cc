@@ -98,6 +98,26 @@ void checkSegmentKept(std::span<const std::uint8_t> before, const Segment& after
     }
 }
 
+// Copies of the text, with CR LF line ends, then a line of dots that makes text and LineTable
+// fill the segment to its last byte (when four bytes or more are left for it).
+std::vector<std::uint8_t> fillingTheSegment(std::span<const std::uint8_t> text) {
+    const std::vector<std::uint8_t> copy = withCrLfLineEnds(text);
+    const auto lineEnds = static_cast<std::uint32_t>(std::count(copy.begin(), copy.end(), '\n'));
+    const std::uint32_t cost = static_cast<std::uint32_t>(copy.size()) + 2 * lineEnds;
+    const std::uint32_t room = layout::maxTextAndTable - 2;  // the last entry, the end of the text
+    const std::uint32_t copies = cost == 0 ? 0 : room / cost;
+    std::vector<std::uint8_t> filled;
+    filled.reserve(layout::maxTextAndTable);
+    for (std::uint32_t i = 0; i < copies; ++i) filled.insert(filled.end(), copy.begin(), copy.end());
+    const std::uint32_t left = room - copies * cost;
+    if (left >= 4) {
+        filled.insert(filled.end(), left - 4, '.');
+        filled.push_back('\r');
+        filled.push_back('\n');
+    }
+    return filled;
+}
+
 void configure(VirtualPc& pc, const ViewerInput& input) {
     pc.setVideoMode(input.videoMode);
     pc.setMaxTicks(tickLimit);
@@ -114,7 +134,9 @@ void configure(VirtualPc& pc, const ViewerInput& input) {
 
 void viewerTarget(std::span<const std::uint8_t> input) {
     const ViewerInput split = splitViewerInput(input);
-    auto packed = packDocument(split.text, bytesOf(title));
+    const std::vector<std::uint8_t> filled = split.fillSegment ? fillingTheSegment(split.text) : std::vector<std::uint8_t>{};
+    const std::span<const std::uint8_t> text = split.fillSegment ? std::span<const std::uint8_t>(filled) : split.text;
+    auto packed = packDocument(text, bytesOf(title));
     if (std::holds_alternative<PackageError>(packed)) return;  // too large for the segment
     std::vector<std::uint8_t>& file = std::get<std::vector<std::uint8_t>>(packed);
     for (const ImagePatch& patch : split.imagePatches) file[patch.address - layout::loadBias] = patch.value;

@@ -55,7 +55,8 @@ TranslatedKey readKey(Viewer& v) {
             continue;
         }
         if (scan == 0) continue;
-        for (std::size_t p = 0; p < v.keyTable.size(); ++p) {
+        // The last position would give index 18, which has no handler; every image holds 0 there.
+        for (std::size_t p = 0; p + 1 < DispatchIndex::count; ++p) {
             if (v.keyTable[p] == scan) return {static_cast<int>(p) + 1, 0};
         }
     }

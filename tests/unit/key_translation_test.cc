@@ -99,6 +99,21 @@ TEST_F(KeyTranslation, FreeSlotsMatchNoKey) {
     EXPECT_EQ(key.argument, '5');
 }
 
+// The last KeyTable position would give index 18, past the DispatchTable; a file whose image
+// holds a scan code there still only reaches the 18 handlers.
+TEST_F(KeyTranslation, TheLastKeyTablePositionGivesNoIndex) {
+    Viewer& v = open("one line\n");
+    v.keyTable[17] = 0x2C;  // Z
+    v.keyTable[15] = 0x2D;  // X: index 16, the hotkey jump of slot 0
+    script("x z F5");
+    const TranslatedKey x = readKey(v);
+    EXPECT_EQ(x.index, DispatchIndex::hotkey);
+    EXPECT_EQ(x.argument, 0);
+    const TranslatedKey key = readKey(v);
+    EXPECT_EQ(key.index, 0);
+    EXPECT_EQ(key.argument, '5');
+}
+
 TEST_F(KeyTranslation, AltKShowsTheSameMessageEachTime) {
     Viewer& v = open("one line\n");
     script("A-k A-k F5");

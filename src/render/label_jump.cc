@@ -43,10 +43,7 @@ std::optional<int> matchLabelInLine(const Viewer& v, int k, int b, std::uint8_t 
 }
 
 Next jumpToLabel(Viewer& v, std::uint8_t digit) {
-    // A label beyond byte 32767 leaves an offset that no longer fits a signed word; the start
-    // byte is still the 16-bit position after it, never a negative one that reads before the
-    // top line's first byte.
-    const auto found = walkLines(v, v.state.topLine, static_cast<std::uint16_t>(v.state.columnOffset + 1),
+    const auto found = walkLines(v, v.state.topLine, byteAfterViewStart(v),
                                  [&](int k, int b) { return matchLabelInLine(v, k, b, digit); });
     // Neither is clamped: the label stands at the top left however near the end it lies.
     if (found) {

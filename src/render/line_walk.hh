@@ -16,6 +16,11 @@ struct LinePlace {
     int byte;
 };
 
+// The start byte of the label jump and of the search: one after the first byte the top line
+// shows. The offset is read as a 16-bit position, since a label far out in a long line leaves
+// it beyond 32767, and a negative start would read before the line's first byte.
+inline int byteAfterViewStart(const Viewer& v) { return static_cast<std::uint16_t>(v.state.columnOffset + 1); }
+
 // match(k, b) gives the byte position of a match in line k from byte b, if any.
 template <typename Match>
 std::optional<LinePlace> walkLines(const Viewer& v, int s, int b, Match match) {

@@ -50,10 +50,7 @@ Next startSearch(Viewer& v) {
     v.searchLength = length;
     if (length == 0) return Next::fullRedisplay;
     for (std::size_t i = 0; i < length; ++i) field[i] = upperCase(field[i]);
-    // A label jump far out in a long line leaves an offset beyond 32767: the start byte is the
-    // 16-bit position after it, where the label jump's own walk goes on, never a negative count
-    // that would run past the line's CR.
-    (void)searchLines(v, v.state.topLine, static_cast<std::uint16_t>(v.state.columnOffset + 1));
+    (void)searchLines(v, v.state.topLine, byteAfterViewStart(v));
     return Next::fullRedisplay;
 }
 

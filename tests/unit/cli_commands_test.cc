@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "package_test_support.hh"
+#include "selfdoc_binary_fixture.hh"
 
 namespace selfdoc {
 namespace {
@@ -21,57 +22,7 @@ namespace {
 using fixtures::Bytes;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-class SelfdocBinary : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string quoted(const std::string& arg) {
-        std::string out = "'";
-        for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return out + "'";
-    }
-
-    Outcome run(const std::vector<std::string>& args) const {
-        std::string command = quoted(SELFDOC_BINARY);
-        for (const std::string& arg : args) command += " " + quoted(arg);
-        command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
-        const int status = std::system(command.c_str());
-        Outcome result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = readText(path("stdout"));
-        result.err = readText(path("stderr"));
-        return result;
-    }
-
-    static std::string readText(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static Bytes readBytes(const std::string& file) {
-        const std::string s = readText(file);
-        return Bytes(s.begin(), s.end());
-    }
-    void write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream out(path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    void write(const std::string& name, std::string_view text) const { write(name, fixtures::bytesOf(text)); }
-
-    std::filesystem::path dir_;
-};
+using SelfdocBinary = SelfdocBinaryTest;
 
 TEST_F(SelfdocBinary, AnswersUsageAndRefusesBadUse) {
     struct Case {

@@ -13,56 +13,27 @@
 
 #include "cli/play_session.hh"
 #include "package/packer.hh"
+#include "selfdoc_binary_fixture.hh"
 
 namespace selfdoc {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-class PlayCommand : public ::testing::Test {
+class PlayCommand : public SelfdocBinaryTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-play-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        SelfdocBinaryTest::SetUp();
         const std::string text = "First line\r\nSecond line\r\n";
         const std::string title = "Play";
         auto packed = packDocument(std::vector<std::uint8_t>(text.begin(), text.end()),
                                    std::vector<std::uint8_t>(title.begin(), title.end()));
         ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(packed));
         const auto& bytes = std::get<std::vector<std::uint8_t>>(packed);
-        std::ofstream(path("doc.exe"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                 static_cast<std::streamsize>(bytes.size()));
+        write("doc.exe", bytes);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string quoted(const std::string& arg) {
-        std::string out = "'";
-        for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return out + "'";
+    Outcome play(std::vector<std::string> args) const {
+        args.insert(args.begin(), "play");
+        return run(args);
     }
-
-    static std::string readText(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    Outcome play(const std::vector<std::string>& args) const {
-        std::string command = quoted(SELFDOC_BINARY) + " play";
-        for (const std::string& arg : args) command += " " + quoted(arg);
-        command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
-                readText(path("stderr"))};
-    }
-
-    std::filesystem::path dir_;
 };
 
 std::vector<std::string> linesOf(const std::string& text) {

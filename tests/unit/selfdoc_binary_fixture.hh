@@ -1,0 +1,74 @@
+#pragma once
+// The built selfdoc program run as a user runs it, in a fresh temporary directory: its exit
+// code, standard output and standard error.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace selfdoc {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class SelfdocBinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // selfdoc with these arguments, standard input empty.
+    Outcome run(const std::vector<std::string>& args) const {
+        std::string command = quoted(SELFDOC_BINARY);
+        for (const std::string& arg : args) command += " " + quoted(arg);
+        command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
+                readText(path("stderr"))};
+    }
+
+    static std::string readText(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static std::vector<std::uint8_t> readBytes(const std::string& file) {
+        const std::string s = readText(file);
+        return {s.begin(), s.end()};
+    }
+    void write(const std::string& name, std::span<const std::uint8_t> bytes) const {
+        std::ofstream out(path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    void write(const std::string& name, std::string_view text) const {
+        write(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    static std::string quoted(const std::string& arg) {
+        std::string out = "'";
+        for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+};
+
+}  // namespace selfdoc

@@ -30,18 +30,16 @@ void TextVideo::copyRow(int from, int to, int left, int right) {
 }
 
 void TextVideo::scrollUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) {
-    const int top = window.top;
-    const int left = window.left;
-    const int bottom = std::min<int>(window.bottom, rows - 1);
-    const int right = std::min<int>(window.right, columns - 1);
-    if (top > bottom || left > right) return;
-    const int height = bottom - top + 1;
-    const int shift = lines == 0 || lines >= height ? height : lines;
-    for (int row = top; row + shift <= bottom; ++row) copyRow(row + shift, row, left, right);
-    for (int row = bottom - shift + 1; row <= bottom; ++row) fill(row, left, right, fillAttribute);
+    scroll(window, lines, fillAttribute, +1);
 }
 
 void TextVideo::scrollDown(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) {
+    scroll(window, lines, fillAttribute, -1);
+}
+
+// The window is cut at the screen's edge; a count of 0, or one at least the window's height,
+// blanks it. Rows move towards the edge the scroll goes to, and the rows left behind are filled.
+void TextVideo::scroll(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute, int direction) {
     const int top = window.top;
     const int left = window.left;
     const int bottom = std::min<int>(window.bottom, rows - 1);
@@ -49,8 +47,13 @@ void TextVideo::scrollDown(ScreenWindow window, std::uint8_t lines, std::uint8_t
     if (top > bottom || left > right) return;
     const int height = bottom - top + 1;
     const int shift = lines == 0 || lines >= height ? height : lines;
-    for (int row = bottom; row - shift >= top; --row) copyRow(row - shift, row, left, right);
-    for (int row = top; row < top + shift; ++row) fill(row, left, right, fillAttribute);
+    if (direction > 0) {
+        for (int row = top; row + shift <= bottom; ++row) copyRow(row + shift, row, left, right);
+        for (int row = bottom - shift + 1; row <= bottom; ++row) fill(row, left, right, fillAttribute);
+    } else {
+        for (int row = bottom; row - shift >= top; --row) copyRow(row - shift, row, left, right);
+        for (int row = top; row < top + shift; ++row) fill(row, left, right, fillAttribute);
+    }
 }
 
 void TextVideo::writeCharAttribute(std::uint8_t character, std::uint8_t attribute, std::uint16_t count) {

@@ -53,6 +53,8 @@ private:
     std::size_t cellOffset(int row, int column) const { return static_cast<std::size_t>(row * columns + column) * 2; }
     void fill(int row, int left, int right, std::uint8_t attribute);
     void copyRow(int from, int to, int left, int right);
+    // direction +1 moves the rows up (06h), -1 down (07h).
+    void scroll(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute, int direction);
     void lineFeed();
 
     std::array<std::uint8_t, memorySize> memory_{};

@@ -29,8 +29,9 @@ constexpr std::uint64_t tickLimit = 25;
 
 constexpr std::string_view title = "selfdoc fuzz";
 
-// A directory of its own for the whole fuzzing session, holding one directory "run" that each
-// input's DOS files go to and that is emptied after the input. Nothing else may appear in it.
+// A directory of its own for each input, holding one directory "run" that the input's DOS
+// files go to. Nothing else may appear in it. Made and removed per input: libFuzzer often
+// ends without running destructors. A run that breaks a check leaves it for a look.
 class RunDirectory {
 public:
     RunDirectory() {
@@ -56,26 +57,20 @@ public:
         check(fs::is_directory(fs::symlink_status(run_)), "the run's directory is gone or replaced");
     }
 
-    // What a run left: plain files only. They are removed for the next input.
-    void checkAndEmpty() const {
+    // What a run left: plain files only.
+    void checkLeftFiles() const {
         checkOnlyRun();
         for (const fs::directory_entry& entry : fs::directory_iterator(run_)) {
             if (entry.symlink_status().type() != fs::file_type::regular) {
                 checkFailed("the run left something other than a file: " + entry.path().string());
             }
         }
-        for (const fs::directory_entry& entry : fs::directory_iterator(run_)) fs::remove(entry.path());
     }
 
 private:
     fs::path root_;
     fs::path run_;
 };
-
-RunDirectory& runDirectory() {
-    static RunDirectory directory;
-    return directory;
-}
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -149,8 +144,7 @@ void viewerTarget(std::span<const std::uint8_t> input) {
     const auto all = package.segment().all();
     const std::vector<std::uint8_t> before(all.begin(), all.end());
 
-    RunDirectory& directory = runDirectory();
-    directory.checkOnlyRun();
+    const RunDirectory directory;
     VirtualPc pc(directory.run());
     configure(pc, split);
     CheckedPc checked(pc, split.imagePatches.empty());
@@ -160,7 +154,7 @@ void viewerTarget(std::span<const std::uint8_t> input) {
     check(pc.callsAfterExit() == 0, "the viewer called the PC after it had ended");
     check(end == RunEnd::tickLimit || pc.openFileHandles() == 0, "the viewer left a file open");
     checkSegmentKept(before, package.segment());
-    directory.checkAndEmpty();
+    directory.checkLeftFiles();
 }
 
 }  // namespace selfdoc::fuzz

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437.hh"
+#include "platform/utf8.hh"
 
 namespace selfdoc {
 
@@ -20,35 +21,13 @@ std::string EncodingError::message() const {
 }
 
 std::optional<std::u32string> decodeUtf8(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::u32string out;
     out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::uint8_t lead = bytes[i];
-        std::size_t length = 0;
-        char32_t value = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out += lead;
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, value = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, value = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, value = lead & 0x07, minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (bytes.size() - i < length) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const std::uint8_t next = bytes[i + k];
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            value = value << 6 | (next & 0x3F);
-        }
-        if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-        out += value;
-        i += length;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto codePoint = nextCodePoint(text, at);
+        if (!codePoint) return std::nullopt;
+        out += *codePoint;
     }
     return out;
 }

@@ -77,10 +77,7 @@ TerminalPc::TerminalPc()
                                                                .metaSendsEscape = !linuxConsole,
                                                                .kittyKeyboard = false,
                                                                .synchronizedOutput = false});
-    int width = 0;
-    int height = 0;
-    session_->size(width, height);
-    painter_.resize(width, height);
+    takeTerminalSize();
     probeTerminal();
 }
 
@@ -239,12 +236,16 @@ void TerminalPc::handleEvents() {
         dirty_ = true;
     }
     if (events.resized || events.continued) {
-        int width = 0;
-        int height = 0;
-        session_->size(width, height);
-        painter_.resize(width, height);
+        takeTerminalSize();
         dirty_ = true;
     }
+}
+
+void TerminalPc::takeTerminalSize() {
+    int width = 0;
+    int height = 0;
+    session_->size(width, height);
+    painter_.resize(width, height);
 }
 
 void TerminalPc::suspend() {
@@ -252,10 +253,7 @@ void TerminalPc::suspend() {
     // Our own stop and continue: the session has taken the terminal again already.
     const SessionEvents events = TerminalSession::takeEvents();
     if (events.hungUp) hangUp();
-    int width = 0;
-    int height = 0;
-    session_->size(width, height);
-    painter_.resize(width, height);
+    takeTerminalSize();
     dirty_ = true;
 }
 
@@ -466,10 +464,7 @@ bool TerminalPc::execute(const ExecRequest& request) {
     const SessionEvents events = TerminalSession::takeEvents();
     if (events.hungUp) hangUp();
     if (events.resized) {
-        int width = 0;
-        int height = 0;
-        session_->size(width, height);
-        painter_.resize(width, height);
+        takeTerminalSize();
     }
     // The viewer's next output goes where the command's ended.
     cursorReport_.reset();

@@ -84,6 +84,8 @@ private:
     void takeInput();
     void handleEvents();
     void suspend();
+    // The terminal's size now, handed to the painter.
+    void takeTerminalSize();
     [[noreturn]] void hangUp();
     void writeOut(std::string_view bytes);
     void screenChanged() { dirty_ = true; }

@@ -1,0 +1,7 @@
+; STUB (helper B replaces this file): find
+
+; findText (F), continueSearch (C, hotkeys), startSearch ("~/{"): end at the full redisplay.
+findText:
+continueSearch:
+startSearch:
+    jmp fullRedisplayPoint

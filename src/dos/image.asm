@@ -3,7 +3,7 @@
 ; and the viewer's code in the regions the layout leaves for it. The title and the
 ; DocumentHeader are left zero; the packer fills them in per document.
 ;
-;   nasm -f bin -I src/dos/ -o image.bin src/dos/image.asm
+;   nasm -f bin -I src/dos/ [-DMAPFILE=image.map] -o image.bin src/dos/image.asm
 ;
 ; Each data item is placed with dataAt, which fails the build when the item before it was
 ; too short or too long; each code region ends with codeUpTo, which pads it and fails the
@@ -13,6 +13,9 @@
 bits 16
 cpu 8086
 org 0x100
+%ifdef MAPFILE
+[map symbols MAPFILE]
+%endif
 
 %include "layout.inc"
 

@@ -1,7 +1,8 @@
 ; STUB (helper B replaces this file): the repetition guard
 
 ; depart: AL = departRestart or departFullRedisplay, SP at loopStack; returns when the
-; departure goes on, keeping AL. The stub always lets it go on.
+; departure goes on (it may use every register), else continues at keyReadPoint or quits.
+; The stub always lets it go on.
 depart:
 ; guardKeyRead: the main loop read a key; whatever came before is no repetition.
 guardKeyRead:

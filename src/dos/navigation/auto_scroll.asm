@@ -1,7 +1,8 @@
 ; STUB (helper B replaces this file): automatic scrolling
 
 ; autoScroll: AL = motionForward or motionBackward; never returns.
-autoScrollForwardKey:
-autoScrollBackwardKey:
 autoScroll:
+autoScrollForwardKey:
+    jmp statusUpdatePoint
+autoScrollBackwardKey:
     jmp statusUpdatePoint

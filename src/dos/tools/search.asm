@@ -2,6 +2,7 @@
 
 ; findText (F), continueSearch (C, hotkeys), startSearch ("~/{"): end at the full redisplay.
 findText:
+    jmp fullRedisplayPoint
 continueSearch:
 startSearch:
     jmp fullRedisplayPoint

@@ -59,13 +59,19 @@ runEmbeddedCommand:
     mov cx, 81                  ; the 80 shown cells and the byte after them
     call setBarText
     jne .done
-    jmp drawTitleBar
+    mov bx, drawTitleBar
+    jmp .drawBar
 .status:
     mov di, statusBar
     mov cx, statusHelpEnd + 1   ; the row and column fields are not blanked
     call setBarText
     jne .done
-    jmp drawStatusBar
+    mov bx, drawStatusBar
+.drawBar:
+    push si                     ; the line goes on after the text
+    call bx
+    pop si
+    ret
 
 ; The commands that only set a flag: the letter, the low byte of the flag's address (all of
 ; them lie in one page of 256 bytes), the value.

@@ -154,6 +154,7 @@ dataAt dispatchTable
 dataAt viewerCode1c
 %include "render/embedded_commands.asm"
 %include "control/repetition_guard.asm"
+%include "render/text_in_braces.asm"
 region3End:
     codeUpTo insertMode
 dataAt insertMode

@@ -48,6 +48,7 @@ walkLines:
     pop bx
     push bx
     inc bx
+    jo .wrapAround              ; no line follows line 32767
     jns .onwardLine
     xor bx, bx
 .onwardLine:

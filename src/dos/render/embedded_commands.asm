@@ -43,10 +43,15 @@ runEmbeddedCommand:
     mov bh, pendingMotion >> 8
     mov [bx], ah
     ret
+; The page is left whatever the scroll does, so nothing on the stack is wanted again: it
+; starts afresh, and a line drawn by the scroll that scrolls again does not go one level
+; deeper. A document with "~/D" on every line would else run the stack into the data below.
 .up:
+    mov sp, loopStack
     call scrollBackOneLine
     jmp fullRedisplayPoint
 .down:
+    mov sp, loopStack
     call scrollForwardOneLine
     jmp fullRedisplayPoint
 .run:

@@ -39,7 +39,7 @@ format:
 	find src tests bench fuzz -name '*.cc' -o -name '*.hh' | xargs clang-format -i
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build; `make fuzz` runs each for
-# FUZZ_SECONDS, the three side by side on one core each.
+# FUZZ_SECONDS, the four side by side on one core each (FUZZ_FORK=N: N processes each).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
@@ -48,7 +48,7 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 	  -DSELFDOC_FUZZ=ON -DSELFDOC_SANITIZE=ON -DSELFDOC_TESTS=OFF $(CMAKE_FLAGS)
 
 fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_package_reader fuzz_viewer fuzz_key_decoder
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_package_reader fuzz_viewer fuzz_engines fuzz_key_decoder
 
 fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

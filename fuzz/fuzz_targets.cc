@@ -9,6 +9,7 @@ namespace selfdoc::fuzz {
 Target targetNamed(std::string_view name) {
     if (name == "package_reader") return packageReaderTarget;
     if (name == "viewer") return viewerTarget;
+    if (name == "engines") return enginesTarget;
     if (name == "key_decoder") return keyDecoderTarget;
     return nullptr;
 }

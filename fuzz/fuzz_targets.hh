@@ -17,12 +17,16 @@ void packageReaderTarget(std::span<const std::uint8_t> input);
 // A document and a key script run by the viewer on the virtual PC (input form: viewer_input.hh).
 void viewerTarget(std::span<const std::uint8_t> input);
 
+// A viewer input (as viewerTarget's) run by the C++ engine and by the image engine: the two
+// runs must leave the same screen, end, trace, output, files and number of calls.
+void enginesTarget(std::span<const std::uint8_t> input);
+
 // Any byte stream, cut into reads, through the terminal key decoder.
 void keyDecoderTarget(std::span<const std::uint8_t> input);
 
 using Target = void (*)(std::span<const std::uint8_t>);
 
-// The target of a corpus directory name ("package_reader", "viewer", "key_decoder").
+// The target of a corpus directory name ("package_reader", "viewer", "engines", "key_decoder").
 Target targetNamed(std::string_view name);
 
 // Prints "fuzz check failed: WHAT" and aborts.

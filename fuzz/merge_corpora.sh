@@ -8,7 +8,7 @@
 set -eu
 fuzz_build=$1
 shift
-[ $# -gt 0 ] || set -- package_reader viewer key_decoder
+[ $# -gt 0 ] || set -- package_reader viewer engines key_decoder
 top=$(cd "$(dirname "$0")/.." && pwd)
 for target in "$@"; do
     corpus=$top/fuzz/corpus/$target

@@ -31,7 +31,7 @@ std::vector<fs::path> inputsUnder(const fs::path& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "Usage: selfdoc_fuzz_replay package_reader|viewer|key_decoder PATH...\n";
+        std::cerr << "Usage: selfdoc_fuzz_replay package_reader|viewer|engines|key_decoder PATH...\n";
         return 2;
     }
     const auto target = selfdoc::fuzz::targetNamed(argv[1]);

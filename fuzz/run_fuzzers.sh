@@ -6,18 +6,19 @@
 #
 #   fuzz/run_fuzzers.sh FUZZ_BUILD SECONDS [TARGET...]
 #
-# With FUZZ_RUNS set, each target stops after that many inputs instead (or at SECONDS).
+# With FUZZ_RUNS set, each target stops after that many inputs instead (or at SECONDS). With
+# FUZZ_FORK=N each target runs as N processes sharing its corpus (libFuzzer's -fork).
 set -u
 fuzz_build=$1
 seconds=$2
 shift 2
-[ $# -gt 0 ] || set -- package_reader viewer key_decoder
+[ $# -gt 0 ] || set -- package_reader viewer engines key_decoder
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 max_len() {
     case "$1" in
         package_reader) echo 70000 ;;  # a whole file, up to one byte past the largest
-        viewer) echo 8192 ;;
+        viewer | engines) echo 8192 ;;
         *) echo 4096 ;;
     esac
 }
@@ -32,8 +33,10 @@ for target in "$@"; do
     [ -d "$top/fuzz/regressions/$target" ] && regressions="$top/fuzz/regressions/$target"
     runs=""
     [ -n "${FUZZ_RUNS:-}" ] && runs="-runs=$FUZZ_RUNS"
+    fork=""
+    [ "${FUZZ_FORK:-1}" -gt 1 ] && fork="-fork=$FUZZ_FORK"
     # shellcheck disable=SC2086
-    "$fuzz_build/fuzz/fuzz_$target" -max_total_time="$seconds" $runs -max_len="$(max_len "$target")" \
+    "$fuzz_build/fuzz/fuzz_$target" -max_total_time="$seconds" $runs $fork -max_len="$(max_len "$target")" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 $dict -artifact_prefix="$findings/" \
         "$work" "$top/fuzz/corpus/$target" $regressions > "$fuzz_build/fuzz-$target.log" 2>&1 &
 done
@@ -42,8 +45,9 @@ wait
 status=0
 for target in "$@"; do
     log=$fuzz_build/fuzz-$target.log
-    printf '%-15s %s\n' "$target" "$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE)' "$log" | tail -n 1)"
-    if grep -qE 'ERROR: libFuzzer|fuzz check failed|SUMMARY: (Address|UndefinedBehavior)Sanitizer' "$log"; then
+    # A forked run reports "#N: cov: ...", a single process "#N  DONE cov: ...".
+    printf '%-15s %s\n' "$target" "$(grep -E '^#[0-9]+(:|[[:space:]]+(DONE|pulse|NEW|REDUCE))' "$log" | tail -n 1)"
+    if grep -qE 'ERROR: libFuzzer|fuzz check failed|SUMMARY: (Address|UndefinedBehavior)Sanitizer|INFO: (log|crash) of|crash: [1-9]' "$log"; then
         echo "  finding: see $log and $fuzz_build/fuzz-findings/$target/"
         status=1
     fi

@@ -1,18 +1,21 @@
 #!/bin/sh
-# Seeds the fuzz corpora from the golden-screen cases, the hand-written inputs of
-# fuzz/seeds/<target> and a set of terminal key sequences, then merges the seeds into fuzz/corpus/<target>, keeping only inputs that add coverage (fuzz/merge_corpora.sh).
+# Seeds the fuzz corpora from the golden-screen cases (for the viewer and for the two engines
+# side by side), the hand-written inputs of fuzz/seeds/<target> and a set of terminal key
+# sequences, then merges the seeds into fuzz/corpus/<target>, keeping only inputs that add coverage (fuzz/merge_corpora.sh).
 #
-#   fuzz/seed_corpora.sh SELFDOC FUZZ_BUILD
+#   fuzz/seed_corpora.sh SELFDOC FUZZ_BUILD [TARGET...]
 #
 # SELFDOC is a built selfdoc binary (for `selfdoc pack`), FUZZ_BUILD the build directory of
-# the fuzz targets (`make fuzz-build`).
+# the fuzz targets (`make fuzz-build`); the corpora merged into are the TARGETs' (default all).
 set -eu
 selfdoc=$1
 fuzz_build=$2
+shift 2
+[ $# -gt 0 ] || set -- package_reader viewer engines key_decoder
 top=$(cd "$(dirname "$0")/.." && pwd)
 seeds=$fuzz_build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/package_reader" "$seeds/viewer" "$seeds/key_decoder"
+mkdir -p "$seeds/package_reader" "$seeds/viewer" "$seeds/engines" "$seeds/key_decoder"
 
 # The marker-line letters of the viewer input for a case's `selfdoc play` options.
 machine_letters() {
@@ -69,8 +72,13 @@ key_seed '\022\033[?1u\033[?62;22c\033[?2026;2$y\033[?1004;1$y\033[?0u'
 key_seed '\024\033[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24~\033[999999999999A'
 key_seed '\026\033Op\033Oq\033Oy\033On\033Oo\033Oj\033Om\033Ok\033OM\033OX\033Ol'
 
-for target in package_reader viewer key_decoder; do
+for target in "$@"; do
     [ -d "$top/fuzz/seeds/$target" ] && cp "$top/fuzz/seeds/$target"/* "$seeds/$target/"
+    # The engines run the viewer's inputs: the golden cases and the viewer's corpus.
+    if [ "$target" = engines ]; then
+        cp "$seeds/viewer"/* "$seeds/$target/"
+        cp "$top/fuzz/corpus/viewer"/* "$seeds/$target/"
+    fi
     mkdir -p "$top/fuzz/corpus/$target"
     "$fuzz_build/fuzz/fuzz_$target" -merge=1 -use_counters=0 -max_len=70000 -timeout=10 \
         "$top/fuzz/corpus/$target" "$seeds/$target" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true

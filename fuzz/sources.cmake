@@ -4,7 +4,10 @@ set(SELFDOC_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(SELFDOC_FUZZ_TARGET_SOURCES
   ${SELFDOC_FUZZ_DIR}/fuzz_targets.cc
   ${SELFDOC_FUZZ_DIR}/checked_pc.cc
+  ${SELFDOC_FUZZ_DIR}/recording_pc.cc
   ${SELFDOC_FUZZ_DIR}/viewer_input.cc
+  ${SELFDOC_FUZZ_DIR}/viewer_run.cc
   ${SELFDOC_FUZZ_DIR}/package_reader_target.cc
   ${SELFDOC_FUZZ_DIR}/viewer_target.cc
+  ${SELFDOC_FUZZ_DIR}/engines_target.cc
   ${SELFDOC_FUZZ_DIR}/key_decoder_target.cc)

@@ -38,8 +38,9 @@ std::string hex4(std::uint32_t value) {
 
 class ImageMachine final : public GuestMemory {
 public:
-    ImageMachine(Pc& pc, const Segment& segment, const ImageRunLimits& limits, ProgramMemory memory)
-        : pc_(pc), limits_(limits), memory_(memory), services_(pc, *this, memory),
+    ImageMachine(Pc& pc, const Segment& segment, const ImageRunLimits& limits, ProgramMemory memory,
+                 std::span<std::uint8_t> instructionsAt)
+        : pc_(pc), limits_(limits), memory_(memory), instructionsAt_(instructionsAt), services_(pc, *this, memory),
           emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
         if (emu_ == nullptr) throw ImageFault("the emulator could not be set up");
         load(segment);
@@ -241,6 +242,7 @@ private:
 
     static int code(x86emu_t* emu) {
         ImageMachine& m = of(emu);
+        if (const std::uint32_t ip = m.emu_->x86.R_IP; ip < m.instructionsAt_.size()) ++m.instructionsAt_[ip];
         const std::uint8_t opcode = m.byte(m.emu_->x86.R_CS_BASE + m.emu_->x86.R_IP);
         if (opcode == cliOpcode) m.guarded([&] { m.pc_.disableInterrupts(); });
         if (opcode == stiOpcode) m.guarded([&] { m.pc_.enableInterrupts(); });
@@ -250,6 +252,7 @@ private:
     Pc& pc_;
     ImageRunLimits limits_;
     ProgramMemory memory_;
+    std::span<std::uint8_t> instructionsAt_;
     PcServices services_;
     x86emu_t* emu_;
     x86emu_memio_handler_t defaultMemio_ = nullptr;
@@ -274,7 +277,7 @@ ProgramMemory programMemory(std::uint16_t programSegment) {
 }  // namespace
 
 std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ImageRunCounts& counts) {
-    ImageMachine machine(pc, package.segment(), limits, programMemory(pc.programSegment()));
+    ImageMachine machine(pc, package.segment(), limits, programMemory(pc.programSegment()), counts.instructionsAt);
     return machine.run(counts);
 }
 

@@ -3,6 +3,7 @@
 // emulated processor behind the same Pc as the C++ engine.
 
 #include <cstdint>
+#include <span>
 
 #include "image_engine/image_fault.hh"
 #include "image_engine/registers.hh"
@@ -23,6 +24,9 @@ struct ImageRunCounts {
     std::uint64_t instructions = 0;
     // The registers when the run ended: at the INT that ended the program, or where it stopped.
     Registers registersAtEnd;
+    // When given, the count at each offset below its size goes up by one for every instruction
+    // run there (wrapping at 256), so a fuzzer sees which of the image's code a run reached.
+    std::span<std::uint8_t> instructionsAt;
 };
 
 // Runs the program in the package's segment from load address 0100h, with the segment and

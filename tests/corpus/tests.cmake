@@ -4,9 +4,9 @@
 include(${CMAKE_SOURCE_DIR}/fuzz/sources.cmake)
 add_executable(selfdoc_fuzz_replay ${SELFDOC_FUZZ_TARGET_SOURCES} ${SELFDOC_FUZZ_DIR}/replay_main.cc)
 target_include_directories(selfdoc_fuzz_replay PRIVATE ${SELFDOC_FUZZ_DIR})
-target_link_libraries(selfdoc_fuzz_replay PRIVATE selfdoc_engine selfdoc_platform selfdoc_terminal)
+target_link_libraries(selfdoc_fuzz_replay PRIVATE selfdoc_engine selfdoc_image_engine selfdoc_platform selfdoc_terminal)
 
-foreach(target package_reader viewer key_decoder)
+foreach(target package_reader viewer engines key_decoder)
   set(inputs ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target})
   if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/regressions/${target})
     list(APPEND inputs ${CMAKE_SOURCE_DIR}/fuzz/regressions/${target})

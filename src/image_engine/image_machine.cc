@@ -238,6 +238,7 @@ private:
                 fault("an invalid opcode (" + hex4(byte(at)).substr(2) + " " + hex4(byte(at + 1)).substr(2) + ") at " +
                       here());
                 break;
+            case 0x0D: fault("an offset past the end of a segment (general protection fault) at " + here()); break;
             default: fault("processor exception " + std::to_string(number) + " at " + here());
         }
     }

@@ -46,7 +46,6 @@ public:
         emu_->_private = this;
         defaultMemio_ = x86emu_set_memio_handler(emu_, memio);
         x86emu_set_intr_handler(emu_, interrupt);
-        x86emu_set_code_handler(emu_, code);
     }
     ~ImageMachine() override { x86emu_done(emu_); }
     ImageMachine(const ImageMachine&) = delete;
@@ -210,6 +209,10 @@ private:
         }
         const unsigned result = m.defaultMemio_(emu, address, value, type);
         if (kind == X86EMU_MEMIO_W && address >= videoStart && address < videoEnd) m.storeVideo(address, *value, size);
+        if (kind == X86EMU_MEMIO_X && (*value == cliOpcode || *value == stiOpcode) && size == X86EMU_MEMIO_8 &&
+            address == emu->x86.R_CS_BASE + static_cast<std::uint16_t>(emu->x86.saved_eip)) {
+            m.interruptFlagChange(*value == stiOpcode);
+        }
         return result;
     }
 
@@ -235,16 +238,14 @@ private:
                 fault("an invalid opcode (" + hex4(byte(at)).substr(2) + " " + hex4(byte(at + 1)).substr(2) + ") at " +
                       here());
                 break;
+            case 0x0D: fault("an offset past the end of a segment (general protection fault) at " + here()); break;
             default: fault("processor exception " + std::to_string(number) + " at " + here());
         }
     }
 
-    static int code(x86emu_t* emu) {
-        ImageMachine& m = of(emu);
-        const std::uint8_t opcode = m.byte(m.emu_->x86.R_CS_BASE + m.emu_->x86.R_IP);
-        if (opcode == cliOpcode) m.guarded([&] { m.pc_.disableInterrupts(); });
-        if (opcode == stiOpcode) m.guarded([&] { m.pc_.enableInterrupts(); });
-        return 0;
+    // CLI and STI, seen as the opcode fetched first for an instruction.
+    void interruptFlagChange(bool enable) {
+        guarded([&] { enable ? pc_.enableInterrupts() : pc_.disableInterrupts(); });
     }
 
     Pc& pc_;

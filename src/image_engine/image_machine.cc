@@ -47,7 +47,6 @@ public:
         emu_->_private = this;
         defaultMemio_ = x86emu_set_memio_handler(emu_, memio);
         x86emu_set_intr_handler(emu_, interrupt);
-        x86emu_set_code_handler(emu_, code);
     }
     ~ImageMachine() override { x86emu_done(emu_); }
     ImageMachine(const ImageMachine&) = delete;
@@ -211,6 +210,10 @@ private:
         }
         const unsigned result = m.defaultMemio_(emu, address, value, type);
         if (kind == X86EMU_MEMIO_W && address >= videoStart && address < videoEnd) m.storeVideo(address, *value, size);
+        if (kind == X86EMU_MEMIO_X && size == X86EMU_MEMIO_8 &&
+            address == emu->x86.R_CS_BASE + static_cast<std::uint16_t>(emu->x86.saved_eip)) {
+            m.instructionFetched(static_cast<std::uint16_t>(emu->x86.saved_eip), static_cast<std::uint8_t>(*value));
+        }
         return result;
     }
 
@@ -236,17 +239,18 @@ private:
                 fault("an invalid opcode (" + hex4(byte(at)).substr(2) + " " + hex4(byte(at + 1)).substr(2) + ") at " +
                       here());
                 break;
+            case 0x0D: fault("an offset past the end of a segment (general protection fault) at " + here()); break;
             default: fault("processor exception " + std::to_string(number) + " at " + here());
         }
     }
 
-    static int code(x86emu_t* emu) {
-        ImageMachine& m = of(emu);
-        if (const std::uint32_t ip = m.emu_->x86.R_IP; ip < m.instructionsAt_.size()) ++m.instructionsAt_[ip];
-        const std::uint8_t opcode = m.byte(m.emu_->x86.R_CS_BASE + m.emu_->x86.R_IP);
-        if (opcode == cliOpcode) m.guarded([&] { m.pc_.disableInterrupts(); });
-        if (opcode == stiOpcode) m.guarded([&] { m.pc_.enableInterrupts(); });
-        return 0;
+    // The first byte of an instruction, fetched at `offset`: it counts there, and CLI and STI
+    // go to the PC.
+    void instructionFetched(std::uint16_t offset, std::uint8_t opcode) {
+        if (offset < instructionsAt_.size()) ++instructionsAt_[offset];
+        if (opcode == cliOpcode || opcode == stiOpcode) {
+            guarded([&] { opcode == stiOpcode ? pc_.enableInterrupts() : pc_.disableInterrupts(); });
+        }
     }
 
     Pc& pc_;

@@ -11,7 +11,14 @@ namespace {
 constexpr std::uint16_t fileNotFound = 2;
 constexpr std::uint16_t accessDenied = 5;
 
-constexpr std::uint8_t screenColumns = 80;
+// Columns of the text in a video mode, as 0Fh gives them in AH: 40 in the 40-column and the
+// low-resolution graphics modes, 80 in the others.
+std::uint8_t columnsOf(std::uint8_t mode) {
+    switch (mode) {
+        case 0x00: case 0x01: case 0x04: case 0x05: case 0x0D: case 0x13: return 40;
+        default: return 80;
+    }
+}
 constexpr std::uint16_t cursorShape = 0x0607;  // start and end scan lines, as a colour BIOS gives them
 
 std::string hex2(std::uint8_t value) {
@@ -82,7 +89,7 @@ void PcServices::video(Registers& r) {
             break;
         case 0x0F:  // read video mode: AL mode, AH columns, BH display page
             r.setAl(pc_.readVideoMode());
-            r.setAh(screenColumns);
+            r.setAh(columnsOf(r.al()));
             r.setBh(0);
             break;
         default: notAService(r, 0x10, r.ah());

@@ -24,3 +24,11 @@ add_custom_target(image_engine_test_programs DEPENDS ${IMAGE_TEST_BINARIES})
 add_dependencies(selfdoc_tests image_engine_test_programs)
 target_link_libraries(selfdoc_tests PRIVATE selfdoc_with_image_engine)
 target_compile_definitions(selfdoc_tests PRIVATE SELFDOC_IMAGE_TEST_PROGRAMS="${IMAGE_TEST_PROGRAM_DIR}")
+
+# A program built from the front end with native_engine_only.cc in place of
+# image_engine_entry.cc, as a document program can be, needs no libx86emu; selfdoc does.
+add_executable(selfdoc_native_engine_probe ${CMAKE_SOURCE_DIR}/src/main.cc)
+target_link_libraries(selfdoc_native_engine_probe PRIVATE selfdoc_native_engine_only selfdoc_cli)
+add_test(NAME native_engine_program_needs_no_libx86emu
+  COMMAND sh -c "ldd \"$1\" | grep -q libx86emu && ! ldd \"$2\" | grep -q libx86emu" sh
+          $<TARGET_FILE:selfdoc> $<TARGET_FILE:selfdoc_native_engine_probe>)

@@ -1,5 +1,6 @@
 ; Stores into text memory: a word, a byte pair that builds a cell, a word read back, a word
-; stored at B000h; the CRT status port read in AL; CLI and STI. SI holds the word read back.
+; stored at B000h; the CRT status port read in AL; CLI and STI, but not their bytes as data.
+; SI holds the word read back.
         bits 16
         cpu 8086
         org 0x100
@@ -11,6 +12,7 @@
         mov si, [es:0x0002]
         mov di, 0x0004
         mov ax, 0x7143
+        mov cx, 0xFBFA          ; the opcodes of STI and CLI as an operand
         cli
         stosw
         sti

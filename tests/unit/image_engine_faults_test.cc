@@ -26,6 +26,7 @@ TEST(ImageEngineFaults, MessagesNameWhatTheProgramDidAndWhere) {
         {"halt", "the image halted the processor (HLT) at 0F00:0100"},
         {"port_out", "OUT to port 03D4h at 0F00:0105 is not a service of this PC"},
         {"port_in", "IN from port 0060h at 0F00:0103 is not a service of this PC"},
+        {"past_segment_end", "an offset past the end of a segment (general protection fault) at 0F00:0103"},
     };
     for (const Case& c : cases) {
         RecordingPc pc;

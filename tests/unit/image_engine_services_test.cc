@@ -26,6 +26,14 @@ TEST(ImageEngineVideo, EachFunctionTakesItsRegistersAndGivesBackWhatTheBiosGives
     EXPECT_EQ(run.exitCode, 0);
 }
 
+TEST(ImageEngineVideo, ReadVideoModeGivesTheColumnsOfTheMode) {
+    for (const auto& [mode, ax] : {std::pair{3, 0x5003}, std::pair{2, 0x5002}, std::pair{1, 0x2801}, std::pair{4, 0x2804}}) {
+        RecordingPc pc;
+        pc.videoMode = static_cast<std::uint8_t>(mode);
+        EXPECT_EQ(runProgram("video", pc).registers().si, ax) << "mode " << mode;
+    }
+}
+
 TEST(ImageEngineKeyboard, TestForAKeySetsZeroFlagOnlyWhenNoneWaits) {
     struct Case {
         std::deque<KeyWord> keys;

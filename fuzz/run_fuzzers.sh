@@ -28,7 +28,9 @@ for target in "$@"; do
     findings=$fuzz_build/fuzz-findings/$target
     mkdir -p "$work" "$findings"
     dict=""
-    [ -f "$top/fuzz/dictionaries/$target.dict" ] && dict="-dict=$top/fuzz/dictionaries/$target.dict"
+    words=$target
+    [ "$target" = engines ] && words=viewer  # the same inputs
+    [ -f "$top/fuzz/dictionaries/$words.dict" ] && dict="-dict=$top/fuzz/dictionaries/$words.dict"
     regressions=""
     [ -d "$top/fuzz/regressions/$target" ] && regressions="$top/fuzz/regressions/$target"
     runs=""

@@ -25,6 +25,7 @@ machine_letters() {
     case "$args" in *"--mode 2"*) letters="${letters}2" ;; esac
     case "$args" in *"--mode "[0-14-689]*) letters="${letters}v" ;; esac
     case "$args" in *"--env COMSPEC="*) letters="${letters}c" ;; esac
+    case "$args" in *"--env "*"--env "*) letters="${letters}e" ;; esac
     case "$args" in *"--exec-fails"*) letters="${letters}f" ;; esac
     printf '%s' "$letters"
 }

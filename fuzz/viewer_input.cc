@@ -99,14 +99,32 @@ ViewerInput splitViewerInput(std::span<const std::uint8_t> input) {
     const auto lineEnd = std::find(rest.begin(), rest.end(), std::uint8_t{'\n'});
     for (auto it = rest.begin(); it != lineEnd; ++it) {
         switch (*it) {
-            case 'm': result.videoMode = 7; break;
-            case '2': result.videoMode = 2; break;
-            case 'v': result.videoMode = 0x13; break;
-            case 'n': result.nearMidnight = true; break;
-            case 'c': result.comspec = true; break;
-            case 'f': result.executeFails = true; break;
-            case 'L': result.fillSegment = true; break;
-            default: break;
+            case 'm':
+                result.videoMode = 7;
+                break;
+            case '2':
+                result.videoMode = 2;
+                break;
+            case 'v':
+                result.videoMode = 0x13;
+                break;
+            case 'n':
+                result.nearMidnight = true;
+                break;
+            case 'c':
+                result.comspec = true;
+                break;
+            case 'e':
+                result.longEnvironment = true;
+                break;
+            case 'f':
+                result.executeFails = true;
+                break;
+            case 'L':
+                result.fillSegment = true;
+                break;
+            default:
+                break;
         }
     }
     const auto script =

@@ -17,11 +17,12 @@
 // instead. They are laid over the segment after the reader has put our own image in it, so
 // the viewer starts in any state it could be in. Letters on the marker line after
 // "=== keys" set up the machine: 'm' monochrome mode 7, '2' mode 2, 'v' a graphics mode the
-// viewer refuses, 'n' a start a few ticks before midnight, 'c' COMSPEC set, 'f' a program
+// viewer refuses, 'n' a start a few ticks before midnight, 'c' COMSPEC set ('e': set after
+// other variables, past the block's first 255 bytes, one of them a near miss), 'f' a program
 // that fails to load; and 'L' repeats the text until the file fills the 64 KB segment, the
-// last line padded so that the LineTable ends at 0xFFFF. The script is the key script language of `selfdoc play`; when it does
-// not parse, its bytes are taken one by one as keys from a fixed table of useful keys
-// (0x00-0xBF), with 0xC0-0xFF making the next key wait 0 to 63 ticks.
+// last line padded so that the LineTable ends at 0xFFFF. The script is the key script language of `selfdoc play`; when
+// it does not parse, its bytes are taken one by one as keys from a fixed table of useful keys (0x00-0xBF), with
+// 0xC0-0xFF making the next key wait 0 to 63 ticks.
 
 #include <cstdint>
 #include <span>
@@ -43,6 +44,7 @@ struct ViewerInput {
     std::uint8_t videoMode = 3;
     bool nearMidnight = false;
     bool comspec = false;
+    bool longEnvironment = false;
     bool executeFails = false;
     bool fillSegment = false;
 };

@@ -92,7 +92,11 @@ void configure(VirtualPc& pc, const ViewerInput& input) {
     pc.setMaxTicks(viewerTickLimit);
     if (input.nearMidnight) pc.setStartTick(VirtualPc::ticksPerDay - 10);
     if (input.executeFails) pc.setExecuteResult(false);
-    if (input.comspec) {
+    if (input.longEnvironment) {
+        const std::array<std::string, 4> settings = {"PATH=C:\\DOS;" + std::string(250, 'P'), "PROMPT=$P$G",
+                                                     "COMSPECX=C:\\NOT.COM", "COMSPEC=C:\\DOS\\COMMAND.COM"};
+        pc.setEnvironmentBlock(std::get<std::vector<std::uint8_t>>(makeEnvironmentBlock(settings)));
+    } else if (input.comspec) {
         const std::array<std::string, 1> settings = {"COMSPEC=C:\\COMMAND.COM"};
         pc.setEnvironmentBlock(std::get<std::vector<std::uint8_t>>(makeEnvironmentBlock(settings)));
     }

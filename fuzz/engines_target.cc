@@ -216,10 +216,19 @@ void compareRuns(const RunRecord& native, const RunRecord& image) {
     }
 }
 
+// The running viewer sets the video segment and the CRT status port only to an adapter's
+// (B800h and 03DAh at start-up; the image's own B000h and 03BAh stay in mode 7). Another value
+// would steer the image at memory or a port that is no adapter's, which the C++ engine only
+// names in its calls: the patches leave them alone.
+bool onAdapterFields(const ImagePatch& patch) {
+    return patch.address >= layout::videoSegment && patch.address < layout::crtStatusPort + 2;
+}
+
 }  // namespace
 
 void enginesTarget(std::span<const std::uint8_t> input) {
-    const ViewerInput split = splitViewerInput(input);
+    ViewerInput split = splitViewerInput(input);
+    std::erase_if(split.imagePatches, onAdapterFields);
     std::optional<DocumentPackage> forNative = loadedDocument(split);
     if (!forNative) return;
     std::optional<DocumentPackage> forImage = loadedDocument(split);

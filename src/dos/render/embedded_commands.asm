@@ -3,7 +3,8 @@
 
 ; runEmbeddedCommand: SI at the '/' of "~/". Returns SI where the line goes on, in the same
 ; column; or leaves the page for a continuation point, or ends the program. Uses AX, BX, CX,
-; DX, DI; keeps BP.
+; DX, DI; keeps BP. At most maxNestedScrolls scrolls of "~/U" and "~/D" nest, 6 bytes of
+; stack each.
 runEmbeddedCommand:
     inc si                      ; the '/'
     lodsb                       ; the letter, whatever it is
@@ -44,15 +45,25 @@ runEmbeddedCommand:
     mov [bx], ah
     ret
 .up:
-    call scrollBackOneLine
-    jmp fullRedisplayPoint
+    mov bx, scrollBackOneLine
+    jmp .nestedScroll
 .down:
-    call scrollForwardOneLine
+    mov bx, scrollForwardOneLine
+.nestedScroll:
+    ; The line that comes in may scroll again, inside this drawing: past maxNestedScrolls
+    ; the command scrolls no more, as when the view cannot move.
+    cmp byte [nestedScrolls], maxNestedScrolls
+    jae .redisplay
+    inc byte [nestedScrolls]
+    call bx
+.redisplay:
+    mov byte [nestedScrolls], 0 ; every drawing that nested is left
     jmp fullRedisplayPoint
 .run:
     call runCommand
     jc quitViewer               ; Esc answered a command the document runs again and again
 .top:
+    mov byte [nestedScrolls], 0
     jmp goToTop
 .title:
     mov di, titleBar
@@ -142,4 +153,12 @@ searchForText:
     stosb
 .search:
     inc word [topLine]
+    mov byte [nestedScrolls], 0
     jmp startSearch
+
+; "~/U" and "~/D" that are scrolling, one inside the drawing of the line the other brought
+; in. A scroll nests in the one before it and never resumes the drawing it came from, so
+; every command that leaves a drawing ends them all.
+maxNestedScrolls equ 64
+nestedScrolls:
+    db 0

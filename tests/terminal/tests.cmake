@@ -8,3 +8,11 @@ if(Python3_Interpreter_FOUND)
     set_tests_properties(terminal/tmux_${part} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS terminal)
   endforeach()
 endif()
+
+# The glyphs and ASCII stand-ins of all 256 bytes against the characters' Unicode names.
+add_executable(terminal_glyph_table ${CMAKE_CURRENT_LIST_DIR}/glyph_table.cc)
+target_link_libraries(terminal_glyph_table PRIVATE selfdoc_terminal)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME terminal/glyph_names
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/glyph_names_test.py $<TARGET_FILE:terminal_glyph_table>)
+endif()

@@ -21,7 +21,7 @@ constexpr char asciiStandIns[257] =
     "`abcdefghijklmnopqrstuvwxyz{|}~^"
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
     "aiounNao?--?\?!<>###|++++++|+++++"
-    "++++-+++++++=+++++++++++++######"
+    "++++-++++++++=+++++++++++++#####"
     "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
 static_assert(sizeof asciiStandIns == 257);
 
@@ -39,6 +39,8 @@ void appendParameter(std::string& params, const std::string& item) {
 }
 
 }  // namespace
+
+char asciiStandIn(std::uint8_t glyph) { return asciiStandIns[glyph]; }
 
 std::string sizeNotice(int width, int height, bool utf8) {
     const std::string times = utf8 ? "\xC3\x97" : "x";
@@ -410,7 +412,7 @@ void TerminalPainter::appendGlyph(std::uint8_t glyph, std::string& out) const {
     if (options_.utf8) {
         out += cp437GlyphUtf8(glyph);
     } else {
-        out += asciiStandIns[glyph];
+        out += asciiStandIn(glyph);
     }
 }
 

@@ -109,6 +109,10 @@ private:
     int cursorVisible_ = -1;
 };
 
+// What a terminal that is not UTF-8 shows for a code page 437 glyph: its letter without
+// accents, or an ASCII character of its shape.
+char asciiStandIn(std::uint8_t glyph);
+
 // The too-small notice: "needs 80×25, have 70×20".
 std::string sizeNotice(int width, int height, bool utf8);
 

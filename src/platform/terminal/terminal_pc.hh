@@ -40,7 +40,7 @@ public:
     void close();
     // Why the program was stopped from outside, when it was.
     std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
-    // The reader left the too-small notice with Esc.
+    // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
 
     // ---- Pc ----
@@ -77,6 +77,10 @@ private:
     enum class LastCall : std::uint8_t { other, emptyPeek, tickRead };
 
     void probeTerminal();
+    // Puts the title bar's text in the window title while the terminal shows no row 0.
+    void showTitle(const TerminalPainter::Image& image);
+    // The session's modes changed: the window title is sent again when it is shown.
+    void modesReentered() { windowTitle_.reset(); }
     // Brings the terminal up to date with the text memory.
     void flush();
     // Waits for terminal input, a signal or the deadline, and takes in what came.
@@ -114,9 +118,7 @@ private:
     bool bell_ = false;
     std::optional<Clock::time_point> heldSince_;  // when the decoder began to hold an ESC
     std::optional<CursorPosition> cursorReport_;
-    bool deviceAttributesSeen_ = false;
-    bool kittyAnswered_ = false;
-    bool synchronizedAnswered_ = false;
+    std::optional<std::string> windowTitle_;  // the window title sent last
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;

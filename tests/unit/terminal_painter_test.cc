@@ -165,6 +165,7 @@ private:
             column_ = std::min(p(1, 1), width_) - 1;
             break;
         case 'C': column_ = std::min(column_ + p(0, 1), width_ - 1); break;
+        case 'A': row_ = std::max(row_ - p(0, 1), row_ >= top_ ? top_ : 0); break;
         case 'G': column_ = std::min(p(0, 1), width_) - 1; break;
         case 'X':
             for (int k = 0; k < p(0, 1) && column_ + k < width_; ++k) {
@@ -426,7 +427,7 @@ TEST(TerminalPainter, TurnsAScrollOfTheTextWindowIntoATerminalScroll) {
     terminal.feed(out);
     expectShows(terminal, image, {}, true, "after the scroll");
     EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
-    EXPECT_NE(out.find("\x1B[S"), std::string::npos);
+    EXPECT_TRUE(out.find("\x1B[S") != std::string::npos || out.find("\x1B[24H\n") != std::string::npos) << out;
     EXPECT_LT(out.size(), 100u) << "one scroll and one line, not a repaint";
 
     // The region stays set: the next scroll costs a few bytes more than the line.

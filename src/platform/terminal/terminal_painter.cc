@@ -216,7 +216,9 @@ void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::str
     }
     // The terminal fills the new rows with the background set at the moment of the scroll.
     setLook(fill, out);
-    if (options_.scrollByIndex) {
+    // A line or two come in where the cursor goes next anyway: LF or RI at the margin scroll
+    // for fewer bytes than SU or SD and a move.
+    if (options_.scrollByIndex || scroll.lines <= 2) {
         const int edge = scroll.up ? scroll.bottom : scroll.top;
         if (cursorRow_ != edge || !cursorExact_) moveTo(edge, 0, true, out);
         for (int k = 0; k < scroll.lines; ++k) out += scroll.up ? "\n" : "\x1BM";
@@ -342,6 +344,10 @@ void TerminalPainter::moveTo(int row, int column, bool rowStart, std::string& ou
         // The row before held only glyphs of known width: CR LF lands exactly.
         out += "\r\n";
         cursorExact_ = true;
+    } else if (cursorExact_ && column == 0 && row == cursorRow_ - 1 && cursorRow_ != regionTop_ && regionTop_ >= 0 &&
+               row != firstRow()) {
+        // One row up from a known place: CR and CUU, shorter than an absolute move.
+        out += "\r\x1B[A";
     } else if (row == firstRow() && column == 0) {
         out += "\x1B[H";
         cursorExact_ = true;

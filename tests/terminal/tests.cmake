@@ -16,3 +16,10 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME terminal/glyph_names
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/glyph_names_test.py $<TARGET_FILE:terminal_glyph_table>)
 endif()
+
+# Start-up does not wait for the terminal's answers, and takes them when they come.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME terminal/late_answers
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/late_answers_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(terminal/late_answers PROPERTIES TIMEOUT 60 LABELS terminal)
+endif()

@@ -40,6 +40,8 @@ public:
     // A terminal of 24 rows shows rows 1 to 24: the title bar goes to the window title.
     bool fits() const { return width_ >= columns && height_ >= rows - 1; }
     bool titleInWindow() const { return fits() && height_ == rows - 1; }
+    // The terminal row (from 0) that shows a text memory row; -1 for the title bar in the window title.
+    int terminalRow(int row) const { return row - firstRow(); }
     // The terminal shows something else now: the next paint clears it and redraws.
     void invalidate();
     // The terminal state (SGR, cursor, scroll region) is unknown, though the cells still show.

@@ -251,7 +251,8 @@ void TerminalPc::takeInput() {
             }
             break;
         case TerminalInput::Kind::cursorReport:
-            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode, 25) - 1),
+            // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
+            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode - 1 - painter_.terminalRow(0), 24)),
                                            static_cast<std::uint8_t>(std::min(input->value, 80) - 1)};
             break;
         }
@@ -474,7 +475,8 @@ bool TerminalPc::execute(const ExecRequest& request) {
     std::string start = painter_.attributeSgr(0x1F);
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
-        start += "\x1B[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
+        const int row = std::max(painter_.terminalRow(cursor.row), 0);
+        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
     }
     writeOut(start);
 

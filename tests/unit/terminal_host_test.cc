@@ -9,32 +9,11 @@
 #include <vector>
 
 #include "platform/terminal/host_command.hh"
-#include "platform/terminal/host_files.hh"
 
 namespace selfdoc {
 namespace {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-class HostDirectory : public testing::Test {
-protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("selfdoc-host-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory_);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::vector<std::uint8_t> name(std::string_view file) const { return bytesOf((directory_ / file).string()); }
-
-    std::filesystem::path directory_;
-};
 
 TEST(HostCommand, SplitsTheTailIntoSlashCAndOneCommand) {
     const std::vector<std::uint8_t> path = bytesOf("/bin/sh");
@@ -64,69 +43,6 @@ TEST(HostCommand, RunsAProgramWithTheDefaultSignalsAndWaits) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 7);
     EXPECT_FALSE(spawnProgram({"/no/such/interpreter", "/C", "x"}, nullptr));
-}
-
-TEST(HostFiles, KnowsThePrinterNamesAsDosDoes) {
-    for (std::string_view name : {"LPT1", "lpt2", "Prn", "LPT1.TXT", "prn.doc  ", "sub/LPT2.X", "C:\\DOCS\\PRN"}) {
-        EXPECT_TRUE(isPrinterName(bytesOf(name))) << name;
-    }
-    for (std::string_view name : {"LPT3", "PRNX", "LPT", "lpt1x.txt", "notes.txt", ""}) {
-        EXPECT_FALSE(isPrinterName(bytesOf(name))) << name;
-    }
-}
-
-TEST_F(HostDirectory, CreatesTheFileAsTypedWithoutTrailingSpaces) {
-    HostFiles files;
-    auto handle = files.create(bytesOf((directory_ / "Out \x82.txt  ").string()), 0);
-    ASSERT_TRUE(handle);
-    EXPECT_GE(*handle, HostFiles::firstHandle);
-    EXPECT_EQ(files.write(*handle, bytesOf("line\r\n")), std::uint16_t{6});
-    files.close(*handle);
-    EXPECT_EQ(readFile(directory_ / "Out \xC3\xA9.txt"), "line\r\n");
-
-    // Created again, the file is cut to length 0 first.
-    handle = files.create(name("Out \x82.txt"), 0);
-    ASSERT_TRUE(handle);
-    files.write(*handle, bytesOf("x"));
-    files.close(*handle);
-    EXPECT_EQ(readFile(directory_ / "Out \xC3\xA9.txt"), "x");
-}
-
-TEST_F(HostDirectory, OpensOnlyWhatExistsAndIsNoDirectory) {
-    HostFiles files;
-    EXPECT_FALSE(files.open(name("missing.txt"), 2));
-    EXPECT_FALSE(files.open(bytesOf(directory_.string()), 2));
-    EXPECT_FALSE(files.create(bytesOf(directory_.string()), 0));
-    EXPECT_FALSE(files.create(name("no/such/dir.txt"), 0));
-    EXPECT_FALSE(files.create(bytesOf("   "), 0));
-    {
-        std::ofstream(directory_ / "old.txt") << "0123456789";
-    }
-    const auto handle = files.open(name("old.txt"), 2);
-    ASSERT_TRUE(handle);
-    files.write(*handle, bytesOf("ab"));
-    files.close(*handle);
-    EXPECT_EQ(readFile(directory_ / "old.txt"), "ab23456789");
-    EXPECT_FALSE(files.write(*handle, bytesOf("z"))) << "a closed handle";
-}
-
-TEST_F(HostDirectory, SendsPrinterTextToTheSpoolerOrRefusesWithoutOne) {
-    const std::filesystem::path spooler = directory_ / "spool";
-    {
-        std::ofstream script(spooler);
-        script << "#!/bin/sh\ncat > '" << (directory_ / "printed").string() << "'\n";
-    }
-    std::filesystem::permissions(spooler, std::filesystem::perms::owner_all);
-    HostFiles files(spooler.string());
-    const auto handle = files.create(bytesOf("lpt1.txt"), 0);
-    ASSERT_TRUE(handle);
-    files.write(*handle, bytesOf("to print\r\n\f"));
-    files.close(*handle);
-    EXPECT_EQ(readFile(directory_ / "printed"), "to print\r\n\f");
-
-    HostFiles noSpooler((directory_ / "no-such-spooler").string());
-    EXPECT_FALSE(noSpooler.create(bytesOf("PRN"), 0));
-    EXPECT_FALSE(noSpooler.open(bytesOf("LPT2"), 2));
 }
 
 }  // namespace

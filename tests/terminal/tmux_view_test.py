@@ -338,6 +338,7 @@ def test_hygiene(selfdoc, documents, tmux, work):
     print("ok the size notice and the repaint after a resize")
 
     test_command(selfdoc, tmux, work)
+    test_write_out(selfdoc, documents["sample"], tmux, work)
 
 
 def test_command(selfdoc, tmux, work):
@@ -373,6 +374,50 @@ def test_command(selfdoc, tmux, work):
     tmux.keys("Escape")
     expect_shell_restored(tmux, work, "Esc after a command")
     print("ok a command runs on the blue screen in the shell's settings, and the viewer repaints")
+
+
+def test_write_out(selfdoc, document, tmux, work):
+    """T under view: a FIFO and a link are refused at once, an existing file is kept as NAME~."""
+    run = os.path.join(work, "run")
+    os.makedirs(run, exist_ok=True)
+    os.mkfifo(os.path.join(run, "PIPE"))
+    with open(os.path.join(run, "OLD.TXT"), "w") as f:
+        f.write("old")
+    with open(os.path.join(work, "outside"), "w") as f:
+        f.write("outside")
+    os.symlink(os.path.join(work, "outside"), os.path.join(run, "LINK.TXT"))
+
+    selfdoc = os.path.abspath(selfdoc)
+    clear_marks(work)
+    start_shell(tmux, work)
+    w = work
+    shell_line(tmux, f"cd {run}; stty -g > {w}/before; {selfdoc} view {document}; echo $? > {w}/rc; "
+                     f"stty -g > {w}/after; echo VIEWER-DONE")
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "", "text")), "the document before T")
+    script = ""
+    for name in ("PIPE", "LINK.TXT", "old.txt"):
+        step = f'T "{name}" Enter'
+        type_script(tmux, step)
+        script = (script + " " + step).strip()
+        # A write-out that waited (for a reader of the FIFO, say) would leave the dialogue up.
+        wait_for_screen(tmux, rows_of(play(selfdoc, document, script, "text")), f"the view after T to {name}")
+        type_script(tmux, "T Esc")
+        script += " T Esc"
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc after writing out")
+    with open(os.path.join(run, "OLD.TXT~")) as f:
+        if f.read() != "old":
+            raise Failure("T to an existing file: the old file is not kept as OLD.TXT~")
+    with open(os.path.join(run, "OLD.TXT"), "rb") as f:
+        if b"\r\n" not in f.read():
+            raise Failure("T to an existing file: the text was not written")
+    with open(os.path.join(work, "outside")) as f:
+        if f.read() != "outside":
+            raise Failure("T to a link: the file it points to was written")
+    leftover = sorted(set(os.listdir(run)) - {"PIPE", "OLD.TXT", "OLD.TXT~", "LINK.TXT"})
+    if leftover:
+        raise Failure(f"T left files behind: {leftover}")
+    print("ok T refuses a FIFO and a link at once and keeps the file it replaces")
 
 
 def main():

@@ -386,6 +386,8 @@ def test_write_out(selfdoc, document, tmux, work):
     with open(os.path.join(work, "outside"), "w") as f:
         f.write("outside")
     os.symlink(os.path.join(work, "outside"), os.path.join(run, "LINK.TXT"))
+    scratch = os.path.join(work, "played")
+    os.makedirs(scratch, exist_ok=True)
 
     selfdoc = os.path.abspath(selfdoc)
     clear_marks(work)
@@ -400,7 +402,12 @@ def test_write_out(selfdoc, document, tmux, work):
         type_script(tmux, step)
         script = (script + " " + step).strip()
         # A write-out that waited (for a reader of the FIFO, say) would leave the dialogue up.
-        wait_for_screen(tmux, rows_of(play(selfdoc, document, script, "text")), f"the view after T to {name}")
+        # The virtual PC's run writes into a directory of its own.
+        played = subprocess.run([selfdoc, "play", document, "--keys", script, "--dir", scratch],
+                                capture_output=True, text=True)
+        if played.returncode != 0:
+            raise Failure(f"selfdoc play {script!r}: {played.stderr.strip()}")
+        wait_for_screen(tmux, rows_of(played.stdout), f"the view after T to {name}")
         type_script(tmux, "T Esc")
         script += " T Esc"
     tmux.keys("Escape")

@@ -33,7 +33,7 @@ termios gSaved{};
 char gRestore[256];
 alignas(16) char gAlternateStack[1 << 16];
 
-// Faults come from the program itself: the terminal is handed back whatever was set before.
+// Faults come from the program itself: they are caught even where they were ignored before.
 constexpr std::array<int, 5> faultSignals = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 // Every other signal whose default action ends the process (the real-time ones as well).
 constexpr std::array endingSignals = {SIGTERM, SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,

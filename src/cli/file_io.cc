@@ -181,7 +181,8 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
     if (input.size <= layout::maxFileSize) {
         auto bytes = readUpTo(input.file.get(), layout::maxFileSize + 1);
         if (!bytes) return errnoError(path, "read");
-        if (bytes->size() > layout::maxFileSize) return packageTooLarge(path, "more than " + std::to_string(layout::maxFileSize));
+        if (bytes->size() > layout::maxFileSize)
+            return packageTooLarge(path, "more than " + std::to_string(layout::maxFileSize));
         if (auto package = appendedPackage(*bytes)) {
             return PackageFile{std::vector<std::uint8_t>(package->begin(), package->end()), bytes->size()};
         }

@@ -70,7 +70,8 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
     cases.push_back({{"pack", "/dev/zero", "-o", path("out")}, "/dev/zero: " + device});
     cases.push_back({{"pack", textPastLimit, "-o", path("out")},
                      textPastLimit + ": too large for a text to pack: more than 4194304 bytes"});
-    cases.push_back({{"pack", huge, "-o", path("out")}, huge + ": too large for a text to pack: more than 4194304 bytes"});
+    cases.push_back(
+        {{"pack", huge, "-o", path("out")}, huge + ": too large for a text to pack: more than 4194304 bytes"});
     cases.push_back({{"pack", fifo, "-o", path("out")}, fifo + ": " + fifoKind});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", "/dev/zero"}, "/dev/zero: " + device});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", fifo}, fifo + ": " + fifoKind});
@@ -128,7 +129,8 @@ TEST_F(FileSafety, RefusesAnOutputThatIsTheInputADeviceOrADirectory) {
         {{"extract", path("doc.sdx"), "-o", path("doc-again.sdx")}, path("doc-again.sdx") + ": is the file being read"},
         {{"pack", path("text.txt"), "-o", "/dev/full"}, "/dev/full: is a character device, not a regular file"},
         {{"extract", path("doc.sdx"), "-o", "/dev/full"}, "/dev/full: is a character device, not a regular file"},
-        {{"pack", path("text.txt"), "--exe", "-o", "/dev/null"}, "/dev/null: is a character device, not a regular file"},
+        {{"pack", path("text.txt"), "--exe", "-o", "/dev/null"},
+         "/dev/null: is a character device, not a regular file"},
         {{"pack", path("text.txt"), "-o", fifo}, fifo + ": is a FIFO, not a regular file"},
         {{"pack", path("text.txt"), "-o", dir_.string()}, dir_.string() + ": is a directory"},
         {{"extract", path("doc.sdx"), "-o", dir_.string()}, dir_.string() + ": is a directory"},

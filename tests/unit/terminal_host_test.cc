@@ -25,14 +25,44 @@ TEST(HostCommand, SplitsTheTailIntoSlashCAndOneCommand) {
     EXPECT_EQ(commandArguments(path, bytesOf("\x7F/C x")), (std::vector<std::string>{"/bin/sh", "/C", "x"}));
 }
 
-TEST(HostCommand, PutsComspecFirstInTheEnvironmentBlock) {
-    std::vector<std::string> settings = {"HOME=/root", "COMSPEC=/bin/sh", "TERM=xterm"};
-    std::vector<char*> environment;
-    for (auto& setting : settings) environment.push_back(setting.data());
-    environment.push_back(nullptr);
-    const std::vector<std::uint8_t> block = hostEnvironmentBlock(environment.data());
-    constexpr char expected[] = "COMSPEC=/bin/sh\0HOME=/root\0TERM=xterm\0";
-    EXPECT_EQ(std::string(block.begin(), block.end()), std::string(expected, sizeof expected));
+TEST_F(HostDirectory, HandsOnOnlyAComspecThatNamesAnExecutableFileByItsFullPath) {
+    const std::string program = (directory_ / "interpreter").string();
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string plain = (directory_ / "plain").string();
+    std::ofstream(plain) << "text\n";
+    std::filesystem::permissions(plain, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string link = (directory_ / "link").string();
+    std::filesystem::create_symlink(program, link);
+    const std::string none("\0", 1);
+    struct Case {
+        std::vector<std::string> settings;
+        std::string block;
+    };
+    const std::vector<Case> cases = {
+        {{"HOME=/root", "COMSPEC=" + program, "TERM=xterm"}, "COMSPEC=" + program + std::string("\0\0", 2)},
+        {{"COMSPEC=" + link}, "COMSPEC=" + link + std::string("\0\0", 2)},
+        {{"HOME=/root", "TERM=xterm"}, none},
+        {{"MY_COMSPEC=" + program}, none},
+        {{"FOO=xCOMSPEC=" + program}, none},
+        {{"comspec=" + program}, none},
+        {{"COMSPEC=interpreter"}, none},
+        {{"COMSPEC=./interpreter"}, none},
+        {{"COMSPEC="}, none},
+        {{"COMSPEC=" + plain}, none},
+        {{"COMSPEC=" + directory_.string()}, none},
+        {{"COMSPEC=" + (directory_ / "missing").string()}, none},
+        // The first setting is the one the shell and getenv see.
+        {{"COMSPEC=interpreter", "COMSPEC=" + program}, none},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> settings = c.settings;
+        std::vector<char*> environment;
+        for (auto& setting : settings) environment.push_back(setting.data());
+        environment.push_back(nullptr);
+        const std::vector<std::uint8_t> block = hostEnvironmentBlock(environment.data());
+        EXPECT_EQ(std::string(block.begin(), block.end()), c.block) << c.settings.front();
+    }
     EXPECT_EQ(hostEnvironmentBlock(nullptr), std::vector<std::uint8_t>{0});
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::size_t environmentLimit = 32768;
+constexpr std::string_view comspecSetting = "COMSPEC=";
 
 std::string cp437ToHost(std::span<const std::uint8_t> bytes) {
     std::string out;
@@ -48,19 +50,20 @@ std::vector<std::string> commandArguments(std::span<const std::uint8_t> programP
 
 std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
     std::vector<std::uint8_t> block;
-    auto add = [&block](std::string_view setting) {
-        if (block.size() + setting.size() + 2 > environmentLimit) return;
-        block.insert(block.end(), setting.begin(), setting.end());
-        block.push_back(0);
-    };
-    if (environment) {
-        for (char** entry = environment; *entry; ++entry) {
-            if (std::string_view(*entry).starts_with("COMSPEC=")) add(*entry);
+    for (char** entry = environment; entry && *entry; ++entry) {
+        const std::string_view setting(*entry);
+        if (!setting.starts_with(comspecSetting)) continue;
+        // The first COMSPEC is the one getenv and the shell see.
+        const std::string path(setting.substr(comspecSetting.size()));
+        struct stat status {};
+        const bool runnable = path.starts_with('/') && setting.size() + 2 <= environmentLimit &&
+                              ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                              ::access(path.c_str(), X_OK) == 0;
+        if (runnable) {
+            block.insert(block.end(), setting.begin(), setting.end());
+            block.push_back(0);
         }
-        for (char** entry = environment; *entry; ++entry) {
-            const std::string_view setting(*entry);
-            if (!setting.starts_with("COMSPEC=") && setting.find('=') != std::string_view::npos) add(setting);
-        }
+        break;
     }
     block.push_back(0);
     return block;

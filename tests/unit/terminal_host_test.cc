@@ -15,6 +15,18 @@ namespace {
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
+class HostDirectory : public testing::Test {
+protected:
+    void SetUp() override {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("selfdoc-host-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::filesystem::path directory_;
+};
+
 TEST(HostCommand, SplitsTheTailIntoSlashCAndOneCommand) {
     const std::vector<std::uint8_t> path = bytesOf("/bin/sh");
     EXPECT_EQ(commandArguments(path, bytesOf("\x0A/C dir  *.\r")), (std::vector<std::string>{"/bin/sh", "/C", "dir  *."}));

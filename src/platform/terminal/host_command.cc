@@ -69,26 +69,6 @@ std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
     return block;
 }
 
-std::optional<std::string> findOnPath(std::string_view name) {
-    if (name.find('/') != std::string_view::npos) {
-        const std::string path(name);
-        if (access(path.c_str(), X_OK) == 0) return path;
-        return std::nullopt;
-    }
-    const char* path = std::getenv("PATH");
-    std::string_view directories = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = directories.find(':');
-        std::string directory(directories.substr(0, colon));
-        if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/" + std::string(name);
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (colon == std::string_view::npos) break;
-        directories.remove_prefix(colon + 1);
-    }
-    return std::nullopt;
-}
-
 std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment, int standardInput,
                                   bool quiet) {
     if (arguments.empty() || arguments[0].empty()) return std::nullopt;

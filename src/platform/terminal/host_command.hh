@@ -26,9 +26,6 @@ std::vector<std::string> commandArguments(std::span<const std::uint8_t> programP
 // no other variable can name the interpreter and a relative name runs nothing.
 std::vector<std::uint8_t> hostEnvironmentBlock(char** environment);
 
-// The full path of an executable found on PATH.
-std::optional<std::string> findOnPath(std::string_view name);
-
 // Starts a program with the default signal dispositions and no signal blocked. With
 // `standardInput` >= 0 it reads that descriptor; `quiet` sends its output to /dev/null.
 std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment,

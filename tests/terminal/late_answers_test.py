@@ -40,6 +40,16 @@ def read_until(fd, predicate, timeout=5.0):
     return got
 
 
+def start(selfdoc, document, env, old_fd=None):
+    if old_fd is not None:
+        os.close(old_fd)
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.execvpe(selfdoc, [selfdoc, "view", document], env)
+    return pid, fd
+
+
 def main():
     selfdoc, source = sys.argv[1:3]
     work = tempfile.mkdtemp(prefix="selfdoc-late-")
@@ -47,10 +57,7 @@ def main():
     subprocess.run([selfdoc, "pack", os.path.join(source, "docs/sample.txt"), "-o", document, "--title", "Late"],
                    check=True)
     env = {"PATH": "/usr/bin:/bin", "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": work}
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.execvpe(selfdoc, [selfdoc, "view", document], env)
+    pid, fd = start(selfdoc, document, env)
     try:
         moments = {}
 
@@ -82,6 +89,24 @@ def main():
         if b"\x1b[?2026h" not in got + status and b"\x1b[?2026l" not in status:
             raise Failure("the late answer for synchronized output was not taken")
         print("ok Esc in the kitty form then leaves, with exit code 0")
+
+        # An answer cut after its ESC, the rest a while later: no Esc, the viewer stays.
+        pid, fd = start(selfdoc, document, env, fd)
+        read_until(fd, lambda b: b"Late" in b)
+        os.write(fd, b"\x1b")
+        time.sleep(0.1)
+        os.write(fd, b"[?62;22c")
+        time.sleep(0.4)
+        ended, _ = os.waitpid(pid, os.WNOHANG)
+        if ended:
+            pid = 0
+            raise Failure("an answer cut after its ESC ended the viewer as Esc")
+        os.write(fd, b"\x1b")
+        _, code = os.waitpid(pid, 0)
+        pid = 0
+        if os.waitstatus_to_exitcode(code) != 0:
+            raise Failure(f"exit code {os.waitstatus_to_exitcode(code)} after Esc")
+        print("ok an answer cut after its ESC is no Esc")
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
@@ -89,7 +114,10 @@ def main():
         if pid:
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
-        os.close(fd)
+        try:
+            os.close(fd)
+        except OSError:
+            pass
         subprocess.run(["rm", "-rf", work])
     return 0
 

@@ -92,6 +92,10 @@ void TerminalPc::close() { session_.reset(); }
 // give, comes last.
 void TerminalPc::probeTerminal() { writeOut("\x1B[?u\x1B[?2026$p\x1B[c"); }
 
+std::chrono::milliseconds TerminalPc::currentEscapeDelay(Clock::time_point now) const {
+    return !answersDone_ && now - start_ < answerWait ? answerEscapeDelay : escapeDelay;
+}
+
 void TerminalPc::showTitle(const TerminalPainter::Image& image) {
     const bool shown = painter_.titleInWindow();
     if (shown != session_->modes().windowTitle) {
@@ -194,7 +198,7 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     auto earliest = [&wakeAt](Clock::time_point moment) {
         if (!wakeAt || moment < *wakeAt) wakeAt = moment;
     };
-    if (heldSince_) earliest(*heldSince_ + escapeDelay);
+    if (heldSince_) earliest(*heldSince_ + currentEscapeDelay(now));
     if (blinking_) earliest(momentOfTick((ticksAt(now) / blinkTicks + 1) * blinkTicks));
     int timeout = -1;
     if (wakeAt) {
@@ -216,7 +220,7 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
         hangUp();
     }
-    if (heldSince_ && Clock::now() >= *heldSince_ + escapeDelay) {
+    if (heldSince_ && Clock::now() >= *heldSince_ + currentEscapeDelay(Clock::now())) {
         decoder_.expire();
         heldSince_.reset();
     }
@@ -241,7 +245,7 @@ void TerminalPc::takeInput() {
                 session_->setModes(modes);
             }
             break;
-        case TerminalInput::Kind::deviceAttributes: break;
+        case TerminalInput::Kind::deviceAttributes: answersDone_ = true; break;
         case TerminalInput::Kind::modeReport:
             if (input->mode == 2026 && (input->value == 1 || input->value == 2) && !session_->modes().synchronizedOutput) {
                 TerminalModes modes = session_->modes();

@@ -31,6 +31,11 @@ public:
     static constexpr std::uint16_t segment = 0x0F00;
     // How long an ESC waits for the rest of a sequence before it is Esc.
     static constexpr std::chrono::milliseconds escapeDelay{40};
+    // While the answers to the start-up queries may still come (up to `answerWait` after the
+    // start, until the last of them), an ESC waits longer: an answer cut after its ESC must
+    // not end the viewer as Esc.
+    static constexpr std::chrono::milliseconds answerEscapeDelay{250};
+    static constexpr std::chrono::milliseconds answerWait{1500};
 
     // Takes the terminal on standard input and output (both must be terminals).
     TerminalPc();
@@ -98,6 +103,7 @@ private:
     std::uint64_t ticksAt(Clock::time_point moment) const;
     Clock::time_point momentOfTick(std::uint64_t tickSinceStart) const;
     void noteCall(LastCall call) { lastCall_ = call; }
+    std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
 
     std::unique_ptr<TerminalSession> session_;
@@ -119,6 +125,7 @@ private:
     std::optional<Clock::time_point> heldSince_;  // when the decoder began to hold an ESC
     std::optional<CursorPosition> cursorReport_;
     std::optional<std::string> windowTitle_;  // the window title sent last
+    bool answersDone_ = false;                 // the device attributes answer, the last, has come
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;

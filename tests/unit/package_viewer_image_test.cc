@@ -195,7 +195,7 @@ TEST_F(ViewerImage, IsTheSameInEveryFileButTitleAndDocumentHeader) {
 }
 
 // A file's image with the bytes at these load addresses changed, against our own.
-std::vector<ImageItemDifference> differencesWith(std::initializer_list<std::uint16_t> changed) {
+std::vector<ImageItemDifference> differencesWith(const std::vector<std::uint16_t>& changed) {
     std::array<std::uint8_t, layout::imageSize> fileImage{};
     std::ranges::copy(viewerImage(), fileImage.begin());
     for (const std::uint16_t address : changed) fileImage[address - 0x0100] ^= 0x5A;
@@ -204,7 +204,7 @@ std::vector<ImageItemDifference> differencesWith(std::initializer_list<std::uint
 
 TEST(OwnViewerImage, ComparisonCountsEachConstantItemOnceAndLeavesThePerDocumentFieldsOut) {
     struct Case {
-        std::initializer_list<std::uint16_t> changed;
+        std::vector<std::uint16_t> changed;
         std::vector<std::pair<std::string, std::uint32_t>> expected;
     };
     const std::vector<Case> cases = {
@@ -221,7 +221,7 @@ TEST(OwnViewerImage, ComparisonCountsEachConstantItemOnceAndLeavesThePerDocument
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::uint32_t>> got;
         for (const ImageItemDifference& d : differencesWith(c.changed)) got.emplace_back(std::string(d.name), d.bytes);
-        EXPECT_EQ(got, c.expected) << "first change at " << (c.changed.size() ? *c.changed.begin() : 0);
+        EXPECT_EQ(got, c.expected) << "first change at " << (c.changed.empty() ? 0 : c.changed.front());
     }
 }
 

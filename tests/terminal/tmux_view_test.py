@@ -460,8 +460,11 @@ def test_signals(selfdoc, documents, tmux, work):
             os.kill(pid, 0)
         except ProcessLookupError:
             return True
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().split(") ", 1)[1].startswith("Z")
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return f.read().split(") ", 1)[1].startswith("Z")
+        except FileNotFoundError:
+            return True  # reaped between the two looks
 
     wait_for(ended, "the viewer to end with its terminal", timeout=5)
     print("ok the viewer ends when its terminal goes away")

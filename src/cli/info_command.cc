@@ -121,7 +121,10 @@ int infoCommand(std::span<char*> args) {
     auto bytes = readWholeFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     const auto& file = std::get<std::vector<std::uint8_t>>(bytes);
-    const auto carried = appendedPackage(file);
+    const CarriedPackage found = carriedPackage(file);
+    if (found.kind == Carried::damaged) return fail(path + ": the document in this file is damaged");
+    if (found.kind == Carried::empty) return fail(path + ": a viewer program that carries no document");
+    const auto carried = found.kind == Carried::document ? std::optional(found.package) : std::nullopt;
     auto read = DocumentPackage::read(carried ? *carried : std::span<const std::uint8_t>(file));
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);

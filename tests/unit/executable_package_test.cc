@@ -67,7 +67,8 @@ TEST(ExecutablePackage, ADamagedSlotOrACutProgramIsDamaged) {
 TEST(ExecutablePackage, OlderProgramsCarryTheFileAppended) {
     const auto program = bytes(1000, 0x7F);
     const auto package = bytes(6463, 0x4D);
-    const auto found = appendedPackage(joinExecutable(program, package));
+    const Bytes joined = joinExecutable(program, package);
+    const auto found = appendedPackage(joined);
     ASSERT_TRUE(found);
     EXPECT_EQ(Bytes(found->begin(), found->end()), package);
 

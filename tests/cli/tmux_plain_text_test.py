@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""selfdoc view on a plain text, on standard input, and a document program with its input
-redirected, under tmux (80 x 25): each screen is what `selfdoc play` shows for the file that
-`selfdoc pack` makes of the text, keys come from the terminal, and Esc leaves the shell's
-terminal as it was.
+"""selfdoc view on a plain text and on standard input, and a document program with its input
+redirected and after strip, under tmux (80 x 25): each screen is what `selfdoc play` shows for
+the file that `selfdoc pack` makes of the text, keys come from the terminal, and Esc leaves
+the shell's terminal as it was.
 
     tmux_plain_text_test.py SELFDOC SOURCE_DIR
 
@@ -38,11 +38,15 @@ def main():
         subprocess.run([selfdoc, "pack", text, "--title", "notes.txt", "-o", titled], check=True)
         subprocess.run([selfdoc, "pack", text, "-o", untitled], check=True)
         subprocess.run([selfdoc, "pack", "--exe", text, "--title", "notes.txt", "-o", program], check=True)
+        stripped = os.path.join(work, "stripped")
+        shutil.copy(program, stripped)
+        subprocess.run(["strip", stripped], check=True)
 
         cases = [
             ("a plain text", f"{selfdoc} view {text}", titled),
             ("standard input", f"cat {text} | {selfdoc} view -", untitled),
             ("a document program, input redirected", f"{program} < /dev/null", titled),
+            ("a document program after strip", stripped, titled),
         ]
         for what, command, packed in cases:
             t.start_from_shell(tmux, command, work, t.rows_of(t.play(selfdoc, packed, "", "text")))

@@ -46,6 +46,9 @@ def main():
         for unwanted in (".symtab", ".debug_info"):
             if unwanted in names:
                 sys.exit(f"selfdoc-viewer: has a {unwanted} section: not stripped")
+    needed = subprocess.run(["ldd", str(build / "selfdoc-viewer")], capture_output=True, text=True).stdout
+    if "x86emu" in needed:
+        sys.exit("selfdoc-viewer: links the CPU emulator")
     packages = {}
     for name in ("catalog", "manual"):
         program = (build / name).read_bytes()

@@ -14,26 +14,29 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit] [--tabs N] [--exe]\n"
+    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit]\n"
+    "                    [--tabs N] [--exe]\n"
     "\n"
     "Joins the text file TEXT and the viewer into the self-displaying file OUT.\n"
     "\n"
     "  -o, --output OUT  the file to write\n"
     "  --title TITLE     the title bar text, at most 80 characters, centred\n"
     "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
-    "  --translit        replace characters that code page 437 lacks by their nearest\n"
-    "                    form: dashes by - and --, curly quotes by ' and \", the ellipsis\n"
-    "                    by ..., bullets by the PC's bullet, odd spaces by a space,\n"
-    "                    (C) (R) TM EUR for the signs\n"
-    "  --tabs N          expand each tab to spaces up to the next multiple of N columns\n"
-    "                    (default 8, counting every stored character); 0 keeps tabs\n"
+    "  --translit        replace the characters that code page 437 lacks by their\n"
+    "                    nearest form: dashes by - and --, curly quotes by ' and \",\n"
+    "                    the ellipsis by ..., bullets by the PC's bullet, odd spaces\n"
+    "                    by a space, (C) (R) TM EUR for the signs\n"
+    "  --tabs N          expand each tab to spaces up to the next multiple of N\n"
+    "                    columns (default 8, every stored character counted);\n"
+    "                    0 keeps tabs\n"
     "  --exe             write a program for this machine that shows the document on\n"
     "                    the terminal when run, instead of the DOS file\n"
     "\n"
     "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
-    "converted to code page 437; every character outside it is reported with its line\n"
-    "and column, and nothing is written. Any other text is read as code page 437, with a\n"
-    "notice. Every line is stored ended by CR LF; LF and CR LF both end a line.\n";
+    "converted to code page 437; every character outside it is reported with its\n"
+    "line and column, and nothing is written. Any other text is read as code page\n"
+    "437, with a notice. Every line is stored ended by CR LF; LF and CR LF both end\n"
+    "a line.\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},

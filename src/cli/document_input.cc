@@ -15,9 +15,6 @@
 namespace selfdoc {
 namespace {
 
-// More than any text that could fit a self-displaying file, in any UTF-8 spelling.
-constexpr std::size_t standardInputLimit = 4u << 20;
-
 std::variant<std::vector<std::uint8_t>, FileError> readStandardInput() {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
@@ -29,8 +26,8 @@ std::variant<std::vector<std::uint8_t>, FileError> readStandardInput() {
         }
         if (got == 0) return bytes;
         bytes.insert(bytes.end(), buffer, buffer + got);
-        if (bytes.size() > standardInputLimit) {
-            return FileError{"standard input: more than " + std::to_string(standardInputLimit) +
+        if (bytes.size() > textFileLimit) {
+            return FileError{"standard input: more than " + std::to_string(textFileLimit) +
                              " bytes; no text that long fits a self-displaying file"};
         }
     }
@@ -48,34 +45,48 @@ bool isMeantAsSelfDisplayingFile(const std::vector<std::uint8_t>& bytes) {
     return mz || std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end();
 }
 
-}  // namespace
-
-std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path) {
-    const bool standardInput = path == "-";
-    auto read = standardInput ? readStandardInput() : readWholeFile(path);
-    if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
-    auto& bytes = std::get<std::vector<std::uint8_t>>(read);
-    const std::string where = standardInput ? "standard input" : path;
-
-    const CarriedPackage carried = carriedPackage(bytes);
-    switch (carried.kind) {
-    case Carried::document:
-        return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
-    case Carried::damaged:
-        return fail(where + ": the document in this file is damaged");
-    case Carried::empty:
-        return fail(where + ": a viewer program that carries no document");
-    case Carried::nothing:
-        break;
-    }
-    if (isElfFile(bytes)) return fail(where + ": a program that carries no document");
-    if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);
-
-    // A plain text.
-    const auto title = standardInput ? std::vector<std::uint8_t>{} : titleForName(baseName(path));
+std::variant<std::vector<std::uint8_t>, int> plainText(std::span<const std::uint8_t> bytes, const std::string& where,
+                                                       const std::vector<std::uint8_t>& title) {
     auto packed = packText(bytes, where, title, TextOptions{}, "'selfdoc pack --translit'");
     if (!packed) return exitFailure;
     return std::move(*packed);
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path) {
+    if (path == "-") {
+        auto read = readStandardInput();
+        if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
+        auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+        const CarriedPackage carried = carriedPackage(bytes);
+        switch (carried.kind) {
+        case Carried::document:
+            return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
+        case Carried::damaged:
+            return fail("standard input: the document in this file is damaged");
+        case Carried::empty:
+            return fail("standard input: a viewer program that carries no document");
+        case Carried::nothing:
+            break;
+        }
+        if (isElfFile(bytes)) return fail("standard input: a program that carries no document");
+        if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);
+        return plainText(bytes, "standard input", {});
+    }
+
+    auto package = readPackageFile(path);
+    if (auto* file = std::get_if<PackageFile>(&package)) {
+        if (file->executableSize != 0 || isMeantAsSelfDisplayingFile(file->bytes)) return std::move(file->bytes);
+        return plainText(file->bytes, path, titleForName(baseName(path)));
+    }
+    // Not a document, or larger than one: a text, or what reading it as a document said.
+    const std::string& refused = std::get<FileError>(package).message;
+    auto text = readInputFile(path, textFileLimit, "a text");
+    if (std::holds_alternative<FileError>(text)) return fail(refused);
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(text);
+    if (isElfFile(bytes) || isMeantAsSelfDisplayingFile(bytes)) return fail(refused);
+    return plainText(bytes, path, titleForName(baseName(path)));
 }
 
 }  // namespace selfdoc

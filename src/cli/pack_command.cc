@@ -77,7 +77,7 @@ int packCommand(std::span<char*> args) {
         textOptions.tabWidth = *width;
     }
 
-    auto raw = readWholeFile(textPath);
+    auto raw = readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
     const auto title = titleBytes(options.value("title").value_or(""), textOptions);
     auto packed = packText(std::get<std::vector<std::uint8_t>>(raw), textPath, title.value_or(std::vector<std::uint8_t>{}),
@@ -85,14 +85,13 @@ int packCommand(std::span<char*> args) {
     if (!title || !packed) return exitFailure;
     const auto& file = *packed;
     if (!options.has("exe")) {
-        if (auto error = writeWholeFile(*output, file)) return fail(error->message);
+        if (auto error = writeOutputFile(*output, file, std::array{textPath})) return fail(error->message);
         return exitSuccess;
     }
     auto made = makeDocumentProgram(viewerProgram(), file);
     if (auto* problem = std::get_if<std::string>(&made)) return fail(*problem);
     const auto& executable = std::get<std::vector<std::uint8_t>>(made);
-    if (auto error = writeWholeFile(*output, executable)) return fail(error->message);
-    if (auto error = makeExecutable(*output)) return fail(error->message);
+    if (auto error = writeOutputFile(*output, executable, std::array{textPath}, true)) return fail(error->message);
     return exitSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/text_encoding.hh"
+#include "cli/text_package.hh"
 #include "package_test_support.hh"
 
 namespace selfdoc {
@@ -121,6 +122,13 @@ TEST(TextEncoding, TitleTextIsTheBarsGlyphsTrimmed) {
     std::copy(title.begin(), title.end(), bar.begin() + 30);
     EXPECT_EQ(titleText(bar), "Men\xC3\xBC \xE2\x96\x91");
     EXPECT_EQ(titleText(Bytes(80, 0)), "");
+}
+
+TEST(TextEncoding, AFileNameMakesATitle) {
+    EXPECT_EQ(titleForName("notes.txt"), bytesOf("notes.txt"));
+    EXPECT_EQ(titleForName("caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD.txt"), bytesOf("caf\x82 -- ?.txt"));
+    EXPECT_EQ(titleForName("caf\xE9.txt"), bytesOf("caf\xE9.txt"));  // not UTF-8: code page 437
+    EXPECT_EQ(titleForName(std::string(100, 'n')).size(), 80u);
 }
 
 }  // namespace

@@ -61,14 +61,14 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
         auto& bytes = std::get<std::vector<std::uint8_t>>(read);
         const CarriedPackage carried = carriedPackage(bytes);
         switch (carried.kind) {
-        case Carried::document:
-            return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
-        case Carried::damaged:
-            return fail("standard input: the document in this file is damaged");
-        case Carried::empty:
-            return fail("standard input: a viewer program that carries no document");
-        case Carried::nothing:
-            break;
+            case Carried::document:
+                return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
+            case Carried::damaged:
+                return fail("standard input: the document in this file is damaged");
+            case Carried::empty:
+                return fail("standard input: a viewer program that carries no document");
+            case Carried::nothing:
+                break;
         }
         if (isElfFile(bytes)) return fail("standard input: a program that carries no document");
         if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);

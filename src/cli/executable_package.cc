@@ -15,7 +15,9 @@ std::uint64_t readLittle(std::span<const std::uint8_t> bytes, std::size_t at, st
     return n;
 }
 
-bool hasMark(std::span<const std::uint8_t> trailer) { return std::equal(mark.begin(), mark.end(), trailer.begin() + 8); }
+bool hasMark(std::span<const std::uint8_t> trailer) {
+    return std::equal(mark.begin(), mark.end(), trailer.begin() + 8);
+}
 
 void appendTrailer(std::vector<std::uint8_t>& out, std::uint64_t length) {
     for (int i = 0; i < 8; ++i, length >>= 8) out.push_back(static_cast<std::uint8_t>(length));
@@ -28,7 +30,8 @@ std::optional<std::span<const std::uint8_t>> trailingPackage(std::span<const std
     const auto trailer = file.last(executableTrailerSize);
     if (!hasMark(trailer)) return std::nullopt;
     const std::uint64_t length = readLittle(trailer, 0, 8);
-    if (length == 0 || length > layout::maxFileSize || length > file.size() - executableTrailerSize) return std::nullopt;
+    if (length == 0 || length > layout::maxFileSize || length > file.size() - executableTrailerSize)
+        return std::nullopt;
     return file.subspan(file.size() - executableTrailerSize - length, length);
 }
 
@@ -117,10 +120,11 @@ std::optional<std::span<const std::uint8_t>> appendedPackage(std::span<const std
 }
 
 std::variant<std::vector<std::uint8_t>, std::string> makeDocumentProgram(std::span<const std::uint8_t> viewer,
-                                                                        std::span<const std::uint8_t> package) {
+                                                                         std::span<const std::uint8_t> package) {
     const auto offset = documentSlotOffset(viewer);
     if (!offset) return std::string("the viewer program has no document slot");
-    if (package.empty() || package.size() > layout::maxFileSize) return std::string("the document does not fit the slot");
+    if (package.empty() || package.size() > layout::maxFileSize)
+        return std::string("the document does not fit the slot");
     std::vector<std::uint8_t> program(viewer.begin(), viewer.end());
     std::vector<std::uint8_t> slot(package.begin(), package.end());
     slot.resize(documentSlotSize - executableTrailerSize, 0);

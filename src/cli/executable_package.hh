@@ -54,7 +54,7 @@ std::optional<std::span<const std::uint8_t>> appendedPackage(std::span<const std
 // The viewer program with `package` written into its slot; a message when the program has
 // no slot or the package does not fit.
 std::variant<std::vector<std::uint8_t>, std::string> makeDocumentProgram(std::span<const std::uint8_t> viewer,
-                                                                        std::span<const std::uint8_t> package);
+                                                                         std::span<const std::uint8_t> package);
 
 // The older form: the program followed by the package and its trailer.
 std::vector<std::uint8_t> joinExecutable(std::span<const std::uint8_t> program, std::span<const std::uint8_t> package);

@@ -39,12 +39,8 @@ constexpr std::string_view usage =
     "a line.\n";
 
 constexpr std::array options = {
-    OptionSpec{"output", 'o', true},
-    OptionSpec{"title", 0, true},
-    OptionSpec{"cp437", 0, false},
-    OptionSpec{"translit", 0, false},
-    OptionSpec{"tabs", 0, true},
-    OptionSpec{"exe", 0, false},
+    OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true}, OptionSpec{"cp437", 0, false},
+    OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},  OptionSpec{"exe", 0, false},
 };
 
 std::optional<unsigned> tabWidth(const std::string& text) {
@@ -80,8 +76,8 @@ int packCommand(std::span<char*> args) {
     auto raw = readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
     const auto title = titleBytes(options.value("title").value_or(""), textOptions);
-    auto packed = packText(std::get<std::vector<std::uint8_t>>(raw), textPath, title.value_or(std::vector<std::uint8_t>{}),
-                           textOptions);
+    auto packed = packText(std::get<std::vector<std::uint8_t>>(raw), textPath,
+                           title.value_or(std::vector<std::uint8_t>{}), textOptions);
     if (!title || !packed) return exitFailure;
     const auto& file = *packed;
     if (!options.has("exe")) {

@@ -18,23 +18,20 @@ struct NearForm {
 // Sorted by character. Typographic punctuation and the common signs that code page 437
 // lacks; its own characters (« » • · ° ± ½ £ ¥ and the rest) never need one.
 constexpr std::array nearForms = {
-    NearForm{U'\u00A9', "(C)"},   NearForm{U'\u00AD', ""},      NearForm{U'\u00AE', "(R)"},
-    NearForm{U'\u00D7', "x"},     NearForm{U'\u2002', " "},     NearForm{U'\u2003', " "},
-    NearForm{U'\u2004', " "},     NearForm{U'\u2005', " "},     NearForm{U'\u2006', " "},
-    NearForm{U'\u2007', " "},     NearForm{U'\u2008', " "},     NearForm{U'\u2009', " "},
-    NearForm{U'\u200A', " "},     NearForm{U'\u200B', ""},      NearForm{U'\u2010', "-"},
-    NearForm{U'\u2011', "-"},     NearForm{U'\u2012', "-"},     NearForm{U'\u2013', "-"},
-    NearForm{U'\u2014', "--"},    NearForm{U'\u2015', "--"},    NearForm{U'\u2018', "'"},
-    NearForm{U'\u2019', "'"},     NearForm{U'\u201A', "'"},     NearForm{U'\u201B', "'"},
-    NearForm{U'\u201C', "\""},    NearForm{U'\u201D', "\""},    NearForm{U'\u201E', "\""},
-    NearForm{U'\u201F', "\""},    NearForm{U'\u2023', "\x07"},  NearForm{U'\u2026', "..."},
-    NearForm{U'\u2027', "\xFA"},  NearForm{U'\u202F', " "},     NearForm{U'\u2032', "'"},
-    NearForm{U'\u2033', "\""},    NearForm{U'\u2039', "<"},     NearForm{U'\u203A', ">"},
-    NearForm{U'\u2043', "-"},     NearForm{U'\u205F', " "},     NearForm{U'\u2060', ""},
-    NearForm{U'\u20AC', "EUR"},   NearForm{U'\u2122', "TM"},    NearForm{U'\u2212', "-"},
-    NearForm{U'\u25AA', "\xFE"},  NearForm{U'\u25CF', "\x07"},  NearForm{U'\u25E6', "o"},
-    NearForm{U'\u2981', "\x07"},  NearForm{U'\uFEFF', ""},
+    NearForm{U'\u00A9', "(C)"},  NearForm{U'\u00AD', ""},     NearForm{U'\u00AE', "(R)"},  NearForm{U'\u00D7', "x"},
+    NearForm{U'\u2002', " "},    NearForm{U'\u2003', " "},    NearForm{U'\u2004', " "},    NearForm{U'\u2005', " "},
+    NearForm{U'\u2006', " "},    NearForm{U'\u2007', " "},    NearForm{U'\u2008', " "},    NearForm{U'\u2009', " "},
+    NearForm{U'\u200A', " "},    NearForm{U'\u200B', ""},     NearForm{U'\u2010', "-"},    NearForm{U'\u2011', "-"},
+    NearForm{U'\u2012', "-"},    NearForm{U'\u2013', "-"},    NearForm{U'\u2014', "--"},   NearForm{U'\u2015', "--"},
+    NearForm{U'\u2018', "'"},    NearForm{U'\u2019', "'"},    NearForm{U'\u201A', "'"},    NearForm{U'\u201B', "'"},
+    NearForm{U'\u201C', "\""},   NearForm{U'\u201D', "\""},   NearForm{U'\u201E', "\""},   NearForm{U'\u201F', "\""},
+    NearForm{U'\u2023', "\x07"}, NearForm{U'\u2026', "..."},  NearForm{U'\u2027', "\xFA"}, NearForm{U'\u202F', " "},
+    NearForm{U'\u2032', "'"},    NearForm{U'\u2033', "\""},   NearForm{U'\u2039', "<"},    NearForm{U'\u203A', ">"},
+    NearForm{U'\u2043', "-"},    NearForm{U'\u205F', " "},    NearForm{U'\u2060', ""},     NearForm{U'\u20AC', "EUR"},
+    NearForm{U'\u2122', "TM"},   NearForm{U'\u2212', "-"},    NearForm{U'\u25AA', "\xFE"}, NearForm{U'\u25CF', "\x07"},
+    NearForm{U'\u25E6', "o"},    NearForm{U'\u2981', "\x07"}, NearForm{U'\uFEFF', ""},
 };
+static_assert(std::ranges::is_sorted(nearForms, {}, &NearForm::character));
 
 // Characters that show nothing by themselves; their code point alone names them.
 bool invisible(char32_t c) {

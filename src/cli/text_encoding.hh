@@ -43,11 +43,11 @@ struct NotUtf8 {
 };
 
 struct ConvertedText {
-    std::vector<std::uint8_t> bytes;        // code page 437; only meaningful when unmappable is empty
-    std::vector<Unmappable> unmappable;     // every character refused, in text order
-    std::size_t transliterated = 0;         // characters replaced by a near form
-    std::size_t transliterable = 0;         // of the unmappable ones, how many a near form exists for
-    std::optional<NotUtf8> notUtf8;         // set when the text was not UTF-8 and taken as code page 437
+    std::vector<std::uint8_t> bytes;     // code page 437; only meaningful when unmappable is empty
+    std::vector<Unmappable> unmappable;  // every character refused, in text order
+    std::size_t transliterated = 0;      // characters replaced by a near form
+    std::size_t transliterable = 0;      // of the unmappable ones, how many a near form exists for
+    std::optional<NotUtf8> notUtf8;      // set when the text was not UTF-8 and taken as code page 437
 };
 
 // Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF); none when invalid.

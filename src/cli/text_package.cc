@@ -19,7 +19,8 @@ std::string plural(std::size_t count, std::string_view noun) {
 
 // One line for each character code page 437 lacks, then what --translit would do of them.
 void reportUnmappable(const std::string& where, const ConvertedText& converted, std::string_view translit) {
-    for (const Unmappable& bad : converted.unmappable) std::cerr << "selfdoc: " << where << ": " << bad.message() << "\n";
+    for (const Unmappable& bad : converted.unmappable)
+        std::cerr << "selfdoc: " << where << ": " << bad.message() << "\n";
     const std::size_t count = converted.unmappable.size();
     std::cerr << "selfdoc: " << where << ": " << plural(count, "character") << (count == 1 ? " is" : " are")
               << " not in code page 437";

@@ -44,7 +44,8 @@ TEST(TextEncoding, SaysWhereATextIsNotUtf8) {
 }
 
 TEST(TextEncoding, ReportsEveryCharacterOutsideCodePage437) {
-    const auto result = convertText(bytesOf("ab\n c\xC3\xA9\xE2\x82\xAC and \xE2\x80\x94\n\xE4\xB8\xAD\xE2\x80\x8B"), {});
+    const auto result =
+        convertText(bytesOf("ab\n c\xC3\xA9\xE2\x82\xAC and \xE2\x80\x94\n\xE4\xB8\xAD\xE2\x80\x8B"), {});
     ASSERT_EQ(result.unmappable.size(), 4u);
     EXPECT_EQ(result.unmappable[0].message(), "line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437");
     EXPECT_EQ(result.unmappable[1].message(), "line 2, column 10: \"\xE2\x80\x94\" U+2014 is not in code page 437");
@@ -62,11 +63,19 @@ TEST(TextEncoding, TransliteratesTypographyAndCommonSigns) {
         const char* output;
         std::size_t replaced;
     } table[] = {
-        {"a \xE2\x80\x93 b \xE2\x80\x94 c \xE2\x88\x92" "1", "a - b -- c -1", 3},           // en, em dash, minus
+        {"a \xE2\x80\x93 b \xE2\x80\x94 c \xE2\x88\x92"
+         "1",
+         "a - b -- c -1", 3},                                                                     // en, em dash, minus
         {"\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x98s\xE2\x80\x99 \xE2\x80\x9E", "\"q\" 's' \"", 5},  // quotes
         {"wait\xE2\x80\xA6", "wait...", 1},
         {"\xE2\x80\xA2 kept \xE2\x97\x8F \xE2\x80\xA3 \xE2\x97\xA6", "\x07 kept \x07 \x07 o", 3},  // • is 0x07 already
-        {"1\xC2\xA0" "2\xE2\x80\xAF" "3\xE2\x80\x89" "4", "1\xFF" "2 3 4", 2},  // NBSP is 0xFF already
+        {"1\xC2\xA0"
+         "2\xE2\x80\xAF"
+         "3\xE2\x80\x89"
+         "4",
+         "1\xFF"
+         "2 3 4",
+         2},  // NBSP is 0xFF already
         {"\xE2\x84\xA2 \xC2\xA9 \xC2\xAE 5\xE2\x82\xAC", "TM (C) (R) 5EUR", 4},
         {"soft\xC2\xADhy\xE2\x80\x8Bphen", "softhyphen", 2},
         {"\xC2\xAB\xC2\xBD\xC2\xA3\xC3\xA9\xC2\xBB", "\xAE\xAB\x9C\x82\xAF", 0},  // code page 437's own
@@ -89,14 +98,12 @@ TEST(TextEncoding, ExpandsTabsToTheNextStop) {
         unsigned width;
         const char* output;
     } table[] = {
-        {"\tx", 8, "        x"},
-        {"abc\tx\n1234567\ty\n12345678\tz", 8, "abc     x\n1234567 y\n12345678        z"},
-        {"a\t\tb", 4, "a       b"},
-        {"caf\xC3\xA9\tx", 8, "caf\x82    x"},  // columns count characters, not UTF-8 bytes
-        {"a\tb", 0, "a\tb"},
-        {"a\r\n\tb", 2, "a\r\n  b"},
+        {"\tx", 8, "        x"},    {"abc\tx\n1234567\ty\n12345678\tz", 8, "abc     x\n1234567 y\n12345678        z"},
+        {"a\t\tb", 4, "a       b"}, {"caf\xC3\xA9\tx", 8, "caf\x82    x"},  // columns count characters, not UTF-8 bytes
+        {"a\tb", 0, "a\tb"},        {"a\r\n\tb", 2, "a\r\n  b"},
     };
-    for (const auto& row : table) EXPECT_EQ(converted(row.input, with(false, row.width)), bytesOf(row.output)) << row.input;
+    for (const auto& row : table)
+        EXPECT_EQ(converted(row.input, with(false, row.width)), bytesOf(row.output)) << row.input;
     EXPECT_EQ(converted("x\ty\xB0", with(false, 8, TextInput::cp437)), bytesOf("x       y\xB0"));
 }
 

@@ -57,7 +57,7 @@ TEST(ExecutablePackage, ADamagedSlotOrACutProgramIsDamaged) {
         return carriedPackage(copy).kind;
     };
     EXPECT_EQ(changed(trailer + 15, '2'), Carried::damaged);  // the mark
-    EXPECT_EQ(changed(trailer + 2, 1), Carried::damaged);      // a length past the limit
+    EXPECT_EQ(changed(trailer + 2, 1), Carried::damaged);     // a length past the limit
     for (const std::size_t cut : {program.size() - 1, slot + documentSlotSize - 1, slot + 100}) {
         EXPECT_EQ(carriedPackage(std::span(program).first(cut)).kind, Carried::damaged) << cut;
     }

@@ -1,10 +1,11 @@
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.hh"
-#include "cli/executable_package.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
@@ -19,8 +20,10 @@ constexpr std::string_view usage =
     "Usage: selfdoc info FILE\n"
     "\n"
     "Checks that FILE is a self-displaying file and describes it: the MZ header, the size,\n"
-    "the title, the text and its lines, and the markup the text holds. Exits with 0 when\n"
-    "the file is sound, with 2 and the reason when it is not.\n";
+    "the title, the text and its lines, and the markup the text holds. A viewer image that\n"
+    "differs from selfdoc's own outside the title and the DocumentHeader is reported item by\n"
+    "item; selfdoc shows such a file with its own image. Exits with 0 when the file is sound,\n"
+    "with 2 and the reason when it is not.\n";
 
 using mz::hex4;
 
@@ -51,6 +54,23 @@ void printHeader(std::ostream& out, const DocumentPackage& package) {
         << "  CS:IP                " << hex4(word(mz::codeSegment)) << ":" << hex4(word(mz::instructionPointer)) << "\n"
         << "  relocation table     " << hex4(word(mz::relocationTable)) << "\n"
         << "  overlay              " << word(mz::overlayNumber) << "\n";
+}
+
+// A file made elsewhere carries its own viewer image; ours is the one that runs.
+void printForeignImage(std::ostream& out, const std::vector<ImageItemDifference>& differences) {
+    if (differences.empty()) return;
+    std::uint32_t total = 0;
+    std::size_t width = 0;
+    for (const ImageItemDifference& item : differences) {
+        total += item.bytes;
+        width = std::max(width, item.name.size());
+    }
+    out << "viewer image: " << counted(total, "byte") << (total == 1 ? " differs" : " differ")
+        << " from selfdoc's own outside the title and the DocumentHeader; selfdoc uses its own\n";
+    for (const ImageItemDifference& item : differences) {
+        out << "  " << item.name << std::string(width + 2 - item.name.size(), ' ') << counted(item.bytes, "byte")
+            << "\n";
+    }
 }
 
 void printTitle(std::ostream& out, std::span<const std::uint8_t> title) {
@@ -118,22 +138,22 @@ int infoCommand(std::span<char*> args) {
     if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
-    auto bytes = readWholeFile(path);
+    auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
-    const auto& file = std::get<std::vector<std::uint8_t>>(bytes);
-    const auto carried = appendedPackage(file);
-    auto read = DocumentPackage::read(carried ? *carried : std::span<const std::uint8_t>(file));
+    const PackageFile& file = std::get<PackageFile>(bytes);
+    auto read = DocumentPackage::read(file.bytes);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);
 
     std::ostringstream out;
     const std::uint32_t size = package.fileSize();
     out << "file: " << path << "\n";
-    if (carried) {
-        out << "executable: " << file.size() << " bytes, the program and the self-displaying file it carries\n";
+    if (file.executableSize != 0) {
+        out << "executable: " << file.executableSize << " bytes, the program and the self-displaying file it carries\n";
     }
     out << "size: " << size << " bytes, " << (size + 511) / 512 << " pages of 512 bytes\n";
     printHeader(out, package);
+    printForeignImage(out, package.foreignImage());
     printTitle(out, package.title());
     const unsigned lines = package.entryCount() - 1u;
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"

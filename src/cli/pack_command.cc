@@ -68,7 +68,7 @@ int packCommand(std::span<char*> args) {
     const std::string& textPath = options.positional[0];
     const TextInput input = options.has("cp437") ? TextInput::cp437 : TextInput::automatic;
 
-    auto raw = readWholeFile(textPath);
+    auto raw = readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
     auto text = toCp437(std::get<std::vector<std::uint8_t>>(raw), input);
     if (auto* error = std::get_if<EncodingError>(&text)) return fail(textPath + ": " + error->message());
@@ -92,14 +92,14 @@ int packCommand(std::span<char*> args) {
     warnAboutLoneCr(textPath, textBytes);
     const auto& file = std::get<std::vector<std::uint8_t>>(packed);
     if (!options.has("exe")) {
-        if (auto error = writeWholeFile(*output, file)) return fail(error->message);
+        if (auto error = writeOutputFile(*output, file, std::array{textPath})) return fail(error->message);
         return exitSuccess;
     }
-    auto program = readWholeFile(runningProgramPath());
+    auto program = readInputFile(runningProgramPath(), programFileLimit, "the viewer program");
     if (auto* error = std::get_if<FileError>(&program)) return fail("cannot read the viewer program: " + error->message);
     const auto executable = joinExecutable(programPart(std::get<std::vector<std::uint8_t>>(program)), file);
-    if (auto error = writeWholeFile(*output, executable)) return fail(error->message);
-    if (auto error = makeExecutable(*output)) return fail(error->message);
+    const std::array inputs{textPath, runningProgramPath()};
+    if (auto error = writeOutputFile(*output, executable, inputs, true)) return fail(error->message);
     return exitSuccess;
 }
 

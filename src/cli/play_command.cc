@@ -87,7 +87,7 @@ int playCommand(std::span<char*> args) {
     const std::string& path = settings.positional[0];
     auto file = readPackageFile(path);
     if (auto* problem = std::get_if<FileError>(&file)) return fail(problem->message);
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
+    auto read = DocumentPackage::read(std::get<PackageFile>(file).bytes);
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 

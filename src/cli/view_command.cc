@@ -59,7 +59,7 @@ int viewCommand(std::span<char*> args) {
     const std::string& path = files[0];
     auto file = readPackageFile(path);
     if (auto* problem = std::get_if<FileError>(&file)) return fail(problem->message);
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
+    auto read = DocumentPackage::read(std::get<PackageFile>(file).bytes);
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
     if (!haveTerminal()) return fail("view needs a terminal on standard input and output");
     auto& package = std::get<DocumentPackage>(read);

@@ -430,7 +430,8 @@ void TerminalPc::closeFile(FileHandle handle) {
 bool TerminalPc::execute(const ExecRequest& request) {
     noteCall(LastCall::other);
     const std::vector<std::string> arguments = commandArguments(request.programPath, request.commandTail);
-    if (arguments[0].empty()) return false;
+    // Only an absolute path runs: never a file that happens to stand in the current directory.
+    if (!arguments[0].starts_with('/')) return false;
     flush();
     // The command gets the screen as the viewer left it, writing in the colours of 0x1F
     // from the cursor on.

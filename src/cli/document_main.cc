@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/executable_package.hh"
+#include "cli/engine_choice.hh"
 #include "cli/file_io.hh"
 #include "cli/terminal_keys.hh"
 #include "cli/text_encoding.hh"
@@ -99,7 +100,7 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     // Piped or redirected, the document reads as a text does.
     if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
-    return runOnTerminal(package);
+    return runOnTerminal([&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 
 }  // namespace selfdoc

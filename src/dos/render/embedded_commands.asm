@@ -3,8 +3,7 @@
 
 ; runEmbeddedCommand: SI at the '/' of "~/". Returns SI where the line goes on, in the same
 ; column; or leaves the page for a continuation point, or ends the program. Uses AX, BX, CX,
-; DX, DI; keeps BP. At most maxNestedScrolls scrolls of "~/U" and "~/D" nest, 6 bytes of
-; stack each.
+; DX, DI; keeps BP. At most maxNestedScrolls scrolls of "~/U" and "~/D" nest.
 runEmbeddedCommand:
     inc si                      ; the '/'
     lodsb                       ; the letter, whatever it is
@@ -44,6 +43,8 @@ runEmbeddedCommand:
     mov bh, pendingMotion >> 8
     mov [bx], ah
     ret
+; Whatever the scroll does, the drawing that holds the command is abandoned: the stack is
+; given back first, so a run of lines that each scroll on nests no deeper than one line.
 .up:
     mov bx, scrollBackOneLine
     jmp .nestedScroll
@@ -55,6 +56,7 @@ runEmbeddedCommand:
     cmp byte [nestedScrolls], maxNestedScrolls
     jae .redisplay
     inc byte [nestedScrolls]
+    mov sp, loopStack
     call bx
 .redisplay:
     mov byte [nestedScrolls], 0 ; every drawing that nested is left

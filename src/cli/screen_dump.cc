@@ -25,6 +25,8 @@ std::string rowAttributes(const VirtualPc& pc, int row) {
     return line;
 }
 
+}  // namespace
+
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -46,6 +48,8 @@ std::string jsonString(std::string_view text) {
     }
     return out + "\"";
 }
+
+namespace {
 
 void appendLines(std::string& out, std::string_view name, int rows, std::string (*line)(const VirtualPc&, int),
                  const VirtualPc& pc) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/virtual_pc.hh"
 
@@ -17,6 +18,8 @@ std::string screenAttributes(const VirtualPc& pc);
 // One JSON object: mode, cursor, rows, attrs, ended, exit, ticks, printed, and the trace
 // when asked for.
 std::string screenJson(const VirtualPc& pc, bool withTrace);
+// A JSON string of UTF-8 text, control characters escaped.
+std::string jsonString(std::string_view text);
 // Bytes DOS printed on the console, as glyphs, with CR, LF and BEL kept as they are.
 std::string consoleText(std::span<const std::uint8_t> bytes);
 

@@ -182,7 +182,7 @@ private:
         if (!more()) return;
         const std::uint8_t x = take();
         if (x != '"') {
-            deletions_.push_back({key, {}, 0, line_, tildeAt - lineStarts_[line_]});
+            if (key != '\r') deletions_.push_back({key, {}, 0, line_, tildeAt - lineStarts_[line_]});
             return;
         }
         const bool known = std::any_of(slots_.begin(), slots_.end(), [&](std::uint8_t k) { return k == key; });
@@ -204,7 +204,13 @@ private:
             if (isLineEnd(b)) crossedLine = true;
             definition.target.push_back(upper(b));
         }
-        if (!closed && !crossedLine && more() && text_[at_] == '"') {
+        const auto quoteLater = [&] {
+            for (std::size_t i = at_; i < text_.size() && !isLineEnd(text_[i]); ++i) {
+                if (text_[i] == '"') return true;
+            }
+            return false;
+        };
+        if (!closed && !crossedLine && quoteLater()) {
             add(tildeAt, "hotkey-target",
                 "the target of hotkey " + shown(key) + " has more than 10 characters: the rest and the closing quotation mark are shown");
         } else if (!closed) {

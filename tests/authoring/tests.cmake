@@ -17,3 +17,5 @@ foreach(picture manual-first-screen catalog-editors-page)
     COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_BINARY_DIR}/pictures/${picture}.svg
             ${CMAKE_SOURCE_DIR}/docs/pictures/${picture}.svg)
 endforeach()
+add_test(NAME play_steps_follow_the_golden_cases
+  COMMAND python3 ${AUTHORING_DIR}/play_steps_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR}/tests/screens)

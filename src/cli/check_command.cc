@@ -14,10 +14,10 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--cp437]\n"
+    "Usage: selfdoc check FILE|TEXT [--json] [--no-run]\n"
     "\n"
-    "Reads a self-displaying file, an executable made by 'pack --exe', or a text as\n"
-    "'selfdoc pack' would take it, and reports what a reader would trip over, each with\n"
+    "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
+    "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
     "its line and column (the column counts the characters of the line, markup included):\n"
     "  markup the viewer takes differently from how it reads: a tilde that starts no\n"
     "  sequence, a colour code with a bad digit, a command letter that is no command, a\n"
@@ -31,14 +31,12 @@ constexpr std::string_view usage =
     "  --json    one JSON object: file, findings (line, column, kind, message); line and\n"
     "            column 0 for a finding about the whole document\n"
     "  --no-run  skip the runs on the virtual PC\n"
-    "  --cp437   take a TEXT as code page 437 bytes as they are\n"
     "\n"
     "Exit status: 0 when nothing was found, 1 with findings, 2 on bad use or a bad file.\n";
 
 constexpr std::array options = {
     OptionSpec{"json", 0, false},
     OptionSpec{"no-run", 0, false},
-    OptionSpec{"cp437", 0, false},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -75,9 +73,9 @@ int checkCommand(std::span<char*> args) {
     }
     if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
     const std::string& path = options.positional[0];
-    auto input = readDocumentInput(path, options.has("cp437") ? TextInput::cp437 : TextInput::automatic);
-    if (auto* error = std::get_if<FileError>(&input)) return fail(error->message);
-    const auto& file = std::get<DocumentInput>(input).file;
+    auto input = readShownFile(path);
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);

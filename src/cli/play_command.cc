@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "cli/commands.hh"
+#include "cli/document_input.hh"
 #include "cli/file_io.hh"
 #include "cli/play_session.hh"
 #include "cli/play_steps.hh"
 #include "cli/screen_dump.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/dos_name.hh"
 #include "platform/virtual_pc.hh"
-#include "control/viewer.hh"
+#include "cli/engine_choice.hh"
 
 namespace selfdoc {
 namespace {
@@ -21,10 +23,12 @@ constexpr std::string_view usage =
     "Usage: selfdoc play FILE [--keys SCRIPT | --keys-file F] [--screen text|attrs|json]\n"
     "                         [--mode N] [--max-ticks N] [--env NAME=VALUE ...] [--dir DIR]\n"
     "                         [--trace [dos|all]] [--screens end|each] [--start-tick N]\n"
-    "                         [--exec-fails]\n"
+    "                         [--exec-fails] [--engine native|image]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
-    "of the script, and prints what the screen shows when the run ends.\n"
+    "of the script, and prints what the screen shows when the run ends. FILE may also be a\n"
+    "document program, or a plain text, which is packed as 'selfdoc pack' packs it, with\n"
+    "its name as the title; '-' reads the text from standard input.\n"
     "\n"
     "  --keys SCRIPT     the keys to type (see below)\n"
     "  --keys-file F     the keys to type, read from the file F\n"
@@ -50,6 +54,9 @@ constexpr std::string_view usage =
     "  --start-tick N    the BIOS tick count at the start (default 0, midnight)\n"
     "  --exec-fails      programs the document runs fail to load (default: they load);\n"
     "                    nothing is ever run, the calls are only recorded\n"
+    "  --engine ENGINE   native (default): the viewer written in C++; image: selfdoc's\n"
+    "                    own viewer image, its 8086 code run on an emulated processor,\n"
+    "                    with the file's title and document\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -71,7 +78,8 @@ constexpr std::string_view usage =
     "The run ends when the viewer quits (exit code: the viewer's), when it waits for a key\n"
     "after the script is used up, or at the tick limit (both exit 0, after the screen).\n"
     "In a video mode without a text screen (not 2, 3 or 7) what DOS printed is shown\n"
-    "instead of the screen. Bad use or a bad file exits 2.\n";
+    "instead of the screen. Bad use, a bad file, or an image that does what no PC service\n"
+    "answers (the message says what and where) exits 2.\n";
 
 // What the document printed, in the run directory as files named after the printer.
 std::optional<FileError> writePrinterFiles(const VirtualPc& pc, const std::filesystem::path& directory) {
@@ -110,9 +118,9 @@ int playCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto file = readPackageFile(path);
-    if (auto* problem = std::get_if<FileError>(&file)) return fail(problem->message);
-    auto read = DocumentPackage::read(std::get<PackageFile>(file).bytes);
+    auto file = readShownFile(path);
+    if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 
@@ -121,26 +129,30 @@ int playCommand(std::span<char*> args) {
     RunEnd end = RunEnd::running;
     std::vector<std::string> traceLines;
     const bool jsonScreen = settings.screen == ScreenFormat::json && !settings.screensEach;
-    if (settings.traceAll || settings.screensEach) {
-        // The json object holds the trace; only so many lines of it are kept in memory.
-        constexpr std::size_t keptLines = 2'000'000;
-        std::size_t droppedLines = 0;
-        StepRecorder recorder(
-            pc, settings.traceAll,
-            [&](std::string_view line) {
-                if (!jsonScreen) {
-                    std::cerr << line << "\n";
-                } else if (traceLines.size() < keptLines) {
-                    traceLines.emplace_back(line);
-                } else {
-                    ++droppedLines;
-                }
-            },
-            settings.screensEach, [](std::string_view line) { std::cout << line << "\n"; });
-        end = pc.run([&](Pc&) { return startViewer(recorder, package); });
-        if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
-    } else {
-        end = playViewer(pc, package);
+    try {
+        if (settings.traceAll || settings.screensEach) {
+            // The json object holds the trace; only so many lines of it are kept in memory.
+            constexpr std::size_t keptLines = 2'000'000;
+            std::size_t droppedLines = 0;
+            StepRecorder recorder(
+                pc, settings.traceAll,
+                [&](std::string_view line) {
+                    if (!jsonScreen) {
+                        std::cerr << line << "\n";
+                    } else if (traceLines.size() < keptLines) {
+                        traceLines.emplace_back(line);
+                    } else {
+                        ++droppedLines;
+                    }
+                },
+                settings.screensEach, [](std::string_view line) { std::cout << line << "\n"; });
+            end = pc.run([&](Pc&) { return runViewer(settings.engine, recorder, package); });
+            if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
+        } else {
+            end = playViewer(pc, package, settings.engine);
+        }
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
     }
     if (auto problem = writePrinterFiles(pc, settings.directory)) return fail(problem->message);
 

@@ -6,6 +6,7 @@
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
+#include "image_engine/image_fault.hh"
 #include "cli/file_io.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_picture.hh"
@@ -17,10 +18,10 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc shot FILE|TEXT [--keys SCRIPT | --keys-file F] -o OUT.svg|OUT.html\n"
-    "                    [--format svg|html] [--engine native] [play options]\n"
+    "                    [--format svg|html] [--engine native|image] [play options]\n"
     "\n"
-    "Runs the viewer of FILE (a self-displaying file, an executable made by 'pack --exe',\n"
-    "or a text, packed without a title) on the virtual PC as 'selfdoc play' does, types\n"
+    "Runs the viewer of FILE (a self-displaying file, a document program, or a plain text,\n"
+    "packed with its name as the title) on the virtual PC as 'selfdoc play' does, types\n"
     "the keys, and draws the 80 x 25 screen the run leaves as a picture: the VGA's 16\n"
     "colours exactly, the code page 437 glyphs, blinking characters (attribute bit 7)\n"
     "and the blinking cursor as the PC shows them.\n"
@@ -29,11 +30,12 @@ constexpr std::string_view usage =
     "  --format F        svg: text kept as text, one element per run of a colour, 720 x 400\n"
     "                    pixels (9 x 16 a cell); html: a <pre> with spans. By default\n"
     "                    taken from OUT's extension (.svg, .html or .htm)\n"
-    "  --engine native   the viewer that runs: the built-in one (the only engine here)\n"
+    "  --engine E        the viewer that runs: native (the C++ engine, the default) or\n"
+    "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
     "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
-    "--max-ticks, --dir, --start-tick, --exec-fails); see 'selfdoc play --help' for the key\n"
-    "script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine); see 'selfdoc play --help'\n"
+    "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 
 enum class PictureFormat { svg, html };
 
@@ -52,11 +54,10 @@ std::optional<PictureFormat> formatOfPath(std::string_view path) {
 }  // namespace
 
 int shotCommand(std::span<char*> args) {
-    // -o, --format and --engine are this command's; everything else is play's.
+    // -o and --format are this command's; everything else, --engine too, is play's.
     std::vector<std::string> rest;
     std::optional<std::string> output;
     std::optional<std::string> formatName;
-    std::optional<std::string> engine;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string arg = args[i];
         std::optional<std::string>* target = nullptr;
@@ -68,7 +69,6 @@ int shotCommand(std::span<char*> args) {
         }
         if (name == "-o" || name == "--output") target = &output;
         if (name == "--format") target = &formatName;
-        if (name == "--engine") target = &engine;
         if (name == "--screen") return failUsage("shot", "--screen is play's; a shot is a picture");
         if (arg == "--") {
             rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
@@ -94,9 +94,6 @@ int shotCommand(std::span<char*> args) {
         std::cout << usage;
         return exitSuccess;
     }
-    if (engine && *engine != "native") {
-        return failUsage("shot", "--engine takes native, the one engine of this build, not '" + *engine + "'");
-    }
     if (settings.positional.size() != 1) {
         return failUsage("shot", settings.positional.empty() ? "no FILE given" : "give one FILE");
     }
@@ -115,14 +112,18 @@ int shotCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto input = readDocumentInput(path, TextInput::automatic);
-    if (auto* problem = std::get_if<FileError>(&input)) return fail(problem->message);
-    auto read = DocumentPackage::read(std::get<DocumentInput>(input).file);
+    auto input = readShownFile(path);
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
-    (void)playViewer(pc, std::get<DocumentPackage>(read));
+    try {
+        (void)playViewer(pc, std::get<DocumentPackage>(read), settings.engine);
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
+    }
 
     const std::string picture = *format == PictureFormat::svg ? screenSvg(pc) : screenHtml(pc);
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size());

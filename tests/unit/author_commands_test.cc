@@ -63,7 +63,7 @@ TEST_F(AuthorCommands, BadUseExitsTwo) {
         {{"shot", path("doc.txt")}, "selfdoc: shot: needs a picture to write"},
         {{"shot", path("doc.txt"), "-o", path("out.png")}, "selfdoc: shot: cannot tell the format"},
         {{"shot", path("doc.txt"), "-o", path("out.svg"), "--format", "png"}, "selfdoc: shot: --format takes svg or html"},
-        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--engine", "image"}, "selfdoc: shot: --engine takes native"},
+        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--engine", "other"}, "selfdoc: shot: --engine"},
         {{"shot", path("doc.txt"), "-o", path("out.svg"), "--screen", "text"}, "selfdoc: shot: --screen is play's"},
         {{"shot", path("doc.txt"), "-o", path("out.svg"), "--keys", "Nokey"}, "selfdoc: shot: --keys"},
     };

@@ -28,14 +28,15 @@ class GoldenCase:
         self.attrs = [[int(line[i:i + 2], 16) for i in range(0, 160, 2)] for line in read("attrs").split("\n")[:25]]
         self.cursor = tuple(int(n) for n in read("cursor").split()) if os.path.exists(os.path.join(directory, "cursor")) else None
 
-    def shot(self, selfdoc, out_dir, extension):
+    def shot(self, selfdoc, out_dir, extension, engine="native"):
         packed = os.path.join(out_dir, "case.sd")
         title = "Test"
         if os.path.exists(os.path.join(self.directory, "title")):
             title = open(os.path.join(self.directory, "title"), encoding="utf-8").read().strip("\n")
         subprocess.run([selfdoc, "pack", "--cp437", os.path.join(self.directory, "doc"), "--title", title, "-o", packed],
                        check=True)
-        command = [selfdoc, "shot", packed, "--dir", out_dir, "-o", os.path.join(out_dir, "shot." + extension)]
+        command = [selfdoc, "shot", packed, "--engine", engine, "--dir", out_dir,
+                   "-o", os.path.join(out_dir, "shot." + extension)]
         if os.path.exists(os.path.join(self.directory, "keys")):
             command += ["--keys-file", os.path.join(self.directory, "keys")]
         if os.path.exists(os.path.join(self.directory, "args")):

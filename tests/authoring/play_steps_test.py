@@ -1,4 +1,5 @@
-"""`selfdoc play --screens each` and `--trace all` on golden cases, checked at every step.
+"""`selfdoc play --screens each` and `--trace all` on golden cases, checked at every step, on
+both engines.
 Usage: play_steps_test.py SELFDOC SCREENS_DIR"""
 
 import json
@@ -17,8 +18,8 @@ def fail(message):
 
 
 class Case:
-    def __init__(self, selfdoc, directory, scratch):
-        self.selfdoc, self.directory = selfdoc, directory
+    def __init__(self, selfdoc, directory, scratch, engine):
+        self.selfdoc, self.directory, self.engine = selfdoc, directory, engine
         self.packed = os.path.join(scratch, os.path.basename(directory) + ".sd")
         subprocess.run([selfdoc, "pack", "--cp437", self.path("doc"), "--title", "Test", "-o", self.packed], check=True)
 
@@ -29,7 +30,7 @@ class Case:
         return open(self.path(name), encoding="utf-8").read()
 
     def play(self, *options, keys_file=True):
-        command = [self.selfdoc, "play", self.packed] + list(options)
+        command = [self.selfdoc, "play", self.packed, "--engine", self.engine] + list(options)
         if keys_file and os.path.exists(self.path("keys")):
             command += ["--keys-file", self.path("keys")]
         done = subprocess.run(command, capture_output=True, text=True)
@@ -48,7 +49,7 @@ def check_each_key_step(case):
     lines = [json.loads(line) for line in out.splitlines()]
     steps, end = lines[:-1], lines[-1]
     if end["after"] != "end":
-        return fail(f"{case.directory}: last line is not the end")
+        return fail(f"{case.directory} ({case.engine}): last line is not the end")
     keys = []
     for step in steps:
         if step["after"] != "key":
@@ -57,12 +58,12 @@ def check_each_key_step(case):
         expected = json.loads(before)
         for field in ("rows", "attrs", "cursor"):
             if step[field] != expected[field]:
-                fail(f"{case.directory}: step {step['step']} ({field}) differs from the run of keys {keys}")
+                fail(f"{case.directory} ({case.engine}): step {step['step']} ({field}) differs from the run of keys {keys}")
         keys.append(step["key"])
     if [blanked(row) for row in end["rows"]] != case.read("screen").split("\n")[:25]:
-        fail(f"{case.directory}: end screen differs from the golden screen")
+        fail(f"{case.directory} ({case.engine}): end screen differs from the golden screen")
     if os.path.exists(case.path("attrs")) and end["attrs"] != case.read("attrs").split("\n")[:25]:
-        fail(f"{case.directory}: end attributes differ from the golden ones")
+        fail(f"{case.directory} ({case.engine}): end attributes differ from the golden ones")
     return len(keys)
 
 
@@ -71,10 +72,10 @@ def check_pauses_scroll_one_line(case):
     out, _ = case.play("--screens", "each")
     pauses = [json.loads(line) for line in out.splitlines() if '"after":"pause"' in line]
     if len(pauses) < 3:
-        return fail(f"{case.directory}: {len(pauses)} pauses, a run of lines expected")
+        return fail(f"{case.directory} ({case.engine}): {len(pauses)} pauses, a run of lines expected")
     for a, b in zip(pauses, pauses[1:]):
         if a["rows"][2:24] != b["rows"][1:23]:
-            fail(f"{case.directory}: step {b['step']} is not the window of step {a['step']} one line on")
+            fail(f"{case.directory} ({case.engine}): step {b['step']} is not the window of step {a['step']} one line on")
 
 
 def check_trace_all(case):
@@ -85,18 +86,18 @@ def check_trace_all(case):
     bios = ("10h ", "16h ", "1Ah ", "in AL", "run ends")
     only_dos = [line for line in everything.splitlines() if not line.startswith(bios)]
     if only_dos != dos.splitlines():
-        fail(f"{case.directory}: the DOS calls of --trace all differ from --trace")
+        fail(f"{case.directory} ({case.engine}): the DOS calls of --trace all differ from --trace")
     if os.path.exists(case.path("trace")) and dos.splitlines() != case.read("trace").splitlines():
-        fail(f"{case.directory}: --trace differs from the golden trace")
+        fail(f"{case.directory} ({case.engine}): --trace differs from the golden trace")
     out, _ = case.play("--screens", "each")
     typed = [json.loads(line)["key"] for line in out.splitlines() if '"after":"key"' in line]
     read = ["0x" + line.split("AX=")[1][:4] for line in everything.splitlines() if line.startswith("16h AH=00h")
             and "AX=" in line]
     if read != typed:
-        fail(f"{case.directory}: the key reads of the trace {read[:5]}... differ from the keys typed {typed[:5]}...")
+        fail(f"{case.directory} ({case.engine}): the key reads of the trace {read[:5]}... differ from the keys typed {typed[:5]}...")
     for line in everything.splitlines():
         if line.startswith("10h AH=02h") and not all(r in line for r in ("BH=", "DH=", "DL=")):
-            return fail(f"{case.directory}: set cursor without its registers: {line}")
+            return fail(f"{case.directory} ({case.engine}): set cursor without its registers: {line}")
 
 
 def check_printer_files(case, scratch):
@@ -108,7 +109,7 @@ def check_printer_files(case, scratch):
         path = os.path.join(run, device.upper())
         got = open(path, "rb").read() if os.path.exists(path) else None
         if got != want:
-            fail(f"{case.directory}: {device.upper()} in the run directory differs from the golden {device}")
+            fail(f"{case.directory} ({case.engine}): {device.upper()} in the run directory differs from the golden {device}")
 
 
 def check_nul_apart_from_blank(case):
@@ -116,25 +117,30 @@ def check_nul_apart_from_blank(case):
     rows = json.loads(out)["rows"]
     golden = case.read("screen").split("\n")
     if not any("\0" in row for row in rows[1:24]):
-        fail(f"{case.directory}: no NUL cell marked in the text window")
+        fail(f"{case.directory} ({case.engine}): no NUL cell marked in the text window")
     if [blanked(row) for row in rows] != golden[:25]:
-        fail(f"{case.directory}: rows differ from the golden screen apart from NUL cells")
+        fail(f"{case.directory} ({case.engine}): rows differ from the golden screen apart from NUL cells")
 
 
 def main():
     selfdoc, screens = sys.argv[1], sys.argv[2]
-    with tempfile.TemporaryDirectory(prefix="selfdoc-steps-") as scratch:
-        case = lambda name: Case(selfdoc, os.path.join(screens, name), scratch)
-        for name in ("writeout/lpt1-and-lpt2", "hotkeys/empty-target-does-nothing", "search/case-insensitive",
-                     "navigation/down-at-end-redraws-status-only"):
-            if check_each_key_step(case(name)) == 0:
-                fail(f"{name}: no key steps")
-            check_trace_all(case(name))
-        check_pauses_scroll_one_line(case("autoscroll/forward-run-eight-ticks-a-line"))
-        check_printer_files(case("writeout/lpt1-and-lpt2"), scratch)
-        check_nul_apart_from_blank(case("hotkeys/definition-one-blank-cell"))
+    for engine in ("native", "image"):
+        with tempfile.TemporaryDirectory(prefix="selfdoc-steps-") as scratch:
+            run_cases(selfdoc, screens, scratch, engine)
     print(f"{failures} failures")
     return 1 if failures else 0
+
+
+def run_cases(selfdoc, screens, scratch, engine):
+    case = lambda name: Case(selfdoc, os.path.join(screens, name), scratch, engine)
+    for name in ("writeout/lpt1-and-lpt2", "hotkeys/empty-target-does-nothing", "search/case-insensitive",
+                 "navigation/down-at-end-redraws-status-only"):
+        if check_each_key_step(case(name)) == 0:
+            fail(f"{name}: no key steps")
+        check_trace_all(case(name))
+    check_pauses_scroll_one_line(case("autoscroll/forward-run-eight-ticks-a-line"))
+    check_printer_files(case("writeout/lpt1-and-lpt2"), scratch)
+    check_nul_apart_from_blank(case("hotkeys/definition-one-blank-cell"))
 
 
 if __name__ == "__main__":

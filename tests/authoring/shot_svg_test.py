@@ -1,5 +1,5 @@
-"""`selfdoc shot` of golden cases: the SVG, read back, holds the case's screen, attributes and
-cursor, cell by cell. Usage: shot_svg_test.py SELFDOC CASE_DIR..."""
+"""`selfdoc shot` of golden cases on both engines: the SVG, read back, holds the case's
+screen, attributes and cursor, cell by cell. Usage: shot_svg_test.py SELFDOC CASE_DIR..."""
 
 import sys
 
@@ -9,10 +9,11 @@ from pictures import GoldenCase, read_svg, scratch
 def main():
     selfdoc, cases = sys.argv[1], sys.argv[2:]
     failures = 0
-    for directory in cases:
+    for directory, engine in [(d, e) for d in cases for e in ("native", "image")]:
         case = GoldenCase(directory)
+        directory = f"{directory} ({engine})"
         with scratch() as out:
-            rows, attrs, cursor = read_svg(case.shot(selfdoc, out, "svg"))
+            rows, attrs, cursor = read_svg(case.shot(selfdoc, out, "svg", engine))
         for row in range(25):
             if rows[row] != case.screen[row]:
                 print(f"{directory}: row {row} text\n  expected {case.screen[row]!r}\n  picture  {rows[row]!r}")
@@ -25,7 +26,7 @@ def main():
         if case.cursor and cursor != case.cursor:
             print(f"{directory}: cursor {cursor} in the picture, {case.cursor} expected")
             failures += 1
-    print(f"{len(cases)} cases, {failures} differences")
+    print(f"{len(cases)} cases on two engines, {failures} differences")
     return 1 if failures else 0
 
 

@@ -25,7 +25,7 @@ constexpr std::string_view usage =
     "packed as 'selfdoc pack' packs it, with its name as the title; '-' reads the text from\n"
     "standard input, and the keys then come from the terminal.\n"
     "\n"
-    "The terminal needs at least 80 columns and 25 rows; a larger one shows the screen at\n"
+    "The terminal needs at least 80 columns and 24 rows; a larger one shows the screen at\n"
     "its top left. Esc or Q quits; Ctrl+Z suspends.\n"
     "\n"
     "  --engine native  run the viewer written in C++ (default)\n"

@@ -84,7 +84,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 if (name == "--keys") {
                     problem = keysFrom(value, settings.keys, "--keys");
                 } else {
-                    auto file = readWholeFile(value);
+                    auto file = readInputFile(value, keyScriptLimit, "a key script");
                     if (auto* error = std::get_if<FileError>(&file)) return error->message;
                     const auto& bytes = std::get<std::vector<std::uint8_t>>(file);
                     problem = keysFrom(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),

@@ -21,6 +21,9 @@ class Case:
     def __init__(self, selfdoc, directory, scratch, engine):
         self.selfdoc, self.directory, self.engine = selfdoc, directory, engine
         self.packed = os.path.join(scratch, os.path.basename(directory) + ".sd")
+        # What a run writes or prints lands in a directory of its own, never the current one.
+        self.run_dir = os.path.join(scratch, "runs-" + os.path.basename(directory))
+        os.makedirs(self.run_dir, exist_ok=True)
         subprocess.run([selfdoc, "pack", "--cp437", self.path("doc"), "--title", "Test", "-o", self.packed], check=True)
 
     def path(self, name):
@@ -31,6 +34,8 @@ class Case:
 
     def play(self, *options, keys_file=True):
         command = [self.selfdoc, "play", self.packed, "--engine", self.engine] + list(options)
+        if "--dir" not in options:
+            command += ["--dir", self.run_dir]
         if keys_file and os.path.exists(self.path("keys")):
             command += ["--keys-file", self.path("keys")]
         done = subprocess.run(command, capture_output=True, text=True)

@@ -19,7 +19,8 @@ constexpr std::string_view usage =
     "\n"
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --utf8            convert the text to UTF-8 (tab, LF, form feed and CR stay; every\n"
-    "                    other byte becomes its PC glyph); 'selfdoc pack' reads it back\n";
+    "                    other byte becomes its PC glyph); 'selfdoc pack --tabs 0' reads\n"
+    "                    it back\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},
@@ -41,7 +42,7 @@ int extractCommand(std::span<char*> args) {
 
     auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(bytes));
+    auto read = DocumentPackage::read(std::get<PackageFile>(bytes).bytes);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
     const auto text = std::get<DocumentPackage>(read).text();
 
@@ -52,7 +53,7 @@ int extractCommand(std::span<char*> args) {
         out = std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
     }
     const auto output = options.value("output");
-    const auto error = output ? writeWholeFile(*output, out) : writeStandardOutput(out);
+    const auto error = output ? writeOutputFile(*output, out, std::array{path}) : writeStandardOutput(out);
     if (error) return fail(error->message);
     return exitSuccess;
 }

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "cli/executable_package.hh"
+#include "package/layout.hh"
 
 namespace selfdoc {
 namespace {
@@ -19,16 +23,17 @@ FileError errnoError(const std::string& path, const char* action) {
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
     // Closes now, so that a failing close is seen.
     bool close() {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = std::exchange(fd_, -1);
         return ::close(fd) == 0;
     }
 
@@ -48,21 +53,45 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-}  // namespace
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
 
-std::variant<std::vector<std::uint8_t>, FileError> readWholeFile(const std::string& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string notRegular(const std::string& path, mode_t mode) {
+    if (S_ISDIR(mode)) return path + ": is a directory";
+    const std::string kind = kindOf(mode);
+    return path + (kind.starts_with("a ") ? ": is " + kind + ", not a regular file" : ": " + kind);
+}
+
+struct OpenInput {
+    Descriptor file;
+    std::uint64_t size;
+};
+
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; a regular file ignores it.
+std::variant<OpenInput, FileError> openInput(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) return errnoError(path, "open");
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return errnoError(path, "read");
-    if (S_ISDIR(status.st_mode)) return FileError{path + ": is a directory"};
+    if (!S_ISREG(status.st_mode)) return FileError{notRegular(path, status.st_mode)};
+    return OpenInput{std::move(file), static_cast<std::uint64_t>(status.st_size)};
+}
+
+// Up to `most` bytes from the start, fewer only at the end of the file.
+std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    while (bytes.size() < most) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
-            return errnoError(path, "read");
+            return std::nullopt;
         }
         if (got == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + got);
@@ -70,35 +99,143 @@ std::variant<std::vector<std::uint8_t>, FileError> readWholeFile(const std::stri
     return bytes;
 }
 
-std::optional<FileError> writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+FileError packageTooLarge(const std::string& path, const std::string& size) {
+    return FileError{path + ": too large: " + size + " bytes; a self-displaying file has at most " +
+                     std::to_string(layout::maxFileSize) + " (one 64 KB segment)"};
+}
+
+std::optional<FileError> sameFileAsInput(const std::string& path, const struct stat& output,
+                                         std::span<const std::string> inputs) {
+    for (const std::string& input : inputs) {
+        struct stat status {};
+        if (::stat(input.c_str(), &status) == 0 && status.st_dev == output.st_dev && status.st_ino == output.st_ino) {
+            return FileError{path + ": is the file being read; give another output"};
+        }
+    }
+    return std::nullopt;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The file that writing to `path` replaces: the target of a symbolic link, so that the
+// link stays a link.
+std::variant<std::string, FileError> outputTarget(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return errnoError(path, "create");
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::string& path, std::size_t limit,
+                                                                 std::string_view what) {
+    auto opened = openInput(path);
+    if (auto* error = std::get_if<FileError>(&opened)) return *error;
+    auto& input = std::get<OpenInput>(opened);
+    auto bytes = readUpTo(input.file.get(), limit + 1);
+    if (!bytes) return errnoError(path, "read");
+    if (bytes->size() > limit) {
+        return FileError{path + ": too large for " + std::string(what) + ": more than " + std::to_string(limit) +
+                         " bytes"};
+    }
+    return std::move(*bytes);
+}
+
+std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
+    auto opened = openInput(path);
+    if (auto* error = std::get_if<FileError>(&opened)) return *error;
+    auto& input = std::get<OpenInput>(opened);
+    if (input.size <= layout::maxFileSize) {
+        auto bytes = readUpTo(input.file.get(), layout::maxFileSize + 1);
+        if (!bytes) return errnoError(path, "read");
+        if (bytes->size() > layout::maxFileSize)
+            return packageTooLarge(path, "more than " + std::to_string(layout::maxFileSize));
+        if (auto package = appendedPackage(*bytes)) {
+            return PackageFile{std::vector<std::uint8_t>(package->begin(), package->end()), bytes->size()};
+        }
+        return PackageFile{std::move(*bytes), 0};
+    }
+    // A document program carries the file in its document slot, one made before the slot
+    // existed at its very end: either way the program is read whole.
+    if (input.size > programFileLimit) return packageTooLarge(path, std::to_string(input.size));
+    auto bytes = readUpTo(input.file.get(), programFileLimit + 1);
+    if (!bytes) return errnoError(path, "read");
+    const CarriedPackage carried = carriedPackage(*bytes);
+    switch (carried.kind) {
+    case Carried::document:
+        return PackageFile{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), bytes->size()};
+    case Carried::damaged:
+        return FileError{path + ": the document in this file is damaged"};
+    case Carried::empty:
+        return FileError{path + ": a viewer program that carries no document"};
+    case Carried::nothing:
+        break;
+    }
+    if (isElfFile(*bytes)) return FileError{path + ": a program that carries no document"};
+    return packageTooLarge(path, std::to_string(bytes->size()));
+}
+
+std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                         std::span<const std::string> inputs, bool executable) {
+    auto resolved = outputTarget(path);
+    if (auto* error = std::get_if<FileError>(&resolved)) return *error;
+    const std::string& target = std::get<std::string>(resolved);
+
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (!replacing && errno != ENOENT) return errnoError(path, "create");
+    if (replacing) {
+        if (!S_ISREG(existing.st_mode)) return FileError{notRegular(path, existing.st_mode)};
+        if (auto error = sameFileAsInput(path, existing, inputs)) return error;
+        // The rename needs only the directory's permission; a file one may not change stays as it is.
+        if (::access(target.c_str(), W_OK) != 0) return errnoError(path, "create");
+    }
+
+    const std::string directory = directoryOf(target);
+    std::string temporary = directory + "/.selfdoc-XXXXXX";
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) return errnoError(path, "create");
-    if (!writeAll(file.get(), bytes)) return errnoError(path, "write");
-    if (!file.close()) return errnoError(path, "write");
+    const auto failed = [&](const char* action) {
+        const FileError error = errnoError(path, action);
+        ::unlink(temporary.c_str());
+        return error;
+    };
+
+    mode_t mode = replacing ? existing.st_mode & 0777 : 0666 & ~currentUmask();
+    if (executable) mode |= (mode & 0444) >> 2;
+    if (::fchmod(file.get(), mode) != 0) return failed("create");
+    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return failed("write");
+    if (!file.close()) return failed("write");
+    if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace");
+    syncDirectory(directory);
     return std::nullopt;
 }
 
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes) {
     if (!writeAll(STDOUT_FILENO, bytes)) return errnoError("standard output", "write");
     return std::nullopt;
-}
-
-std::optional<FileError> makeExecutable(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return FileError{path + ": cannot read its mode: " + std::strerror(errno)};
-    const mode_t readable = status.st_mode & 0444;
-    if (::chmod(path.c_str(), (status.st_mode & 07777) | (readable >> 2)) != 0) {
-        return FileError{path + ": cannot make it executable: " + std::strerror(errno)};
-    }
-    return std::nullopt;
-}
-
-std::variant<std::vector<std::uint8_t>, FileError> readPackageFile(const std::string& path) {
-    auto bytes = readWholeFile(path);
-    if (auto* file = std::get_if<std::vector<std::uint8_t>>(&bytes)) {
-        if (auto package = appendedPackage(*file)) return std::vector<std::uint8_t>(package->begin(), package->end());
-    }
-    return bytes;
 }
 
 }  // namespace selfdoc

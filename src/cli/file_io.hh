@@ -1,11 +1,17 @@
 #pragma once
 // Reading and writing whole files for the command line, with errors that name the file and
 // the reason ("notes.txt: cannot open: No such file or directory").
+//
+// Inputs are regular files only, opened without blocking and read up to a bound, so that a
+// device, a FIFO or an endless file is refused at once. Outputs are written beside their
+// name and renamed over it once complete, so that a failed write leaves the old file whole.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,13 +21,40 @@ struct FileError {
     std::string message;
 };
 
-std::variant<std::vector<std::uint8_t>, FileError> readWholeFile(const std::string& path);
-// A self-displaying file, or the one an executable made by `pack --exe` carries.
-std::variant<std::vector<std::uint8_t>, FileError> readPackageFile(const std::string& path);
-// Creates or replaces the file.
-std::optional<FileError> writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-// Adds the execute bits that the read bits allow (as chmod +x under a umask of 022 would).
-std::optional<FileError> makeExecutable(const std::string& path);
+// Far more than any text that could fit a document (58883 bytes stored, each from at most a
+// few bytes of UTF-8), and still small enough to read at once.
+constexpr std::size_t textFileLimit = std::size_t{4} << 20;
+constexpr std::size_t keyScriptLimit = std::size_t{1} << 20;
+// A document program: the viewer program is some 300 KB, an older one (a copy of selfdoc
+// with the file appended) some 10 MB.
+constexpr std::size_t programFileLimit = std::size_t{64} << 20;
+
+// A regular file of at most `limit` bytes. A larger one is refused as
+// "PATH: too large for WHAT: more than LIMIT bytes".
+std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::string& path, std::size_t limit,
+                                                                 std::string_view what);
+
+struct PackageFile {
+    // The self-displaying file.
+    std::vector<std::uint8_t> bytes;
+    // When the file is an executable made by `pack --exe`: its size; the bytes are then the
+    // self-displaying file it carries. 0 otherwise.
+    std::uint64_t executableSize = 0;
+};
+// A self-displaying file, or the one a document program made by `pack --exe` carries.
+// Anything else larger than a self-displaying file can be is refused, a damaged document
+// program as "PATH: the document in this file is damaged".
+std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
+
+// Creates or replaces the regular file `path` (or the file a symbolic link there points to)
+// with `bytes`: written to a new file in the same directory, synced, then renamed over the
+// name, keeping the mode of the file it replaces. Refused before anything is written: a
+// directory, anything but a regular file (a device, a FIFO, a socket), and a file that is
+// one of `inputs`. With `executable`, the new file also gets the execute bits that its read
+// bits allow (as chmod +x under a umask of 022 would).
+std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                                         std::span<const std::string> inputs, bool executable = false);
+
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes);
 
 }  // namespace selfdoc

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/commands.hh"
-#include "cli/executable_package.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
@@ -139,19 +138,18 @@ int infoCommand(std::span<char*> args) {
     if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
-    auto bytes = readWholeFile(path);
+    auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
-    const auto& file = std::get<std::vector<std::uint8_t>>(bytes);
-    const auto carried = appendedPackage(file);
-    auto read = DocumentPackage::read(carried ? *carried : std::span<const std::uint8_t>(file));
+    const PackageFile& file = std::get<PackageFile>(bytes);
+    auto read = DocumentPackage::read(file.bytes);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);
 
     std::ostringstream out;
     const std::uint32_t size = package.fileSize();
     out << "file: " << path << "\n";
-    if (carried) {
-        out << "executable: " << file.size() << " bytes, the program and the self-displaying file it carries\n";
+    if (file.executableSize != 0) {
+        out << "executable: " << file.executableSize << " bytes, the program and the self-displaying file it carries\n";
     }
     out << "size: " << size << " bytes, " << (size + 511) / 512 << " pages of 512 bytes\n";
     printHeader(out, package);

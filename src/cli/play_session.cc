@@ -68,8 +68,18 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
         };
 
         if (name == "--trace") {
-            if (auto problem = flag()) return *problem;
+            // The word after --trace is its level only when it is one.
+            const bool level = inlineValue || (i + 1 < args.size() && (args[i + 1] == "all" || args[i + 1] == "dos"));
             settings.trace = true;
+            if (level) {
+                (void)takeValue();
+                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + value + "'";
+                settings.traceAll = value == "all";
+            }
+        } else if (name == "--screens") {
+            if (!takeValue()) return name + " needs a value";
+            if (value != "each" && value != "end") return "--screens takes end or each, not '" + value + "'";
+            settings.screensEach = value == "each";
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
@@ -84,7 +94,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 if (name == "--keys") {
                     problem = keysFrom(value, settings.keys, "--keys");
                 } else {
-                    auto file = readWholeFile(value);
+                    auto file = readInputFile(value, keyScriptLimit, "a key script");
                     if (auto* error = std::get_if<FileError>(&file)) return error->message;
                     const auto& bytes = std::get<std::vector<std::uint8_t>>(file);
                     problem = keysFrom(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),

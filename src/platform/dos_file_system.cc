@@ -12,23 +12,6 @@
 namespace selfdoc {
 namespace {
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) {}
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::string upperAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
@@ -72,7 +55,7 @@ std::variant<Located, DosError> locate(const std::filesystem::path& root, const 
     if (directory.get() < 0) return DosError::pathNotFound;
     for (const auto& part : name.directories) {
         const std::string spelled = hostSpelling(directory.get(), part);
-        UniqueFd next(::openat(directory.get(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd next(::openat(directory.get(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (next.get() < 0) return DosError::pathNotFound;
         directory = std::move(next);
     }
@@ -103,56 +86,106 @@ mode_t hostMode(std::uint16_t attribute) {
     return mode;
 }
 
-}  // namespace
+struct Opened {
+    UniqueFd fd;
+    struct stat info {};
+};
 
-DosFileSystem::DosFileSystem(std::filesystem::path directory, std::function<void(std::uint8_t)> console)
-    : directory_(std::move(directory)), console_(std::move(console)) {
-    handles_[0] = OpenHandle{-1, DosDevice::con};
-    handles_[1] = OpenHandle{-1, DosDevice::con};
-    handles_[2] = OpenHandle{-1, DosDevice::con};
-    handles_[3] = OpenHandle{-1, DosDevice::com1};
-    handles_[4] = OpenHandle{-1, DosDevice::lpt1};
+// Opens an entry seen as a regular file. Without waiting and without following a link, as a
+// FIFO or a link may have taken its place since; what was opened is checked again.
+std::variant<Opened, DosError> openRegular(const Located& file, int flags) {
+    Opened opened{UniqueFd(::openat(file.directory.get(), file.name.c_str(),
+                                    flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)),
+                  {}};
+    if (!opened.fd.valid()) return errno == ENOENT ? DosError::fileNotFound : DosError::accessDenied;
+    if (::fstat(opened.fd.get(), &opened.info) != 0 || !S_ISREG(opened.info.st_mode)) return DosError::accessDenied;
+    return opened;
 }
 
-DosFileSystem::~DosFileSystem() {
-    for (auto& handle : handles_) {
-        if (handle && handle->fd >= 0) ::close(handle->fd);
+bool copyAll(int from, int to) {
+    std::array<char, 65536> buffer;
+    while (true) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
     }
+}
+
+constexpr mode_t permissionBits = 07777;
+
+}  // namespace
+
+DosFileSystem::DosFileSystem(std::filesystem::path directory, std::function<void(std::uint8_t)> console,
+                             DosPrinter& printer)
+    : directory_(std::move(directory)), console_(std::move(console)), printer_(printer) {
+    for (FileHandle i = 0; i < 3; ++i) handles_[i] = deviceHandle(DosDevice::con);
+    handles_[3] = deviceHandle(DosDevice::com1);
+    handles_[4] = deviceHandle(DosDevice::lpt1);
+}
+
+DosFileSystem::OpenHandle DosFileSystem::deviceHandle(DosDevice device) {
+    OpenHandle handle;
+    handle.device = device;
+    return handle;
 }
 
 std::variant<FileHandle, DosError> DosFileSystem::allocate(OpenHandle handle) {
     for (std::size_t i = firstProgramHandle; i < handles_.size(); ++i) {
         if (!handles_[i]) {
-            handles_[i] = handle;
+            handles_[i] = std::move(handle);
             return static_cast<FileHandle>(i);
         }
     }
-    if (handle.fd >= 0) ::close(handle.fd);
     return DosError::tooManyOpenFiles;
+}
+
+std::variant<FileHandle, DosError> DosFileSystem::openDevice(DosDevice device, bool writable) {
+    OpenHandle handle = deviceHandle(device);
+    handle.writable = writable;
+    switch (device) {
+        case DosDevice::nul: return allocate(std::move(handle));
+        case DosDevice::lpt1:
+        case DosDevice::lpt2:
+            if (!printer_.ready()) return DosError::fileNotFound;
+            return allocate(std::move(handle));
+        default: return DosError::fileNotFound;
+    }
 }
 
 std::variant<FileHandle, DosError> DosFileSystem::create(std::span<const std::uint8_t> name, std::uint16_t attribute) {
     const auto parsed = parseDosName(name);
     if (const auto* error = std::get_if<DosError>(&parsed)) return *error;
     const auto& dosName = std::get<DosName>(parsed);
-    if (const auto* device = std::get_if<DosDevice>(&dosName)) return allocate({-1, *device});
+    if (const auto* device = std::get_if<DosDevice>(&dosName)) return openDevice(*device, true);
     if ((attribute & 0x18) != 0) return DosError::accessDenied;
 
     auto located = locate(directory_, std::get<DosFileName>(dosName));
     if (const auto* error = std::get_if<DosError>(&located)) return *error;
     auto& file = std::get<Located>(located);
-    int fd = -1;
+    std::optional<FileReplacement> replacement;
     if (file.existing) {
         if (!S_ISREG(file.existing->st_mode) || readOnly(*file.existing)) return DosError::accessDenied;
         // DOS does not create over a hidden or system file unless asked for those attributes.
         if ((hiddenAndSystem(*file.existing) & ~attribute) != 0) return DosError::accessDenied;
-        fd = ::openat(file.directory.get(), file.name.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        // Opened to see that the host lets us write it, not only replace it.
+        auto opened = openRegular(file, O_WRONLY);
+        if (const auto* error = std::get_if<DosError>(&opened)) return *error;
+        replacement = FileReplacement::begin(file.directory.get(), file.name,
+                                             std::get<Opened>(opened).info.st_mode & permissionBits, true);
     } else {
-        fd = ::openat(file.directory.get(), file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) ::fchmod(fd, hostMode(attribute));
+        replacement = FileReplacement::begin(file.directory.get(), file.name, hostMode(attribute), false);
     }
-    if (fd < 0) return errno == ENOENT ? DosError::pathNotFound : DosError::accessDenied;
-    return allocate({fd, std::nullopt});
+    if (!replacement) return DosError::accessDenied;
+    OpenHandle handle;
+    handle.replacement = std::move(replacement);
+    return allocate(std::move(handle));
 }
 
 std::variant<FileHandle, DosError> DosFileSystem::open(std::span<const std::uint8_t> name, std::uint8_t accessCode) {
@@ -161,7 +194,7 @@ std::variant<FileHandle, DosError> DosFileSystem::open(std::span<const std::uint
     const auto parsed = parseDosName(name);
     if (const auto* error = std::get_if<DosError>(&parsed)) return *error;
     const auto& dosName = std::get<DosName>(parsed);
-    if (const auto* device = std::get_if<DosDevice>(&dosName)) return allocate({-1, *device, 0, access != 0});
+    if (const auto* device = std::get_if<DosDevice>(&dosName)) return openDevice(*device, access != 0);
 
     auto located = locate(directory_, std::get<DosFileName>(dosName));
     if (const auto* error = std::get_if<DosError>(&located)) return *error;
@@ -169,10 +202,19 @@ std::variant<FileHandle, DosError> DosFileSystem::open(std::span<const std::uint
     if (!file.existing) return DosError::fileNotFound;
     if (!S_ISREG(file.existing->st_mode)) return DosError::accessDenied;
     if (access != 0 && readOnly(*file.existing)) return DosError::accessDenied;
-    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-    const int fd = ::openat(file.directory.get(), file.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return DosError::accessDenied;
-    return allocate({fd, std::nullopt, 0, access != 0});
+    auto opened = openRegular(file, access == 0 ? O_RDONLY : O_RDWR);
+    if (const auto* error = std::get_if<DosError>(&opened)) return *error;
+    auto& old = std::get<Opened>(opened);
+    OpenHandle handle;
+    handle.writable = access != 0;
+    if (access == 0) {
+        handle.file = std::move(old.fd);
+        return allocate(std::move(handle));
+    }
+    // Written over from its start, the file keeps the rest of its old content behind the text.
+    handle.replacement = FileReplacement::begin(file.directory.get(), file.name, old.info.st_mode & permissionBits, true);
+    if (!handle.replacement || !copyAll(old.fd.get(), handle.replacement->fd())) return DosError::accessDenied;
+    return allocate(std::move(handle));
 }
 
 std::variant<std::uint16_t, DosError> DosFileSystem::write(FileHandle handle, std::span<const std::uint8_t> bytes) {
@@ -181,39 +223,53 @@ std::variant<std::uint16_t, DosError> DosFileSystem::write(FileHandle handle, st
     if (!open.writable) return DosError::accessDenied;
     if (bytes.size() > 0xFFFF) bytes = bytes.first(0xFFFF);
     if (open.device) {
-        if (*open.device == DosDevice::con) {
-            for (const std::uint8_t b : bytes) console_(b);
-        } else if (*open.device != DosDevice::nul) {
-            auto& stream = devices_[static_cast<std::size_t>(*open.device)];
-            stream.insert(stream.end(), bytes.begin(), bytes.end());
+        switch (*open.device) {
+            case DosDevice::con:
+                for (const std::uint8_t b : bytes) console_(b);
+                break;
+            case DosDevice::lpt1:
+            case DosDevice::lpt2:
+                // The standard PRN handle is never closed: each write is a job of its own.
+                if (handle < firstProgramHandle) {
+                    printer_.print(*open.device, {bytes.begin(), bytes.end()});
+                } else {
+                    open.job.insert(open.job.end(), bytes.begin(), bytes.end());
+                }
+                break;
+            default: break;
         }
         return static_cast<std::uint16_t>(bytes.size());
     }
     if (bytes.empty()) {
-        if (::ftruncate(open.fd, static_cast<off_t>(open.position)) != 0) return DosError::accessDenied;
+        if (::ftruncate(open.fd(), static_cast<off_t>(open.position)) != 0) {
+            open.failed = true;
+            return DosError::accessDenied;
+        }
         return std::uint16_t{0};
     }
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(open.fd, bytes.data() + written, bytes.size() - written,
+        const ssize_t n = ::pwrite(open.fd(), bytes.data() + written, bytes.size() - written,
                                    static_cast<off_t>(open.position + written));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         written += static_cast<std::size_t>(n);
     }
+    // A short write (a full disk) leaves a file that must not replace the old one.
+    if (written < bytes.size()) open.failed = true;
     open.position += written;
     return static_cast<std::uint16_t>(written);
 }
 
 std::optional<DosError> DosFileSystem::close(FileHandle handle) {
     if (handle >= handles_.size() || !handles_[handle]) return DosError::invalidHandle;
-    if (handles_[handle]->fd >= 0) ::close(handles_[handle]->fd);
+    OpenHandle open = std::move(*handles_[handle]);
     handles_[handle].reset();
+    if (open.device && !open.job.empty()) printer_.print(*open.device, std::move(open.job));
+    if (open.replacement) {
+        if (open.failed || !open.replacement->commit()) return DosError::accessDenied;
+    }
     return std::nullopt;
-}
-
-std::span<const std::uint8_t> DosFileSystem::deviceOutput(DosDevice device) const {
-    return devices_[static_cast<std::size_t>(device)];
 }
 
 std::size_t DosFileSystem::openProgramHandles() const {

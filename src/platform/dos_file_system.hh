@@ -1,7 +1,15 @@
 #pragma once
-// The DOS file services of the virtual PC (INT 21h 3Ch, 3Dh, 40h, 3Eh) over one host
-// directory. Nothing is ever written outside that directory: names leaving it are refused
-// and no symbolic link is followed. The character devices are captured as byte streams.
+// The DOS file services (INT 21h 3Ch, 3Dh, 40h, 3Eh) over one host directory, the same for
+// the virtual PC (its run directory) and the terminal (the current directory).
+//
+// Nothing is reached outside that directory: names leaving it are refused and no symbolic
+// link is followed. Only regular files are opened, never a FIFO, a socket or a device node,
+// and nothing waits to open. A file opened for writing is written to a temporary beside it
+// and takes its name when the handle is closed, the file it replaces kept as NAME~; a write
+// that fails leaves the old file as it was.
+//
+// Of the character devices, NUL takes the bytes and drops them, LPT1, LPT2 and PRN go to the
+// printer, and the others (CON, AUX, COMn, LPT3, CLOCK$) are refused as missing devices.
 // A file's DOS attributes are its host permission bits as Samba maps them: read-only is no
 // owner write bit, hidden the others' execute bit, system the group's execute bit.
 
@@ -15,7 +23,10 @@
 #include <vector>
 
 #include "platform/dos_name.hh"
+#include "platform/dos_printer.hh"
+#include "platform/file_replacement.hh"
 #include "platform/pc.hh"
+#include "platform/unique_fd.hh"
 
 namespace selfdoc {
 
@@ -26,45 +37,52 @@ public:
     static constexpr std::size_t handleCount = 20;
     static constexpr FileHandle firstProgramHandle = 5;
 
-    // `console` receives what is written to CON, as DOS hands it to the screen.
-    DosFileSystem(std::filesystem::path directory, std::function<void(std::uint8_t)> console);
-    ~DosFileSystem();
+    // `console` receives what is written to the standard handles 0 to 2, as DOS hands it to
+    // the screen; `printer` takes the printer jobs and must outlive the file system.
+    DosFileSystem(std::filesystem::path directory, std::function<void(std::uint8_t)> console, DosPrinter& printer);
     DosFileSystem(const DosFileSystem&) = delete;
     DosFileSystem& operator=(const DosFileSystem&) = delete;
 
-    // 3Ch: creates the file or cuts an existing one to length 0. The read-only, hidden and
-    // system bits of the attribute are given to a new file (the handle still writes); the
-    // volume and directory bits are refused. Refused too: a read-only file, a hidden or
-    // system file when the attribute lacks that bit (DOS will not create over it, while
-    // 3Dh opens it), a directory and a link.
+    // 3Ch: creates the file, or an empty one that is to replace an existing one. The
+    // read-only, hidden and system bits of the attribute are given to a new file (the handle
+    // still writes); the volume and directory bits are refused. Refused too: a read-only
+    // file, a hidden or system file when the attribute lacks that bit (DOS will not create
+    // over it, while 3Dh opens it), a file the host does not let us write, and anything that
+    // is not a regular file.
     std::variant<FileHandle, DosError> create(std::span<const std::uint8_t> name, std::uint16_t attribute);
     // 3Dh: access code 0 read, 1 write, 2 read and write (the sharing bits are ignored).
-    // A missing file, a directory or a link is refused, and so is writing a read-only file.
+    // Writing starts over the old content from its beginning. A missing file or one that is
+    // not a regular file is refused, and so is writing a read-only file.
     std::variant<FileHandle, DosError> open(std::span<const std::uint8_t> name, std::uint8_t accessCode);
     // 40h: writes at the handle's position and moves it on; a count of 0 cuts a file there.
     std::variant<std::uint16_t, DosError> write(FileHandle handle, std::span<const std::uint8_t> bytes);
-    // 3Eh.
+    // 3Eh: a written file takes its name, a printer's text goes to the printer. A file whose
+    // writing failed, or that cannot take its name, is dropped and refused here.
     std::optional<DosError> close(FileHandle handle);
 
-    // What was written to a device (CON and NUL keep nothing).
-    std::span<const std::uint8_t> deviceOutput(DosDevice device) const;
     std::size_t openProgramHandles() const;
     const std::filesystem::path& directory() const { return directory_; }
 
 private:
     struct OpenHandle {
-        int fd = -1;
         std::optional<DosDevice> device;
+        UniqueFd file;  // a file opened for reading only
+        std::optional<FileReplacement> replacement;
         std::uint64_t position = 0;
         bool writable = true;
+        bool failed = false;
+        std::vector<std::uint8_t> job;
+        int fd() const { return replacement ? replacement->fd() : file.get(); }
     };
 
+    static OpenHandle deviceHandle(DosDevice device);
     std::variant<FileHandle, DosError> allocate(OpenHandle handle);
+    std::variant<FileHandle, DosError> openDevice(DosDevice device, bool writable);
 
     std::filesystem::path directory_;
     std::function<void(std::uint8_t)> console_;
+    DosPrinter& printer_;
     std::array<std::optional<OpenHandle>, handleCount> handles_;
-    std::array<std::vector<std::uint8_t>, 9> devices_;
 };
 
 }  // namespace selfdoc

@@ -13,11 +13,11 @@ struct DeviceName {
     DosDevice device;
 };
 
-constexpr std::array<DeviceName, 11> deviceNames = {{
+constexpr std::array<DeviceName, 12> deviceNames = {{
     {"CON", DosDevice::con},   {"NUL", DosDevice::nul},   {"PRN", DosDevice::lpt1},
     {"LPT1", DosDevice::lpt1}, {"LPT2", DosDevice::lpt2}, {"LPT3", DosDevice::lpt3},
     {"AUX", DosDevice::com1},  {"COM1", DosDevice::com1}, {"COM2", DosDevice::com2},
-    {"COM3", DosDevice::com3}, {"COM4", DosDevice::com4},
+    {"COM3", DosDevice::com3}, {"COM4", DosDevice::com4}, {"CLOCK$", DosDevice::clock},
 }};
 
 std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 0x20) : c; }
@@ -97,6 +97,7 @@ std::string_view dosDeviceName(DosDevice device) {
         case DosDevice::com2: return "COM2";
         case DosDevice::com3: return "COM3";
         case DosDevice::com4: return "COM4";
+        case DosDevice::clock: return "CLOCK$";
     }
     return "?";
 }

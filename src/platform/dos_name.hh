@@ -1,6 +1,6 @@
 #pragma once
-// File names as DOS takes them from INT 21h functions 3Ch and 3Dh, for the virtual PC's
-// file system: a relative path of 8.3 names, or one of the character devices.
+// File names as DOS takes them from INT 21h functions 3Ch and 3Dh, for the DOS files of
+// both machines: a relative path of 8.3 names, or one of the character devices.
 
 #include <cstdint>
 #include <span>
@@ -25,7 +25,7 @@ std::string_view dosErrorName(DosError error);
 
 // The devices DOS knows by name in any directory and with any extension. PRN is LPT1 and
 // AUX is COM1.
-enum class DosDevice : std::uint8_t { con, nul, lpt1, lpt2, lpt3, com1, com2, com3, com4 };
+enum class DosDevice : std::uint8_t { con, nul, lpt1, lpt2, lpt3, com1, com2, com3, com4, clock };
 
 std::string_view dosDeviceName(DosDevice device);
 
@@ -38,8 +38,8 @@ struct DosFileName {
 
 using DosName = std::variant<DosFileName, DosDevice>;
 
-// Trailing spaces are dropped, a device name may end in ':', and each part is cut to 8 characters and a 3-character
-// extension, as DOS cuts them. Refused, with the code DOS would give: an empty name, a drive
+// Trailing spaces are dropped, a device name may end in ':', letters match in any case, and
+// each part is cut to 8 characters and a 3-character extension, as DOS cuts them. Refused, with the code DOS would give: an empty name, a drive
 // letter, an absolute path, a "..", an empty part, and characters DOS does not allow in a
 // name (controls, spaces, wildcards and " + , : ; < = > [ ] |).
 std::variant<DosName, DosError> parseDosName(std::span<const std::uint8_t> name);

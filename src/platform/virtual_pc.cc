@@ -66,7 +66,7 @@ std::string_view runEndName(RunEnd end) {
 }
 
 VirtualPc::VirtualPc(std::filesystem::path directory)
-    : keyboard_({}, callsPerTick), files_(std::move(directory), [this](std::uint8_t byte) { consoleByte(byte); }) {}
+    : keyboard_({}, callsPerTick), files_(std::move(directory), [this](std::uint8_t byte) { consoleByte(byte); }, printer_) {}
 
 void VirtualPc::setKeyScript(std::vector<ScriptedKey> script) {
     keyboard_ = ScriptedKeyboard(std::move(script), callsPerTick);

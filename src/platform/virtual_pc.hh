@@ -114,7 +114,8 @@ public:
     const std::vector<std::string>& trace() const { return trace_; }
     // Everything DOS put on the console (function 09h, writes to CON), as bytes.
     std::span<const std::uint8_t> consoleOutput() const { return console_; }
-    std::span<const std::uint8_t> deviceOutput(DosDevice device) const { return files_.deviceOutput(device); }
+    // What was printed on LPT1 or LPT2 (PRN), each printer's jobs one after the other.
+    std::span<const std::uint8_t> deviceOutput(DosDevice device) const { return printer_.output(device); }
     const std::vector<ExecRecord>& executions() const { return executions_; }
     const std::vector<std::uint16_t>& memoryResizes() const { return memoryResizes_; }
     unsigned bells() const { return bells_; }
@@ -138,6 +139,7 @@ private:
 
     TextVideo video_;
     ScriptedKeyboard keyboard_;
+    CapturedPrinter printer_;
     DosFileSystem files_;
     std::uint8_t videoMode_ = 3;
     std::vector<std::uint8_t> environment_{0};

@@ -61,11 +61,12 @@ Next runEmbeddedCommand(Viewer& v, layout::Address& p) {
     const std::uint8_t letter = v.byteAt(p++);
     switch (letter) {
         case 'U':
-            if (Next next = scrollBackOneLine(v); next != Next::goOn) return next;
+        case 'D': {
+            if (!v.guard.mayNestScroll()) return Next::fullRedisplay;
+            const RepetitionGuard::NestedScroll nested(v.guard);
+            if (Next next = letter == 'U' ? scrollBackOneLine(v) : scrollForwardOneLine(v); next != Next::goOn) return next;
             return Next::fullRedisplay;
-        case 'D':
-            if (Next next = scrollForwardOneLine(v); next != Next::goOn) return next;
-            return Next::fullRedisplay;
+        }
         case 'T':
             return goToTop(v);
         case 'S':

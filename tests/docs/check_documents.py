@@ -35,15 +35,16 @@ MANUAL_TERMS = [
     "Down", "Up", "PgDn", "PgUp", "Home", "End", "Left", "Right", "Esc",
     "Ins", "Del", "Space", "Ctrl+S", "Alt+S", "Alt+K", "F1", "F10",
     "Enter string:", "Enter line number:", "LPT1", "LPT2", "PRN", "lp",
-    "COMSPEC", "COLORTERM", "TERM", "Ctrl+Z", "needs 80x25",
+    "COMSPEC", "COLORTERM", "TERM", "Ctrl+Z", "needs 80x24",
     "Press any key to continue", "selfdoc pack", "selfdoc info",
     "selfdoc extract", "selfdoc view", "selfdoc play", "--exe", "--cp437",
-    "--keys", "--screen", "58883",
+    "--keys", "--screen", "58883", "selfdoc check", "selfdoc shot",
+    "--trace all", "--screens each",
 ]
 MAN_PAGE_TERMS = [
     ".TH SELFDOC 1", ".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
     ".SH KEYS", ".SH EXIT STATUS", ".SH FILES", ".SH ENVIRONMENT", ".SH SEE ALSO",
-    "pack", "info", "extract", "view", "play", "COMSPEC", "COLORTERM", "TERM",
+    "pack", "info", "extract", "view", "play", "check", "shot", "COMSPEC", "COLORTERM", "TERM",
 ]
 
 

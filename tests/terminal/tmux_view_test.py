@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
 """selfdoc view end to end under tmux (80 x 25, TERM=tmux-256color).
 
-    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene
+    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec|everyday
 
 screens: for each key script, the pane shows what `selfdoc play` shows for the same
 document and keys, row for row, and every cell's colours are its PC attribute.
 hygiene: after Esc, SIGTERM, Ctrl+Z and a resize, the terminal is as the shell had it.
+signals: every signal that ends the viewer leaves the terminal as the shell had it, and
+the viewer ends with the signal; a terminal that goes away ends the viewer.
+comspec: a document's command runs only through a COMSPEC that names a program by its
+full path.
+everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
+as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
+refused; NO_COLOR shows no colours.
 Exits 77 (skipped) when tmux is not installed.
 """
 
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -228,9 +236,9 @@ def pack(selfdoc, source, work):
     return documents
 
 
-def start_shell(tmux, work):
+def start_shell(tmux, work, width=80, height=25):
     """An interactive shell with job control in the pane, as a reader has."""
-    tmux.start("env PS1='$ ' bash --norc --noprofile -i")
+    tmux.start("env PS1='$ ' bash --norc --noprofile -i", width, height)
     wait_for(lambda: tmux.capture().startswith("$"), "the shell's prompt")
 
 
@@ -325,7 +333,7 @@ def test_hygiene(selfdoc, documents, tmux, work):
 
     # A terminal too small shows what it needs; grown again, the screen comes back.
     tmux.run("resize-window", "-t", "t", "-x", "70", "-y", "20")
-    wait_for(lambda: "needs 80\u00d725, have 70\u00d720" in tmux.capture(), "the too-small notice")
+    wait_for(lambda: "needs 80\u00d724, have 70\u00d720" in tmux.capture(), "the too-small notice")
     tmux.run("resize-window", "-t", "t", "-x", "100", "-y", "30")
     wait_for(lambda: rows_of(tmux.capture()) == paged, "the repaint after growing")
     tmux.keys("Down")
@@ -338,6 +346,7 @@ def test_hygiene(selfdoc, documents, tmux, work):
     print("ok the size notice and the repaint after a resize")
 
     test_command(selfdoc, tmux, work)
+    test_write_out(selfdoc, documents["sample"], tmux, work)
 
 
 def test_command(selfdoc, tmux, work):
@@ -375,11 +384,192 @@ def test_command(selfdoc, tmux, work):
     print("ok a command runs on the blue screen in the shell's settings, and the viewer repaints")
 
 
+def test_write_out(selfdoc, document, tmux, work):
+    """T under view: a FIFO and a link are refused at once, an existing file is kept as NAME~."""
+    run = os.path.join(work, "run")
+    os.makedirs(run, exist_ok=True)
+    os.mkfifo(os.path.join(run, "PIPE"))
+    with open(os.path.join(run, "OLD.TXT"), "w") as f:
+        f.write("old")
+    with open(os.path.join(work, "outside"), "w") as f:
+        f.write("outside")
+    os.symlink(os.path.join(work, "outside"), os.path.join(run, "LINK.TXT"))
+    scratch = os.path.join(work, "played")
+    os.makedirs(scratch, exist_ok=True)
+
+    clear_marks(work)
+    start_shell(tmux, work)
+    w = work
+    shell_line(tmux, f"cd {run}; stty -g > {w}/before; {selfdoc} view {document}; echo $? > {w}/rc; "
+                     f"stty -g > {w}/after; echo VIEWER-DONE")
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "", "text")), "the document before T")
+    script = ""
+    for name in ("PIPE", "LINK.TXT", "old.txt"):
+        step = f'T "{name}" Enter'
+        type_script(tmux, step)
+        script = (script + " " + step).strip()
+        # A write-out that waited (for a reader of the FIFO, say) would leave the dialogue up.
+        # The virtual PC's run writes into a directory of its own.
+        played = subprocess.run([selfdoc, "play", document, "--keys", script, "--dir", scratch],
+                                capture_output=True, text=True)
+        if played.returncode != 0:
+            raise Failure(f"selfdoc play {script!r}: {played.stderr.strip()}")
+        wait_for_screen(tmux, rows_of(played.stdout), f"the view after T to {name}")
+        type_script(tmux, "T Esc")
+        script += " T Esc"
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc after writing out")
+    with open(os.path.join(run, "OLD.TXT~")) as f:
+        if f.read() != "old":
+            raise Failure("T to an existing file: the old file is not kept as OLD.TXT~")
+    with open(os.path.join(run, "OLD.TXT"), "rb") as f:
+        if b"\r\n" not in f.read():
+            raise Failure("T to an existing file: the text was not written")
+    with open(os.path.join(work, "outside")) as f:
+        if f.read() != "outside":
+            raise Failure("T to a link: the file it points to was written")
+    leftover = sorted(set(os.listdir(run)) - {"PIPE", "OLD.TXT", "OLD.TXT~", "LINK.TXT"})
+    if leftover:
+        raise Failure(f"T left files behind: {leftover}")
+    print("ok T refuses a FIFO and a link at once and keeps the file it replaces")
+
+
+def test_signals(selfdoc, documents, tmux, work):
+    document = documents["manual"]
+    start = rows_of(play(selfdoc, document, "", "text"))
+    for number in (signal.SIGUSR1, signal.SIGALRM, signal.SIGUSR2, signal.SIGVTALRM, signal.SIGRTMIN + 2,
+                   signal.SIGHUP):
+        what = signal.Signals(number).name if number in signal.Signals.__members__.values() else f"signal {number}"
+        start_viewer(tmux, selfdoc, document, work, start)
+        os.kill(int(read_mark(work, "pid")), number)
+        expect_shell_restored(tmux, work, what)
+        # A hang-up ends the viewer with the code 129; any other signal ends it as the signal does.
+        if read_mark(work, "rc") != str(128 + number):
+            raise Failure(f"{what}: exit code {read_mark(work, 'rc')}, not {128 + number}")
+        print(f"ok {what} leaves the terminal as it was")
+
+    # The terminal itself goes away: the viewer ends instead of outliving it.
+    clear_marks(work)
+    tmux.start(f"sh -c 'echo $$ > {work}/pid; exec {selfdoc} view {document}'")
+    wait_for_screen(tmux, start, "the viewer before its terminal goes")
+    pid = int(read_mark(work, "pid"))
+    tmux.run("kill-session", "-t", "t")
+
+    def ended():
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return True
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return f.read().split(") ", 1)[1].startswith("Z")
+        except FileNotFoundError:
+            return True  # reaped between the two looks
+
+    wait_for(ended, "the viewer to end with its terminal", timeout=5)
+    print("ok the viewer ends when its terminal goes away")
+
+
+def test_comspec(selfdoc, tmux, work):
+    """Only COMSPEC, set to the full path of a program, runs a document's command."""
+    comspec = os.path.join(work, "comspec")
+    with open(comspec, "w") as f:
+        f.write('#!/bin/sh\n[ "$1" = /C ] && shift\nexec /bin/sh -c "$1"\n')
+    os.chmod(comspec, 0o755)
+    ran = os.path.join(work, "ran")
+    text = os.path.join(work, "command.txt")
+    lines = [f"Line {n}" for n in range(1, 41)]
+    lines[29] = f"~/X{{echo ran > {ran}}}"
+    with open(text, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    document = os.path.join(work, "command.sdx")
+    subprocess.run([selfdoc, "pack", text, "-o", document, "--title", "Command"], check=True)
+    start = rows_of(play(selfdoc, document, "", "text"))
+
+    cases = [
+        ("COMSPEC unset", "", False),
+        ("MY_COMSPEC only", f"MY_COMSPEC={comspec}", False),
+        ("COMSPEC inside another value", f"FOO=xCOMSPEC={comspec}", False),
+        ("relative COMSPEC", "COMSPEC=comspec", False),
+        ("relative COMSPEC with a directory", "COMSPEC=./comspec", False),
+        ("absolute COMSPEC", f"COMSPEC={comspec}", True),
+    ]
+    for what, settings, runs in cases:
+        if os.path.exists(ran):
+            os.remove(ran)
+        # The current directory holds an executable named as the relative COMSPEC.
+        tmux.start(f"cd {work} && env -u COMSPEC {settings} {selfdoc} view {document}; sleep 600")
+        wait_for_screen(tmux, start, f"{what}: the first screen")
+        tmux.keys("NPage")
+        wait_for(lambda: any(row.startswith("Press any key to continue.......") for row in rows_of(tmux.capture())),
+                 f"{what}: the message after the command")
+        if os.path.exists(ran) != runs:
+            raise Failure(f"{what}: the command {'did not run' if runs else 'ran'}")
+        tmux.keys("Space")
+        wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn Space", "text")), f"{what}: the repaint")
+        print(f"ok {what}: the command {'runs' if runs else 'does not run'}")
+
+
+def test_everyday(selfdoc, documents, tmux, work):
+    w = work
+    for name, script in (("manual", ""), ("manual", "PgDn Down Down"), ("sample", "F2")):
+        what = f"80 x 24, {name} [{script}]"
+        clear_marks(work)
+        start_shell(tmux, work, 80, 24)
+        shell_line(tmux, f"printf '\\033]2;the shell title\\033\\\\'; {selfdoc} view {documents[name]}; "
+                         f"echo $? > {w}/rc; echo VIEWER-DONE")
+        first = rows_of(play(selfdoc, documents[name], "", "text"))
+        wait_for_screen(tmux, first[1:] + [""], what + " first screen")
+        type_script(tmux, script)
+        played = rows_of(play(selfdoc, documents[name], script, "text"))
+        wait_for_screen(tmux, played[1:] + [""], what)
+        title = wait_for(lambda: tmux.show("#{pane_title}"), what + ": the pane title")
+        if title != played[0].strip():
+            raise Failure(f"{what}: pane title {title!r}, the title bar reads {played[0].strip()!r}")
+        tmux.keys("Escape")
+        wait_for(lambda: os.path.exists(os.path.join(w, "rc")), what + ": the shell after Esc")
+        if tmux.show("#{pane_title}") != "the shell title" or read_mark(work, "rc") != "0":
+            raise Failure(f"{what}: after Esc the pane title is {tmux.show('#{pane_title}')!r}, "
+                          f"exit code {read_mark(work, 'rc')}")
+        print(f"ok {what}: rows 1 to 24, the title in the pane title and back")
+
+    for width, height in ((79, 24), (80, 23)):
+        clear_marks(work)
+        start_shell(tmux, work, width, height)
+        shell_line(tmux, f"{selfdoc} view {documents['sample']}; echo $? > {w}/rc; echo VIEWER-DONE")
+        wait_for(lambda: f"needs 80\u00d724, have {width}\u00d7{height}" in tmux.capture(), "the too-small notice")
+        tmux.literal("q")
+        wait_for(lambda: os.path.exists(os.path.join(w, "rc")), f"{width} x {height}: q leaves the notice")
+        if read_mark(work, "rc") != "0":
+            raise Failure(f"{width} x {height}: q at the notice gives exit code {read_mark(work, 'rc')}")
+        print(f"ok {width} x {height}: the notice, and q leaves it")
+
+    clear_marks(work)
+    start_shell(tmux, work)
+    shell_line(tmux, f"TERM=dumb {selfdoc} view {documents['sample']}; echo rc=$?")
+    wait_for(lambda: "rc=2" in tmux.capture(), "TERM=dumb refused with exit code 2")
+    if "cannot place the cursor" not in tmux.capture():
+        raise Failure("TERM=dumb: no message says why: " + tmux.capture())
+    print("ok TERM=dumb is refused with a message and exit code 2")
+
+    tmux.start(f"env NO_COLOR=1 {selfdoc} view {documents['sample']}; sleep 600")
+    wait_for_screen(tmux, rows_of(play(selfdoc, documents["sample"], "", "text")), "NO_COLOR first screen")
+    captured = tmux.capture(escapes=True)
+    colours = [p for sgr in SGR.findall(captured) for p in sgr.split(";") if p and int(p) not in (39, 49) and (30 <= int(p) <= 49 or int(p) >= 90)]
+    if colours:
+        raise Failure(f"NO_COLOR: colour SGR {sorted(set(colours))} in the pane")
+    status = captured.split("\n")[24]
+    if "\x1b[7m" not in status and ";7m" not in status:
+        raise Failure(f"NO_COLOR: the status bar is not in reverse: {status!r}")
+    print("ok NO_COLOR shows the monochrome look")
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene"):
+    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec", "everyday"):
         print(__doc__)
         return 2
     selfdoc, source, part = sys.argv[1:]
+    selfdoc = os.path.abspath(selfdoc)
     if not shutil.which("tmux"):
         print("tmux is not installed: skipped")
         return SKIP
@@ -389,6 +579,12 @@ def main():
         documents = pack(selfdoc, source, work)
         if part == "screens":
             test_screens(selfdoc, documents, tmux)
+        elif part == "signals":
+            test_signals(selfdoc, documents, tmux, work)
+        elif part == "comspec":
+            test_comspec(selfdoc, tmux, work)
+        elif part == "everyday":
+            test_everyday(selfdoc, documents, tmux, work)
         else:
             test_hygiene(selfdoc, documents, tmux, work)
     except Failure as failure:

@@ -35,9 +35,10 @@ protected:
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // selfdoc with these arguments, standard input empty.
-    Outcome run(const std::vector<std::string>& args) const {
-        std::string command = quoted(SELFDOC_BINARY);
+    // selfdoc with these arguments, standard input empty; `before` is shell text put in
+    // front of the command (a ulimit, a trap, a timeout).
+    Outcome run(const std::vector<std::string>& args, const std::string& before = "") const {
+        std::string command = before + quoted(SELFDOC_BINARY);
         for (const std::string& arg : args) command += " " + quoted(arg);
         command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
         const int status = std::system(command.c_str());

@@ -126,8 +126,8 @@ TEST_F(VirtualPcDos, PrinterDevicesAreCapturedByteStreams) {
     EXPECT_EQ(deviceText(DosDevice::lpt1), "one\r\nthree");
     EXPECT_EQ(deviceText(DosDevice::lpt2), "twofourfive");
     EXPECT_TRUE(std::filesystem::is_empty(directory));
-    EXPECT_TRUE(writeOut("CON", "Hi"));  // the console is the screen
-    EXPECT_EQ(pc->cell(0, 0).character, 'H');
+    EXPECT_FALSE(writeOut("CON", "Hi"));  // no device of that name: the screen is not written by name
+    EXPECT_EQ(pc->trace().back(), "3Dh open \"CON\" access 2 -> refused: file not found (2)");
 }
 
 TEST_F(VirtualPcDos, WriteOfNothingCutsTheFileAndBadHandlesAreRefused) {

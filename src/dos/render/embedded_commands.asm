@@ -3,7 +3,7 @@
 
 ; runEmbeddedCommand: SI at the '/' of "~/". Returns SI where the line goes on, in the same
 ; column; or leaves the page for a continuation point, or ends the program. Uses AX, BX, CX,
-; DX, DI; keeps BP.
+; DX, DI; keeps BP. At most maxNestedScrolls scrolls of "~/U" and "~/D" nest.
 runEmbeddedCommand:
     inc si                      ; the '/'
     lodsb                       ; the letter, whatever it is
@@ -43,21 +43,29 @@ runEmbeddedCommand:
     mov bh, pendingMotion >> 8
     mov [bx], ah
     ret
-; The page is left whatever the scroll does, so nothing on the stack is wanted again: it
-; starts afresh, and a line drawn by the scroll that scrolls again does not go one level
-; deeper. A document with "~/D" on every line would else run the stack into the data below.
+; Whatever the scroll does, the drawing that holds the command is abandoned: the stack is
+; given back first, so a run of lines that each scroll on nests no deeper than one line.
 .up:
-    mov sp, loopStack
-    call scrollBackOneLine
-    jmp fullRedisplayPoint
+    mov bx, scrollBackOneLine
+    jmp .nestedScroll
 .down:
+    mov bx, scrollForwardOneLine
+.nestedScroll:
+    ; The line that comes in may scroll again, inside this drawing: past maxNestedScrolls
+    ; the command scrolls no more, as when the view cannot move.
+    cmp byte [nestedScrolls], maxNestedScrolls
+    jae .redisplay
+    inc byte [nestedScrolls]
     mov sp, loopStack
-    call scrollForwardOneLine
+    call bx
+.redisplay:
+    mov byte [nestedScrolls], 0 ; every drawing that nested is left
     jmp fullRedisplayPoint
 .run:
     call runCommand
     jc quitViewer               ; Esc answered a command the document runs again and again
 .top:
+    mov byte [nestedScrolls], 0
     jmp goToTop
 .title:
     mov di, titleBar
@@ -90,6 +98,9 @@ flagCommands:
     db 'P', keysLocked & 0xFF, 1
     db 'R', keysLocked & 0xFF, 0
 flagCommandsEnd:
+%if (pendingMotion >> 8) != (keysLocked >> 8) || (quitRequested >> 8) != (outputHidden >> 8) || (pendingMotion >> 8) != (quitRequested >> 8)
+    %error "the flags of the embedded commands no longer share one page"
+%endif
 
 ; setBarText ("~/H", "~/F"): DI = the bar, CX = the cells blanked first. Without a '{' the
 ; byte after the letter is dropped and the bar waits for its next drawing. Out ZF set when a
@@ -144,4 +155,12 @@ searchForText:
     stosb
 .search:
     inc word [topLine]
+    mov byte [nestedScrolls], 0
     jmp startSearch
+
+; "~/U" and "~/D" that are scrolling, one inside the drawing of the line the other brought
+; in. A scroll nests in the one before it and never resumes the drawing it came from, so
+; every command that leaves a drawing ends them all.
+maxNestedScrolls equ 64
+nestedScrolls:
+    db 0

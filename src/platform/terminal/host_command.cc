@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::size_t environmentLimit = 32768;
+constexpr std::string_view comspecSetting = "COMSPEC=";
 
 std::string cp437ToHost(std::span<const std::uint8_t> bytes) {
     std::string out;
@@ -48,42 +50,23 @@ std::vector<std::string> commandArguments(std::span<const std::uint8_t> programP
 
 std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
     std::vector<std::uint8_t> block;
-    auto add = [&block](std::string_view setting) {
-        if (block.size() + setting.size() + 2 > environmentLimit) return;
-        block.insert(block.end(), setting.begin(), setting.end());
-        block.push_back(0);
-    };
-    if (environment) {
-        for (char** entry = environment; *entry; ++entry) {
-            if (std::string_view(*entry).starts_with("COMSPEC=")) add(*entry);
+    for (char** entry = environment; entry && *entry; ++entry) {
+        const std::string_view setting(*entry);
+        if (!setting.starts_with(comspecSetting)) continue;
+        // The first COMSPEC is the one getenv and the shell see.
+        const std::string path(setting.substr(comspecSetting.size()));
+        struct stat status {};
+        const bool runnable = path.starts_with('/') && setting.size() + 2 <= environmentLimit &&
+                              ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+                              ::access(path.c_str(), X_OK) == 0;
+        if (runnable) {
+            block.insert(block.end(), setting.begin(), setting.end());
+            block.push_back(0);
         }
-        for (char** entry = environment; *entry; ++entry) {
-            const std::string_view setting(*entry);
-            if (!setting.starts_with("COMSPEC=") && setting.find('=') != std::string_view::npos) add(setting);
-        }
+        break;
     }
     block.push_back(0);
     return block;
-}
-
-std::optional<std::string> findOnPath(std::string_view name) {
-    if (name.find('/') != std::string_view::npos) {
-        const std::string path(name);
-        if (access(path.c_str(), X_OK) == 0) return path;
-        return std::nullopt;
-    }
-    const char* path = std::getenv("PATH");
-    std::string_view directories = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        const std::size_t colon = directories.find(':');
-        std::string directory(directories.substr(0, colon));
-        if (directory.empty()) directory = ".";
-        const std::string candidate = directory + "/" + std::string(name);
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (colon == std::string_view::npos) break;
-        directories.remove_prefix(colon + 1);
-    }
-    return std::nullopt;
 }
 
 std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment, int standardInput,

@@ -20,13 +20,11 @@ namespace selfdoc {
 std::vector<std::string> commandArguments(std::span<const std::uint8_t> programPath,
                                           std::span<const std::uint8_t> commandTail);
 
-// The DOS environment block of the process environment: "NAME=value" strings, each ended
-// by NUL, then one more NUL, at most 32 KB. COMSPEC comes first, so that a program that
-// searches only the start of the block finds it.
+// The DOS environment block the terminal hands a document: "COMSPEC=path" and its NUL when
+// the process environment sets COMSPEC, by that exact name, to the absolute path of an
+// executable regular file; then the closing NUL. Nothing else of the environment goes in, so
+// no other variable can name the interpreter and a relative name runs nothing.
 std::vector<std::uint8_t> hostEnvironmentBlock(char** environment);
-
-// The full path of an executable found on PATH.
-std::optional<std::string> findOnPath(std::string_view name);
 
 // Starts a program with the default signal dispositions and no signal blocked. With
 // `standardInput` >= 0 it reads that descriptor; `quiet` sends its output to /dev/null.

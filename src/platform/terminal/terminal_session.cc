@@ -24,15 +24,23 @@ volatile std::sig_atomic_t gHungUp = 0;
 volatile std::sig_atomic_t gRestoreLength = 0;
 int gInput = -1;
 int gOutput = -1;
+// The terminal opened once more, without blocking, for the handlers' last words: a terminal
+// that takes no output (gone, or not read) then loses them instead of holding the process.
+int gRestoreOutput = -1;
 int gWakeRead = -1;
 int gWakeWrite = -1;
 termios gSaved{};
 char gRestore[256];
 alignas(16) char gAlternateStack[1 << 16];
 
-constexpr std::array<int, 8> fatalSignals = {SIGTERM, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Faults come from the program itself: they are caught even where they were ignored before.
+constexpr std::array<int, 5> faultSignals = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the process (the real-time ones as well).
+constexpr std::array endingSignals = {SIGTERM, SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGXCPU, SIGXFSZ, SIGSTKFLT, SIGIO,   SIGPWR,  SIGSYS,  SIGTRAP};
 constexpr std::array<int, 5> noteSignals = {SIGHUP, SIGWINCH, SIGCONT, SIGTSTP, SIGPIPE};
-struct sigaction gPrevious[fatalSignals.size() + noteSignals.size()];
+struct sigaction gPrevious[NSIG];
+bool gInstalled[NSIG];
 std::terminate_handler gPreviousTerminate = nullptr;
 
 void wake() {
@@ -43,18 +51,32 @@ void wake() {
 }
 
 // Only async-signal-safe calls from here on.
-void restoreTerminal(bool writeSequence) {
+void writeRestoreSequence(int output) {
+    const std::size_t length = static_cast<std::size_t>(gRestoreLength);
+    std::size_t done = 0;
+    int waits = 0;
+    while (done < length) {
+        const ssize_t n = ::write(output, gRestore + done, length - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && waits++ < 5) {
+            pollfd out{output, POLLOUT, 0};
+            poll(&out, 1, 100);
+            continue;
+        }
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// `mayBlock`: without the non-blocking descriptor, the sequence may still go the ordinary
+// way, which waits for a terminal that does not read.
+void restoreTerminal(bool mayBlock) {
     if (!gActive) return;
     gActive = 0;
-    if (writeSequence) {
-        const std::size_t length = static_cast<std::size_t>(gRestoreLength);
-        std::size_t done = 0;
-        while (done < length) {
-            const ssize_t n = ::write(gOutput, gRestore + done, length - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+    if (gRestoreOutput >= 0) {
+        writeRestoreSequence(gRestoreOutput);
+    } else if (mayBlock) {
+        writeRestoreSequence(gOutput);
     }
     tcsetattr(gInput, TCSANOW, &gSaved);
 }
@@ -71,9 +93,9 @@ extern "C" void onNoteSignal(int signal) {
     const int savedErrno = errno;
     switch (signal) {
     case SIGHUP:
-        // The terminal is gone: nothing is written to it.
-        restoreTerminal(false);
+        // The terminal may be gone: what still reaches it is handed back, without waiting.
         gHungUp = 1;
+        restoreTerminal(false);
         break;
     case SIGWINCH: gResized = 1; break;
     case SIGCONT: gContinued = 1; break;
@@ -89,33 +111,48 @@ extern "C" void onNoteSignal(int signal) {
     std::abort();
 }
 
+void install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    gInstalled[signal] = sigaction(signal, &action, &gPrevious[signal]) == 0;
+}
+
+// A signal that ends the process but was ignored when the program started stays ignored,
+// as the shell or nohup meant it; nothing then needs restoring for it.
+bool ignoredOnEntry(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void installHandlers() {
     stack_t stack{};
     stack.ss_sp = gAlternateStack;
     stack.ss_size = sizeof gAlternateStack;
     sigaltstack(&stack, nullptr);
-    std::size_t slot = 0;
-    for (int signal : fatalSignals) {
-        struct sigaction action {};
-        action.sa_handler = onFatalSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-        sigaction(signal, &action, &gPrevious[slot++]);
+    // The handler is reset on entry and not blocked, so that raising the signal again ends
+    // the process as the signal would have.
+    constexpr int ending = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+    for (int signal : faultSignals) install(signal, onFatalSignal, ending);
+    for (int signal : endingSignals) {
+        if (!ignoredOnEntry(signal)) install(signal, onFatalSignal, ending);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        if (!ignoredOnEntry(signal)) install(signal, onFatalSignal, ending);
     }
     for (int signal : noteSignals) {
-        struct sigaction action {};
-        action.sa_handler = signal == SIGPIPE ? SIG_IGN : onNoteSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART | (signal == SIGHUP ? SA_RESETHAND : 0);
-        sigaction(signal, &action, &gPrevious[slot++]);
+        if (signal == SIGHUP && ignoredOnEntry(signal)) continue;
+        install(signal, signal == SIGPIPE ? SIG_IGN : onNoteSignal, SA_RESTART | (signal == SIGHUP ? SA_RESETHAND : 0));
     }
     gPreviousTerminate = std::set_terminate(onTerminate);
 }
 
 void removeHandlers() {
-    std::size_t slot = 0;
-    for (int signal : fatalSignals) sigaction(signal, &gPrevious[slot++], nullptr);
-    for (int signal : noteSignals) sigaction(signal, &gPrevious[slot++], nullptr);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        if (gInstalled[signal]) sigaction(signal, &gPrevious[signal], nullptr);
+        gInstalled[signal] = false;
+    }
     std::set_terminate(gPreviousTerminate);
     stack_t stack{};
     stack.ss_flags = SS_DISABLE;
@@ -132,6 +169,10 @@ TerminalSession::TerminalSession(int input, int output, TerminalModes modes)
     gSaved = saved_;
     gInput = input_;
     gOutput = output_;
+    char name[256];
+    if (ttyname_r(output_, name, sizeof name) == 0) {
+        gRestoreOutput = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) == 0) {
         gWakeRead = pipeEnds[0];
@@ -155,10 +196,16 @@ TerminalSession::~TerminalSession() {
         close(gWakeWrite);
         gWakeRead = gWakeWrite = -1;
     }
+    if (gRestoreOutput >= 0) {
+        close(gRestoreOutput);
+        gRestoreOutput = -1;
+    }
 }
 
 bool TerminalSession::write(std::string_view bytes) {
     while (!bytes.empty()) {
+        // After a hang-up the terminal has been handed back: nothing more goes to it.
+        if (gHungUp) return false;
         const ssize_t n = ::write(output_, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
@@ -202,6 +249,7 @@ void TerminalSession::enterModes() {
     out += modes_.alternateScreen ? "\x1B[?1049h" : "\x1B[0m\x1B[H\x1B[2J";
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
+    if (modes_.windowTitle) out += "\x1B[22;0t";
     write(out);
     publishRestore();
 }
@@ -211,6 +259,7 @@ std::string TerminalSession::leaveModes(bool leaveScreen) const {
     if (modes_.synchronizedOutput) out += "\x1B[?2026l";
     if (modes_.kittyKeyboard) out += "\x1B[<u";
     if (modes_.metaSendsEscape) out += "\x1B[?1036r";
+    if (modes_.windowTitle) out += "\x1B[23;0t";
     out += "\x1B[r\x1B[0m\x1B[?25h";
     if (leaveScreen) out += modes_.alternateScreen ? "\x1B[?1049l" : "\x1B[H\x1B[2J";
     return out;
@@ -228,6 +277,8 @@ void TerminalSession::setModes(TerminalModes modes) {
     std::string out;
     if (modes_.kittyKeyboard && !modes.kittyKeyboard) out += "\x1B[<u";
     if (!modes_.kittyKeyboard && modes.kittyKeyboard) out += "\x1B[>1u";
+    if (modes_.windowTitle && !modes.windowTitle) out += "\x1B[23;0t";
+    if (!modes_.windowTitle && modes.windowTitle) out += "\x1B[22;0t";
     modes_ = modes;
     write(out);
     publishRestore();
@@ -273,6 +324,7 @@ void TerminalSession::takeBack() {
     std::string out;
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
+    if (modes_.windowTitle) out += "\x1B[22;0t";
     write(out);
     publishRestore();
 }

@@ -1,0 +1,201 @@
+// What selfdoc reads and writes when it is handed the wrong kind of file: devices, FIFOs and
+// endless files are refused at once; an output never replaces its input, a device or a
+// directory, and a failed write leaves the old file whole.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "selfdoc_binary_fixture.hh"
+
+namespace selfdoc {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// A FIFO that nobody writes would hold a blocking open for good: the timeout turns such a
+// hang into a failure.
+const std::string hangGuard = "timeout 20 ";
+
+class FileSafety : public SelfdocBinaryTest {
+protected:
+    void SetUp() override {
+        SelfdocBinaryTest::SetUp();
+        write("text.txt", "one\ntwo\n");
+        ASSERT_EQ(run({"pack", path("text.txt"), "-o", path("doc.sdx")}).exitCode, 0);
+    }
+
+    // A file of `size` zero bytes that takes no room on the disk.
+    std::string sparse(const std::string& name, std::uintmax_t size) const {
+        write(name, "");
+        fs::resize_file(path(name), size);
+        return path(name);
+    }
+
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().filename().string().starts_with(".selfdoc-")) names.push_back(entry.path().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = sparse("huge", std::uintmax_t{8} << 30);
+    const std::string textPastLimit = sparse("text-past-limit", (std::uintmax_t{4} << 20) + 1);
+    const std::string keysPastLimit = sparse("keys-past-limit", (std::uintmax_t{1} << 20) + 1);
+    const std::string device = "is a character device, not a regular file";
+    const std::string fifoKind = "is a FIFO, not a regular file";
+    const std::string hugePackage = "too large: 8589934592 bytes; a self-displaying file has at most 65344";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    std::vector<Case> cases;
+    for (const std::string command : {"info", "extract", "play", "view"}) {
+        cases.push_back({{command, "/dev/zero"}, "/dev/zero: " + device});
+        cases.push_back({{command, fifo}, fifo + ": " + fifoKind});
+        cases.push_back({{command, huge}, huge + ": " + hugePackage});
+        cases.push_back({{command, dir_.string()}, dir_.string() + ": is a directory"});
+    }
+    cases.push_back({{"pack", "/dev/zero", "-o", path("out")}, "/dev/zero: " + device});
+    cases.push_back({{"pack", textPastLimit, "-o", path("out")},
+                     textPastLimit + ": too large for a text to pack: more than 4194304 bytes"});
+    cases.push_back(
+        {{"pack", huge, "-o", path("out")}, huge + ": too large for a text to pack: more than 4194304 bytes"});
+    cases.push_back({{"pack", fifo, "-o", path("out")}, fifo + ": " + fifoKind});
+    cases.push_back({{"play", path("doc.sdx"), "--keys-file", "/dev/zero"}, "/dev/zero: " + device});
+    cases.push_back({{"play", path("doc.sdx"), "--keys-file", fifo}, fifo + ": " + fifoKind});
+    cases.push_back({{"play", path("doc.sdx"), "--keys-file", keysPastLimit},
+                     keysPastLimit + ": too large for a key script: more than 1048576 bytes"});
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args, hangGuard);
+        const std::string what = c.args[0] + " " + c.args[1] + (c.args.size() > 3 ? " " + c.args[3] : "");
+        EXPECT_EQ(r.exitCode, 2) << what << "\n" << r.err;
+        EXPECT_THAT(r.err, StartsWith("selfdoc: ")) << what;
+        EXPECT_THAT(r.err, HasSubstr(c.err)) << what;
+        EXPECT_EQ(r.out, "") << what;
+        EXPECT_FALSE(fs::exists(path("out"))) << what;
+    }
+    // Right at the bounds the file is read, and judged by what it holds.
+    fs::resize_file(textPastLimit, std::uintmax_t{4} << 20);
+    EXPECT_THAT(run({"pack", textPastLimit, "-o", path("out")}).err, HasSubstr("at most 58883 fit"));
+    write("keys-at-limit", std::string(std::size_t{1} << 20, ' '));
+    EXPECT_EQ(run({"play", path("doc.sdx"), "--keys-file", path("keys-at-limit")}).exitCode, 0);
+}
+
+TEST_F(FileSafety, ReadsTheDocumentADocumentProgramCarries) {
+    const Outcome packed = run({"pack", "--exe", path("text.txt"), "-o", path("doc")});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    const auto size = fs::file_size(path("doc"));
+    ASSERT_GT(size, 65344u);
+    EXPECT_THAT(run({"info", path("doc")}).out, HasSubstr("executable: " + std::to_string(size) + " bytes"));
+    EXPECT_EQ(run({"extract", path("doc")}).out, "one\r\ntwo\r\n");
+    EXPECT_EQ(run({"play", path("doc"), "--keys", "Esc"}).exitCode, 0);
+
+    // Cut short, the program's document is damaged.
+    fs::resize_file(path("doc"), size - 1);
+    const Outcome r = run({"info", path("doc")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: " + path("doc") + ": the document in this file is damaged\n");
+}
+
+TEST_F(FileSafety, RefusesAnOutputThatIsTheInputADeviceOrADirectory) {
+    const auto document = readBytes(path("doc.sdx"));
+    fs::create_symlink(path("text.txt"), path("link-to-text"));
+    fs::create_hard_link(path("doc.sdx"), path("doc-again.sdx"));
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct stat nullBefore {};
+    ASSERT_EQ(::stat("/dev/null", &nullBefore), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"pack", path("text.txt"), "-o", path("text.txt")}, path("text.txt") + ": is the file being read"},
+        {{"pack", path("text.txt"), "--exe", "-o", path("text.txt")}, path("text.txt") + ": is the file being read"},
+        {{"pack", path("text.txt"), "-o", path("link-to-text")}, path("link-to-text") + ": is the file being read"},
+        {{"extract", path("doc.sdx"), "-o", path("doc.sdx")}, path("doc.sdx") + ": is the file being read"},
+        {{"extract", path("doc.sdx"), "-o", path("doc-again.sdx")}, path("doc-again.sdx") + ": is the file being read"},
+        {{"pack", path("text.txt"), "-o", "/dev/full"}, "/dev/full: is a character device, not a regular file"},
+        {{"extract", path("doc.sdx"), "-o", "/dev/full"}, "/dev/full: is a character device, not a regular file"},
+        {{"pack", path("text.txt"), "--exe", "-o", "/dev/null"},
+         "/dev/null: is a character device, not a regular file"},
+        {{"pack", path("text.txt"), "-o", fifo}, fifo + ": is a FIFO, not a regular file"},
+        {{"pack", path("text.txt"), "-o", dir_.string()}, dir_.string() + ": is a directory"},
+        {{"extract", path("doc.sdx"), "-o", dir_.string()}, dir_.string() + ": is a directory"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args, hangGuard);
+        EXPECT_EQ(r.exitCode, 2) << c.err;
+        EXPECT_EQ(r.err, "selfdoc: " + c.err + (c.err.ends_with("being read") ? "; give another output" : "") + "\n");
+    }
+    EXPECT_EQ(readText(path("text.txt")), "one\ntwo\n");
+    EXPECT_EQ(readBytes(path("doc.sdx")), document);
+    EXPECT_TRUE(fs::is_symlink(path("link-to-text")));
+    struct stat nullAfter {};
+    ASSERT_EQ(::stat("/dev/null", &nullAfter), 0);
+    EXPECT_EQ(nullAfter.st_mode, nullBefore.st_mode);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FileSafety, AFailedWriteLeavesTheOldOutputWhole) {
+    write("old.sdx", "the old output\n");
+    // 4 blocks of 512 bytes: less than any self-displaying file. With SIGXFSZ ignored, the
+    // write past the limit fails instead of ending the process.
+    const std::string smallDisk = "ulimit -f 4; trap '' XFSZ; ";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"pack", path("text.txt"), "-o", path("old.sdx")},
+          std::vector<std::string>{"pack", path("text.txt"), "--exe", "-o", path("old.sdx")}}) {
+        const Outcome r = run(args, smallDisk);
+        EXPECT_EQ(r.exitCode, 2) << args[2];
+        EXPECT_EQ(r.err, "selfdoc: " + path("old.sdx") + ": cannot write: File too large\n");
+        EXPECT_EQ(readText(path("old.sdx")), "the old output\n");
+        EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    }
+    write("doc.txt", std::string(4096, 'x') + "\n");
+    ASSERT_EQ(run({"pack", path("doc.txt"), "-o", path("big.sdx")}).exitCode, 0);
+    const Outcome r = run({"extract", path("big.sdx"), "-o", path("old.sdx")}, smallDisk);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(readText(path("old.sdx")), "the old output\n");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FileSafety, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+    write("kept.sdx", "old\n");
+    fs::permissions(path("kept.sdx"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(run({"pack", path("text.txt"), "-o", path("kept.sdx")}).exitCode, 0);
+    EXPECT_EQ(fs::status(path("kept.sdx")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(readBytes(path("kept.sdx")), readBytes(path("doc.sdx")));
+
+    // --exe adds the execute bits that the read bits allow, on the new file alone.
+    ASSERT_EQ(run({"pack", path("text.txt"), "--exe", "-o", path("kept.sdx")}, "umask 022; ").exitCode, 0);
+    EXPECT_EQ(fs::status(path("kept.sdx")).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(run({"pack", path("text.txt"), "--exe", "-o", path("new")}, "umask 022; ").exitCode, 0);
+    EXPECT_EQ(fs::status(path("new")).permissions(), fs::perms::owner_all | fs::perms::group_read |
+                                                         fs::perms::group_exec | fs::perms::others_read |
+                                                         fs::perms::others_exec);
+
+    fs::create_directory(path("sub"));
+    write("sub/target.txt", "old\n");
+    fs::create_symlink(path("sub/target.txt"), path("link.txt"));
+    ASSERT_EQ(run({"extract", path("doc.sdx"), "-o", path("link.txt")}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
+    EXPECT_EQ(readText(path("sub/target.txt")), "one\r\ntwo\r\n");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace selfdoc

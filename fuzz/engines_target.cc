@@ -224,11 +224,19 @@ bool onAdapterFields(const ImagePatch& patch) {
     return patch.address >= layout::videoSegment && patch.address < layout::crtStatusPort + 2;
 }
 
+// The S key and Ins switch the output path and the insert mode between 0 and 1 only. The C++
+// engine takes any other byte for 1, the image's switch flips its lowest bit: a patch there
+// gives the value that the viewer could hold.
+void asSwitch(ImagePatch& patch) {
+    if (patch.address == layout::outputPath || patch.address == layout::insertMode) patch.value = patch.value != 0;
+}
+
 }  // namespace
 
 void enginesTarget(std::span<const std::uint8_t> input) {
     ViewerInput split = splitViewerInput(input);
     std::erase_if(split.imagePatches, onAdapterFields);
+    std::for_each(split.imagePatches.begin(), split.imagePatches.end(), asSwitch);
     std::optional<DocumentPackage> forNative = loadedDocument(split);
     if (!forNative) return;
     std::optional<DocumentPackage> forImage = loadedDocument(split);

@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""One DOSBox case: a document packed by selfdoc, run in DOSBox with keys typed ahead, and its
+last screen compared with `selfdoc play` of the same document and keys, on each engine.
+
+    run_case.py --selfdoc SELFDOC --tool DOSBOX_CASE_TOOL --helpers DIR --conf CONF
+                --build BUILD_DIR CASE_DIR
+
+DIR holds KEYS.COM and DUMP.COM. A case directory holds:
+  doc       the document text, code page 437 bytes; or
+  package   the name of a self-displaying file the build made (CATALOG.EXE), run as it is
+  title     the title, one line (default: Test)
+  keys      the key script; it must end the viewer (Esc or Q): DOSBox's screen is read
+            after the program has ended, and every key is waiting before it starts
+  args      more `selfdoc play` options, one per line (e.g. --env COMSPEC=Z:\\COMMAND.COM)
+  files     names of files the run writes, one per line: each must be written by both, equal
+  dos/      files DOSBox's run must leave on its drive C:, with exactly this content
+
+In DOSBox the batch file RUN.BAT runs KEYS.COM (the key words), the document, then DUMP.COM,
+which writes text memory, cursor, video mode and the document's exit code. Exit status 0 when
+everything agrees, 1 on a difference, 2 on bad use, 77 (skipped) when dosbox is missing.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+SKIP = 77
+DOSBOX_SECONDS = 30
+ENGINES_TRIED = ("native", "image")
+SHOWN_ROWS = 4
+
+
+class Failure(Exception):
+    pass
+
+
+def read_lines(path):
+    return [line.strip() for line in path.read_text(encoding="utf-8").splitlines() if line.strip()]
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, **kwargs)
+
+
+def engines(selfdoc):
+    """The engines `selfdoc play` offers, as its help names them."""
+    help_text = run([selfdoc, "play", "--help"], text=True).stdout
+    if "--engine" not in help_text:
+        return [None]
+    return [engine for engine in ENGINES_TRIED if engine in help_text]
+
+
+def dosbox_run(args, drive, home):
+    environment = dict(os.environ, HOME=str(home), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    environment.pop("DISPLAY", None)
+    command = ["timeout", "-k", "5", str(DOSBOX_SECONDS), "dosbox", "-conf", args.conf,
+               "-c", f"mount c {drive}", "-c", "c:", "-c", "call RUN.BAT", "-c", "exit"]
+    result = run(command, env=environment, text=True, errors="replace")
+    if result.returncode == 124:
+        raise Failure(f"DOSBox did not end within {DOSBOX_SECONDS} s (the viewer still waits for a key?)")
+    if result.returncode != 0:
+        raise Failure(f"DOSBox exited {result.returncode}: {result.stderr[-2000:]}")
+
+
+def dump_of(args, path):
+    result = run([args.tool, "screen", str(path)], text=True)
+    if result.returncode != 0:
+        raise Failure(result.stderr.strip())
+    return json.loads(result.stdout)
+
+
+def compare_screens(name, dos, played):
+    problems = []
+    if played.get("ended") != "quit":
+        problems.append(f"selfdoc play ended by {played.get('ended')!r}, not by quitting: the keys must end the viewer")
+    for field in ("mode", "cursor", "exit"):
+        if dos[field] != played[field]:
+            problems.append(f"{field}: DOSBox {dos[field]}, {name} {played[field]}")
+    for field in ("rows", "attrs"):
+        differing = [row for row, (ours, theirs) in enumerate(zip(dos[field], played[field])) if ours != theirs]
+        if len(differing) > SHOWN_ROWS:
+            problems.append(f"{field}: {len(differing)} rows differ, the first {SHOWN_ROWS} follow")
+        for row in differing[:SHOWN_ROWS]:
+            ours, theirs = dos[field][row], played[field][row]
+            column = next(i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b)
+            problems.append(f"{field} row {row}, from column {column}:\n"
+                            f"  DOSBox   |{ours}|\n  {name:<8} |{theirs}|\n"
+                            f"            {' ' * column}^")
+    return problems
+
+
+def find_file(directory, name):
+    """A file by its DOS name: DOS and the host may store it in another case."""
+    for entry in directory.iterdir():
+        if entry.name.upper() == name.upper() and entry.is_file():
+            return entry
+    return None
+
+
+def check_case(args, case, work):
+    title = (case / "title").read_text(encoding="utf-8").strip() if (case / "title").exists() else "Test"
+    play_args = read_lines(case / "args") if (case / "args").exists() else []
+    written = read_lines(case / "files") if (case / "files").exists() else []
+
+    drive = work / "c"
+    home = work / "home"
+    drive.mkdir()
+    home.mkdir()
+    package = drive / "DOC.EXE"
+    if (case / "package").exists():
+        shutil.copy(Path(args.build) / read_lines(case / "package")[0], package)
+    else:
+        packed = run([args.selfdoc, "pack", str(case / "doc"), "-o", str(package), "--title", title, "--cp437"],
+                     text=True)
+        if packed.returncode != 0:
+            raise Failure(f"selfdoc pack: {packed.stderr.strip()}")
+    keys = run([args.tool, "keys", str(case / "keys")], text=True)
+    if keys.returncode != 0:
+        raise Failure(keys.stderr.strip())
+    for helper in ("KEYS.COM", "DUMP.COM"):
+        shutil.copy(Path(args.helpers) / helper, drive / helper)
+    batch = ["@echo off", f"KEYS {keys.stdout.strip()}", "if errorlevel 1 goto end", "DOC.EXE",
+             "DUMP SCREEN.BIN", ":end"]
+    (drive / "RUN.BAT").write_bytes("\r\n".join(batch).encode("ascii") + b"\r\n")
+    before = {entry.name for entry in drive.iterdir()}
+
+    dosbox_run(args, drive, home)
+    if not (drive / "SCREEN.BIN").exists():
+        raise Failure("DOSBox left no screen dump: KEYS.COM or the document failed")
+    dos = dump_of(args, drive / "SCREEN.BIN")
+    if dos["termination"] != 0:
+        raise Failure(f"the document ended abnormally in DOSBox (DOS termination type {dos['termination']})")
+
+    problems = []
+    for name, expected in sorted((p.name, p.read_bytes()) for p in (case / "dos").iterdir()) \
+            if (case / "dos").is_dir() else []:
+        found = find_file(drive, name)
+        if found is None:
+            problems.append(f"DOSBox's run left no {name}")
+        elif found.read_bytes() != expected:
+            problems.append(f"{name} in DOSBox: {found.read_bytes()!r}, expected {expected!r}")
+
+    for engine in engines(args.selfdoc):
+        label = engine or "selfdoc"
+        directory = work / f"play-{label}"
+        directory.mkdir()
+        command = [args.selfdoc, "play", str(package), "--keys-file", str(case / "keys"), "--screen", "json",
+                   "--dir", str(directory), *play_args]
+        if engine:
+            command += ["--engine", engine]
+        played = run(command, text=True)
+        if played.returncode not in (0,):
+            raise Failure(f"selfdoc play ({label}) exited {played.returncode}: {played.stderr.strip()}")
+        problems += compare_screens(label, dos, json.loads(played.stdout))
+        for name in written:
+            ours, theirs = find_file(drive, name), find_file(directory, name)
+            if ours is None or theirs is None:
+                problems.append(f"{name}: written by DOSBox {ours is not None}, by {label} {theirs is not None}")
+            elif ours.read_bytes() != theirs.read_bytes():
+                problems.append(f"{name}: DOSBox wrote {len(ours.read_bytes())} bytes, {label} "
+                                f"{len(theirs.read_bytes())}, not the same")
+    unexpected = {entry.name for entry in drive.iterdir()} - before - {"SCREEN.BIN"} - {n.upper() for n in written}
+    unexpected -= {p.name.upper() for p in (case / "dos").iterdir()} if (case / "dos").is_dir() else set()
+    if unexpected:
+        problems.append(f"DOSBox's run left files no case names: {sorted(unexpected)}")
+    if problems:
+        raise Failure("\n".join(problems))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    for option in ("--selfdoc", "--tool", "--helpers", "--conf", "--build"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("case")
+    args = parser.parse_args()
+    case = Path(args.case)
+    if not shutil.which("dosbox"):
+        print("dosbox is not installed (Debian package dosbox): skipped")
+        return SKIP
+    work = Path(tempfile.mkdtemp(prefix="selfdoc-dosbox-"))
+    try:
+        check_case(args, case, work)
+    except Failure as failure:
+        print(f"FAIL {case.name}:\n{failure}")
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"ok {case.name}: DOSBox's screen equals selfdoc play's ({', '.join(e or 'selfdoc' for e in engines(args.selfdoc))})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,32 @@
+# DOSBox cases: one CTest test per directory tests/dosbox/cases/<case>/. Each packs its
+# document, runs it in DOSBox with its keys typed ahead by KEYS.COM, reads the screen back
+# with DUMP.COM and compares it with `selfdoc play`. Skipped (77) when dosbox is missing.
+find_program(DOSBOX_NASM nasm REQUIRED)
+set(DOSBOX_HELPERS ${CMAKE_BINARY_DIR}/tests/dosbox)
+foreach(helper keys dump)
+  string(TOUPPER ${helper} upper)
+  add_custom_command(OUTPUT ${DOSBOX_HELPERS}/${upper}.COM
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DOSBOX_HELPERS}
+    COMMAND ${DOSBOX_NASM} -f bin -o ${DOSBOX_HELPERS}/${upper}.COM ${CMAKE_CURRENT_LIST_DIR}/${helper}.asm
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${helper}.asm
+    COMMENT "Assembling the DOSBox helper ${upper}.COM"
+    VERBATIM)
+endforeach()
+add_custom_target(dosbox_helpers ALL DEPENDS ${DOSBOX_HELPERS}/KEYS.COM ${DOSBOX_HELPERS}/DUMP.COM)
+
+add_executable(dosbox_case_tool ${CMAKE_CURRENT_LIST_DIR}/dosbox_case_tool.cc)
+target_link_libraries(dosbox_case_tool PRIVATE selfdoc_cli)
+
+# Cases that hang on timing or on keys typed later (automatic scrolling, the ~/W pause)
+# stay with the golden screens on the virtual PC: in DOSBox every key waits from the start.
+file(GLOB DOSBOX_CASE_KEYS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/cases/*/keys)
+foreach(keys ${DOSBOX_CASE_KEYS})
+  get_filename_component(case_dir ${keys} DIRECTORY)
+  get_filename_component(case_name ${case_dir} NAME)
+  add_test(NAME dosbox/${case_name}
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/run_case.py
+            --selfdoc $<TARGET_FILE:selfdoc> --tool $<TARGET_FILE:dosbox_case_tool>
+            --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf
+            --build ${CMAKE_BINARY_DIR} ${case_dir})
+  set_tests_properties(dosbox/${case_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox)
+endforeach()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""catalog and manual: the same program bytes as selfdoc, each with its own valid document."""
+"""catalog and manual: the same program bytes as selfdoc, each with its own valid document;
+CATALOG.EXE and MANUAL.EXE: the self-displaying files that they carry, byte for byte."""
 import struct
 import subprocess
 import sys
@@ -25,6 +26,9 @@ def main():
             sys.exit(f"{name}: its program bytes differ from selfdoc's")
         if package[:2] != b"MZ":
             sys.exit(f"{name}: the appended file is no self-displaying file")
+        dos_file = build / f"{name.upper()}.EXE"
+        if not dos_file.exists() or dos_file.read_bytes() != package:
+            sys.exit(f"{dos_file.name}: not the self-displaying file that {name} carries")
         info = subprocess.run([selfdoc, "info", str(build / name)], capture_output=True, text=True)
         if info.returncode != 0:
             sys.exit(f"{name}: selfdoc info failed: {info.stderr.strip()}")
@@ -37,7 +41,7 @@ def main():
             sys.exit(f"{name}: --help does not say what it is")
     if parts["catalog"][1] == parts["manual"][1]:
         sys.exit("catalog and manual carry the same document")
-    print("catalog and manual: same program, own documents, both valid")
+    print("catalog and manual: same program, own documents, both valid; the .EXE files are theirs")
 
 
 if __name__ == "__main__":

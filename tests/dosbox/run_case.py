@@ -7,6 +7,7 @@ last screen compared with `selfdoc play` of the same document and keys, on each 
 
 DIR holds KEYS.COM and DUMP.COM. A case directory holds:
   doc       the document text, code page 437 bytes; or
+  doc-from  a golden-screen case (a path below tests/) whose doc and title to take; or
   package   the name of a self-displaying file the build made (CATALOG.EXE), run as it is
   title     the title, one line (default: Test)
   keys      the key script; it must end the viewer (Esc or Q): DOSBox's screen is read
@@ -14,6 +15,7 @@ DIR holds KEYS.COM and DUMP.COM. A case directory holds:
   args      more `selfdoc play` options, one per line (e.g. --env COMSPEC=Z:\\COMMAND.COM)
   files     names of files the run writes, one per line: each must be written by both, equal
   dos/      files DOSBox's run must leave on its drive C:, with exactly this content
+  dosbox.conf  more DOSBox settings for this case, read after the common ones
 
 In DOSBox the batch file RUN.BAT runs KEYS.COM (the key words), the document, then DUMP.COM,
 which writes text memory, cursor, video mode and the document's exit code. Exit status 0 when
@@ -55,10 +57,13 @@ def engines(selfdoc):
     return [engine for engine in ENGINES_TRIED if engine in help_text]
 
 
-def dosbox_run(args, drive, home):
+def dosbox_run(args, case, drive, home):
     environment = dict(os.environ, HOME=str(home), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     environment.pop("DISPLAY", None)
-    command = ["timeout", "-k", "5", str(DOSBOX_SECONDS), "dosbox", "-conf", args.conf,
+    settings = ["-conf", args.conf]
+    if (case / "dosbox.conf").exists():
+        settings += ["-conf", str(case / "dosbox.conf")]
+    command = ["timeout", "-k", "5", str(DOSBOX_SECONDS), "dosbox", *settings,
                "-c", f"mount c {drive}", "-c", "c:", "-c", "call RUN.BAT", "-c", "exit"]
     result = run(command, env=environment, text=True, errors="replace")
     if result.returncode == 124:
@@ -103,7 +108,10 @@ def find_file(directory, name):
 
 
 def check_case(args, case, work):
-    title = (case / "title").read_text(encoding="utf-8").strip() if (case / "title").exists() else "Test"
+    source = case
+    if (case / "doc-from").exists():
+        source = Path(__file__).resolve().parents[1] / read_lines(case / "doc-from")[0]
+    title = (source / "title").read_text(encoding="utf-8").strip() if (source / "title").exists() else "Test"
     play_args = read_lines(case / "args") if (case / "args").exists() else []
     written = read_lines(case / "files") if (case / "files").exists() else []
 
@@ -115,13 +123,17 @@ def check_case(args, case, work):
     if (case / "package").exists():
         shutil.copy(Path(args.build) / read_lines(case / "package")[0], package)
     else:
-        packed = run([args.selfdoc, "pack", str(case / "doc"), "-o", str(package), "--title", title, "--cp437"],
+        packed = run([args.selfdoc, "pack", str(source / "doc"), "-o", str(package), "--title", title, "--cp437"],
                      text=True)
         if packed.returncode != 0:
             raise Failure(f"selfdoc pack: {packed.stderr.strip()}")
     keys = run([args.tool, "keys", str(case / "keys")], text=True)
     if keys.returncode != 0:
         raise Failure(keys.stderr.strip())
+    # DOSBox's keys all wait in the buffer before the document starts; so do play's, typed
+    # at tick 0. Keys typed only when the viewer waits for one would miss what the viewer
+    # sees when it looks at the keyboard without waiting (the repetition guard does).
+    typed_ahead = " ".join(f"wait:0 0x{word}" for word in keys.stdout.split())
     for helper in ("KEYS.COM", "DUMP.COM"):
         shutil.copy(Path(args.helpers) / helper, drive / helper)
     batch = ["@echo off", f"KEYS {keys.stdout.strip()}", "if errorlevel 1 goto end", "DOC.EXE",
@@ -129,7 +141,7 @@ def check_case(args, case, work):
     (drive / "RUN.BAT").write_bytes("\r\n".join(batch).encode("ascii") + b"\r\n")
     before = {entry.name for entry in drive.iterdir()}
 
-    dosbox_run(args, drive, home)
+    dosbox_run(args, case, drive, home)
     if not (drive / "SCREEN.BIN").exists():
         raise Failure("DOSBox left no screen dump: KEYS.COM or the document failed")
     dos = dump_of(args, drive / "SCREEN.BIN")
@@ -149,7 +161,7 @@ def check_case(args, case, work):
         label = engine or "selfdoc"
         directory = work / f"play-{label}"
         directory.mkdir()
-        command = [args.selfdoc, "play", str(package), "--keys-file", str(case / "keys"), "--screen", "json",
+        command = [args.selfdoc, "play", str(package), "--keys", typed_ahead, "--screen", "json",
                    "--dir", str(directory), *play_args]
         if engine:
             command += ["--engine", engine]

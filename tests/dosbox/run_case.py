@@ -136,14 +136,15 @@ def check_case(args, case, work):
     typed_ahead = " ".join(f"wait:0 0x{word}" for word in keys.stdout.split())
     for helper in ("KEYS.COM", "DUMP.COM"):
         shutil.copy(Path(args.helpers) / helper, drive / helper)
-    batch = ["@echo off", f"KEYS {keys.stdout.strip()}", "if errorlevel 1 goto end", "DOC.EXE",
+    batch = ["@echo off", f"KEYS {keys.stdout.strip()} > KEYS.LOG", "if errorlevel 1 goto end", "DOC.EXE",
              "DUMP SCREEN.BIN", ":end"]
     (drive / "RUN.BAT").write_bytes("\r\n".join(batch).encode("ascii") + b"\r\n")
     before = {entry.name for entry in drive.iterdir()}
 
     dosbox_run(args, case, drive, home)
     if not (drive / "SCREEN.BIN").exists():
-        raise Failure("DOSBox left no screen dump: KEYS.COM or the document failed")
+        said = (drive / "KEYS.LOG").read_text(errors="replace").strip() if (drive / "KEYS.LOG").exists() else ""
+        raise Failure(f"DOSBox left no screen dump: {said or 'the document did not end'}")
     dos = dump_of(args, drive / "SCREEN.BIN")
     if dos["termination"] != 0:
         raise Failure(f"the document ended abnormally in DOSBox (DOS termination type {dos['termination']})")
@@ -176,7 +177,7 @@ def check_case(args, case, work):
             elif ours.read_bytes() != theirs.read_bytes():
                 problems.append(f"{name}: DOSBox wrote {len(ours.read_bytes())} bytes, {label} "
                                 f"{len(theirs.read_bytes())}, not the same")
-    unexpected = {entry.name for entry in drive.iterdir()} - before - {"SCREEN.BIN"} - {n.upper() for n in written}
+    unexpected = {entry.name for entry in drive.iterdir()} - before - {"SCREEN.BIN", "KEYS.LOG"} - {n.upper() for n in written}
     unexpected -= {p.name.upper() for p in (case / "dos").iterdir()} if (case / "dos").is_dir() else set()
     if unexpected:
         problems.append(f"DOSBox's run left files no case names: {sorted(unexpected)}")

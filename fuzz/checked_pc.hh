@@ -2,9 +2,9 @@
 // A Pc that hands every call on to the virtual PC and first checks that the call stays on
 // the 80 x 25 screen: a cell written with INT 10h 09h or stored into video memory, and the
 // window of a scroll. The virtual PC drops what falls off the screen; this makes it a fault.
-// A file whose image holds other initial data than the viewer's (another video segment,
-// other messages that move the cursor) steers the viewer where it says, as on a PC; for it
-// the screen is not checked.
+// A run that starts from patched state (another video segment, a cell offset or a render row
+// the viewer sets on its own) steers the viewer where that state says, as on a PC; for it the
+// screen is not checked.
 
 #include "platform/forwarding_pc.hh"
 #include "platform/virtual_pc.hh"
@@ -13,7 +13,7 @@ namespace selfdoc::fuzz {
 
 class CheckedPc final : public ForwardingPc {
 public:
-    CheckedPc(VirtualPc& machine, bool ownImage) : ForwardingPc(machine), machine_(machine), checkScreen_(ownImage) {}
+    CheckedPc(VirtualPc& machine, bool unpatched) : ForwardingPc(machine), machine_(machine), checkScreen_(unpatched) {}
 
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;
     void scrollWindowDown(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

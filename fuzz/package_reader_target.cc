@@ -6,6 +6,7 @@
 
 #include "fuzz_targets.hh"
 #include "package/packer.hh"
+#include "package/viewer_image.hh"
 
 namespace selfdoc::fuzz {
 namespace {
@@ -36,8 +37,29 @@ void checkPackage(const DocumentPackage& package, std::span<const std::uint8_t> 
 
     const auto segment = package.segment().all();
     const auto image = file.subspan(layout::headerSize);
-    check(std::equal(image.begin(), image.end(), segment.begin() + layout::imageStart),
-          "the segment does not hold the file's image at 0x0100");
+    // Our own image at 0x0100 but for the title and the DocumentHeader, then the file's text
+    // and LineTable; the file's image counted byte by byte where it differs from ours.
+    const auto own = viewerImage();
+    std::uint32_t differing = 0;
+    for (std::uint32_t at = layout::imageStart; at < layout::textStart; ++at) {
+        const bool perDocument = (at >= layout::titleBar && at < layout::titleBar + layout::titleWidth) ||
+                                 (at >= layout::documentHeader && at < layout::documentHeader + 6);
+        const std::uint8_t fileByte = image[at - layout::imageStart];
+        const std::uint8_t ownByte = own[at - layout::imageStart];
+        if (!perDocument && fileByte != ownByte) ++differing;
+        if (segment[at] != (perDocument ? fileByte : ownByte)) {
+            checkFailed("the segment at " + hex(at) + " holds neither our image nor the file's per-document field");
+        }
+    }
+    std::uint32_t reported = 0;
+    for (const ImageItemDifference& item : package.foreignImage()) {
+        check(item.bytes > 0, "an item without a differing byte is reported");
+        reported += item.bytes;
+    }
+    check(reported == differing, "the bytes reported as foreign are not the bytes that differ from our image");
+    check(std::equal(image.begin() + (layout::textStart - layout::imageStart), image.end(),
+                     segment.begin() + layout::textStart),
+          "the segment does not hold the file's text and LineTable at 0x19FD");
     check(std::all_of(segment.begin() + layout::imageStart + image.size(), segment.end(),
                       [](std::uint8_t b) { return b == 0; }),
           "the segment is not zero behind the package");

@@ -13,11 +13,22 @@ namespace {
 constexpr std::string_view marker = "=== keys";
 constexpr std::string_view imageMarker = "=== image\n";
 
-// The image's data the viewer reads, as [first, end) load addresses.
-constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 3> imageData = {{
-    {layout::pressAnyKeyMessage, layout::viewerCode},  // messages, hidden message, state, hotkeys
+// What may differ from our own image when the viewer runs, as [first, end) load addresses:
+// the title, which is per document, and the state the running viewer changes itself. The
+// constant items (messages, prompts, capacities, KeyTable) are always ours, so a patch there
+// would only be overwritten.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 11> imageData = {{
+    {layout::hiddenMessageDecoded, layout::hiddenMessageDecoded + 1},
+    {layout::videoSegment, layout::hotkeyTargetAddresses},  // video, flags, hotkey keys
+    {layout::hotkeyTargets, layout::viewerCode},
     {layout::insertMode, layout::insertMode + 1},
-    {layout::writeOutPrompt, layout::documentHeader},  // prompts, fields, bars, KeyTable, title, topLine...
+    {layout::fileNameField + 1, layout::fileNameField + 1 + 64},
+    {layout::textAttribute, layout::keyTable},  // textAttribute, StatusBar
+    {layout::titleBar, layout::titleBar + layout::titleWidth},
+    {layout::searchLength, layout::searchField},
+    {layout::searchField + 1, layout::searchField + 1 + 63},
+    {layout::lineNumberField + 1, layout::lineNumberField + 1 + 4},
+    {layout::topLine, layout::documentHeader},  // topLine, columnOffset, renderRow
 }};
 
 std::uint16_t imageDataAddress(std::uint32_t index) {

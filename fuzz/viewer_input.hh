@@ -11,10 +11,11 @@
 //
 // The text is everything before the "=== image" or "=== keys" line (its last LF included);
 // without a keys line no key is typed. The image section holds records of three bytes, an
-// index (low byte first) and a value: the index, modulo their size, picks a byte of the data
-// the viewer reads from its image (messages, initial state, hotkey table, prompts and fields,
-// bars, KeyTable), which the file then holds instead. The reader accepts any such bytes, so a
-// file can start the viewer in any state. Letters on the marker line after
+// index (low byte first) and a value: the index, modulo their size, picks a byte of the title
+// or of the state the running viewer changes (flags, video fields, hotkey table, prompt
+// fields' characters, bars, search length, positions), which the loaded segment then holds
+// instead. They are laid over the segment after the reader has put our own image in it, so
+// the viewer starts in any state it could be in. Letters on the marker line after
 // "=== keys" set up the machine: 'm' monochrome mode 7, '2' mode 2, 'v' a graphics mode the
 // viewer refuses, 'n' a start a few ticks before midnight, 'c' COMSPEC set, 'f' a program
 // that fails to load; and 'L' repeats the text until the file fills the 64 KB segment, the
@@ -31,7 +32,7 @@
 namespace selfdoc::fuzz {
 
 struct ImagePatch {
-    std::uint16_t address;  // a load address in the viewer image
+    std::uint16_t address;  // a load address in the loaded segment's viewer image
     std::uint8_t value;
 };
 

@@ -133,14 +133,10 @@ void viewerTarget(std::span<const std::uint8_t> input) {
     const std::span<const std::uint8_t> text = split.fillSegment ? std::span<const std::uint8_t>(filled) : split.text;
     auto packed = packDocument(text, bytesOf(title));
     if (std::holds_alternative<PackageError>(packed)) return;  // too large for the segment
-    std::vector<std::uint8_t>& file = std::get<std::vector<std::uint8_t>>(packed);
-    for (const ImagePatch& patch : split.imagePatches) file[patch.address - layout::loadBias] = patch.value;
-    auto read = DocumentPackage::read(file);
-    if (split.imagePatches.empty()) {
-        check(std::holds_alternative<DocumentPackage>(read), "a packed document is refused");
-    }
-    if (!std::holds_alternative<DocumentPackage>(read)) return;
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
+    check(std::holds_alternative<DocumentPackage>(read), "a packed document is refused");
     DocumentPackage& package = std::get<DocumentPackage>(read);
+    for (const ImagePatch& patch : split.imagePatches) package.segment().setByte(patch.address, patch.value);
     const auto all = package.segment().all();
     const std::vector<std::uint8_t> before(all.begin(), all.end());
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/commands.hh"
+#include "cli/engine_choice.hh"
 #include "cli/file_io.hh"
 #include "cli/text_encoding.hh"
 #include "package/document_package.hh"
@@ -87,7 +88,7 @@ int documentMain(int argc, char** argv, std::vector<std::uint8_t> file) {
         }
         return exitSuccess;
     }
-    return runOnTerminal(package);
+    return runOnTerminal([&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 
 }  // namespace selfdoc

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/commands.hh"
 #include "cli/file_io.hh"
@@ -18,8 +20,10 @@ constexpr std::string_view usage =
     "Usage: selfdoc info FILE\n"
     "\n"
     "Checks that FILE is a self-displaying file and describes it: the MZ header, the size,\n"
-    "the title, the text and its lines, and the markup the text holds. Exits with 0 when\n"
-    "the file is sound, with 2 and the reason when it is not.\n";
+    "the title, the text and its lines, and the markup the text holds. A viewer image that\n"
+    "differs from selfdoc's own outside the title and the DocumentHeader is reported item by\n"
+    "item; selfdoc shows such a file with its own image. Exits with 0 when the file is sound,\n"
+    "with 2 and the reason when it is not.\n";
 
 using mz::hex4;
 
@@ -50,6 +54,23 @@ void printHeader(std::ostream& out, const DocumentPackage& package) {
         << "  CS:IP                " << hex4(word(mz::codeSegment)) << ":" << hex4(word(mz::instructionPointer)) << "\n"
         << "  relocation table     " << hex4(word(mz::relocationTable)) << "\n"
         << "  overlay              " << word(mz::overlayNumber) << "\n";
+}
+
+// A file made elsewhere carries its own viewer image; ours is the one that runs.
+void printForeignImage(std::ostream& out, const std::vector<ImageItemDifference>& differences) {
+    if (differences.empty()) return;
+    std::uint32_t total = 0;
+    std::size_t width = 0;
+    for (const ImageItemDifference& item : differences) {
+        total += item.bytes;
+        width = std::max(width, item.name.size());
+    }
+    out << "viewer image: " << counted(total, "byte") << (total == 1 ? " differs" : " differ")
+        << " from selfdoc's own outside the title and the DocumentHeader; selfdoc uses its own\n";
+    for (const ImageItemDifference& item : differences) {
+        out << "  " << item.name << std::string(width + 2 - item.name.size(), ' ') << counted(item.bytes, "byte")
+            << "\n";
+    }
 }
 
 void printTitle(std::ostream& out, std::span<const std::uint8_t> title) {
@@ -132,6 +153,7 @@ int infoCommand(std::span<char*> args) {
     }
     out << "size: " << size << " bytes, " << (size + 511) / 512 << " pages of 512 bytes\n";
     printHeader(out, package);
+    printForeignImage(out, package.foreignImage());
     printTitle(out, package.title());
     const unsigned lines = package.entryCount() - 1u;
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"

@@ -7,6 +7,7 @@
 #include "cli/file_io.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_dump.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/virtual_pc.hh"
 
@@ -17,6 +18,7 @@ constexpr std::string_view usage =
     "Usage: selfdoc play FILE [--keys SCRIPT | --keys-file F] [--screen text|attrs|json]\n"
     "                         [--mode N] [--max-ticks N] [--env NAME=VALUE ...] [--dir DIR]\n"
     "                         [--trace] [--start-tick N] [--exec-fails]\n"
+    "                         [--engine native|image]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
     "of the script, and prints what the screen shows when the run ends.\n"
@@ -35,6 +37,9 @@ constexpr std::string_view usage =
     "  --start-tick N    the BIOS tick count at the start (default 0, midnight)\n"
     "  --exec-fails      programs the document runs fail to load (default: they load);\n"
     "                    nothing is ever run, the calls are only recorded\n"
+    "  --engine ENGINE   native (default): the viewer written in C++; image: selfdoc's\n"
+    "                    own viewer image, its 8086 code run on an emulated processor,\n"
+    "                    with the file's title and document\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -51,7 +56,8 @@ constexpr std::string_view usage =
     "The run ends when the viewer quits (exit code: the viewer's), when it waits for a key\n"
     "after the script is used up, or at the tick limit (both exit 0, after the screen).\n"
     "In a video mode without a text screen (not 2, 3 or 7) what DOS printed is shown\n"
-    "instead of the screen. Bad use or a bad file exits 2.\n";
+    "instead of the screen. Bad use, a bad file, or an image that does what no PC service\n"
+    "answers (the message says what and where) exits 2.\n";
 
 int writeOut(const std::string& text) {
     std::cout << text << std::flush;
@@ -87,7 +93,12 @@ int playCommand(std::span<char*> args) {
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
-    const RunEnd end = playViewer(pc, package);
+    RunEnd end = RunEnd::running;
+    try {
+        end = playViewer(pc, package, settings.engine);
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
+    }
 
     const bool textScreen = settings.mode == 2 || settings.mode == 3 || settings.mode == 7;
     std::string shown;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "cli/file_io.hh"
-#include "control/viewer.hh"
 #include "platform/dos_environment.hh"
 
 namespace selfdoc {
@@ -75,7 +74,8 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
-                   name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick") {
+                   name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
+                   name == "--engine") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -113,6 +113,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);
                 if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + value + "'";
                 settings.startTick = *tick;
+            } else if (name == "--engine") {
+                const auto engine = engineNamed(value);
+                if (!engine) return "--engine takes native or image, not '" + value + "'";
+                settings.engine = *engine;
             } else if (name == "--env") {
                 environment.push_back(value);
             } else {
@@ -137,8 +141,8 @@ void setUp(VirtualPc& pc, const PlaySettings& settings) {
     pc.setExecuteResult(settings.executeLoads);
 }
 
-RunEnd playViewer(VirtualPc& pc, DocumentPackage& package) {
-    return pc.run([&](Pc& machine) { return startViewer(machine, package); });
+RunEnd playViewer(VirtualPc& pc, DocumentPackage& package, Engine engine) {
+    return pc.run([&](Pc& machine) { return runViewer(engine, machine, package); });
 }
 
 }  // namespace selfdoc

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/engine_choice.hh"
 #include "package/document_package.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
@@ -29,17 +30,20 @@ struct PlaySettings {
     bool trace = false;
     std::uint32_t startTick = 0;
     bool executeLoads = true;
+    Engine engine = Engine::native;
 };
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
-// --env NAME=VALUE (repeated), --dir DIR, --trace, --start-tick N, --exec-fails, --help;
+// --env NAME=VALUE (repeated), --dir DIR, --trace, --start-tick N, --exec-fails,
+// --engine native|image, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 
 void setUp(VirtualPc& pc, const PlaySettings& settings);
 
-// Runs the viewer on the package until the run ends.
-RunEnd playViewer(VirtualPc& pc, DocumentPackage& package);
+// Runs the viewer on the package, on the engine, until the run ends. Throws ImageFault as
+// runViewer does.
+RunEnd playViewer(VirtualPc& pc, DocumentPackage& package, Engine engine = Engine::native);
 
 }  // namespace selfdoc

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "cli/commands.hh"
+#include "cli/engine_choice.hh"
 #include "cli/file_io.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/terminal/terminal_run.hh"
 #include "platform/terminal/terminal_session.hh"
@@ -13,24 +15,42 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc view FILE\n"
+    "Usage: selfdoc view FILE [--engine native|image]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. The terminal needs at least 80 columns and 25 rows; a larger one\n"
     "shows the screen at its top left. Esc or Q quits; Ctrl+Z suspends.\n"
     "\n"
-    "The exit code is the viewer's (0). Bad use, a bad file, or no terminal on standard\n"
-    "input and output exits 2.\n";
+    "  --engine native  run the viewer written in C++ (default)\n"
+    "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
+    "                   processor, with the file's title and document\n"
+    "\n"
+    "The exit code is the viewer's (0). Bad use, a bad file, no terminal on standard\n"
+    "input and output, or an image that does what no PC service answers exits 2.\n";
 
 }  // namespace
 
 int viewCommand(std::span<char*> args) {
     std::vector<std::string> files;
-    for (const char* arg : args) {
-        const std::string_view argument(arg);
+    Engine engine = Engine::native;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             std::cout << usage;
             return exitSuccess;
+        }
+        if (argument == "--engine" || argument.starts_with("--engine=")) {
+            std::string_view name;
+            if (argument == "--engine") {
+                if (i + 1 >= args.size()) return failUsage("view", "--engine needs a value");
+                name = args[++i];
+            } else {
+                name = argument.substr(std::string_view("--engine=").size());
+            }
+            const auto named = engineNamed(name);
+            if (!named) return failUsage("view", "--engine takes native or image, not '" + std::string(name) + "'");
+            engine = *named;
+            continue;
         }
         if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
         files.emplace_back(argument);
@@ -42,7 +62,12 @@ int viewCommand(std::span<char*> args) {
     auto read = DocumentPackage::read(std::get<PackageFile>(file).bytes);
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
     if (!haveTerminal()) return fail("view needs a terminal on standard input and output");
-    return runOnTerminal(std::get<DocumentPackage>(read));
+    auto& package = std::get<DocumentPackage>(read);
+    try {
+        return runOnTerminal([&](Pc& pc) { return runViewer(engine, pc, package); });
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
+    }
 }
 
 }  // namespace selfdoc

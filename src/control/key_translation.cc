@@ -55,7 +55,7 @@ TranslatedKey readKey(Viewer& v) {
             continue;
         }
         if (scan == 0) continue;
-        // The last position would give index 18, which has no handler; every image holds 0 there.
+        // The last position would give index 18, which has no handler; our image holds 0 there.
         for (std::size_t p = 0; p + 1 < DispatchIndex::count; ++p) {
             if (v.keyTable[p] == scan) return {static_cast<int>(p) + 1, 0};
         }

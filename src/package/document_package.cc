@@ -146,6 +146,10 @@ std::variant<DocumentPackage, PackageError> DocumentPackage::read(std::span<cons
     segment.setByte(0x0081, 0x0D);
     const auto image = file.subspan(layout::headerSize);
     std::copy(image.begin(), image.end(), segment.from(layout::imageStart).begin());
+    // The viewer runs on our own image alone, whatever the file's image holds: a foreign key
+    // table, prompt or filled-in field must not steer it.
+    package.foreignImage_ = compareWithOwnImage(image.first<layout::imageSize>());
+    installOwnViewerImage(segment);
     std::copy(header.begin(), header.end(), package.mzHeader_.begin());
     package.textLength_ = textLength;
     package.entryCount_ = entryCount;

@@ -1,6 +1,8 @@
 #pragma once
 // The attached document of a self-displaying file: read from the file's bytes by its layout,
-// checked against every invariant of that layout, and held as the loaded 64 KB segment.
+// checked against every invariant of that layout, and held as the loaded 64 KB segment. The
+// viewer image in the segment is always our own: of the file's image only the title and the
+// DocumentHeader are kept.
 
 #include <array>
 #include <cstdint>
@@ -8,8 +10,10 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "package/segment.hh"
+#include "package/viewer_image.hh"
 
 namespace selfdoc {
 
@@ -40,8 +44,9 @@ public:
     // The text exactly as stored.
     std::span<const std::uint8_t> text() const { return segment_->from(layout::textStart).first(textLength_); }
 
-    // The loaded segment. The viewer reads its initial state from the image in it and only
-    // ever changes the hidden message there; the text and the LineTable are never changed.
+    // The loaded segment: our own viewer image with the file's title and DocumentHeader, then
+    // the file's text and LineTable. The viewer reads its initial state from the image in it
+    // and only ever changes the hidden message there; the text and the LineTable never change.
     const Segment& segment() const { return *segment_; }
     Segment& segment() { return *segment_; }
 
@@ -49,6 +54,9 @@ public:
     std::uint32_t fileSize() const { return fileSize_; }
     // The 64-byte MZ header as stored; DOS does not load it, so it is not in the segment.
     std::span<const std::uint8_t, layout::headerSize> mzHeader() const { return mzHeader_; }
+    // Where the file's own viewer image differed from ours outside the per-document fields;
+    // empty for a file we made. Only `info` looks at it: the segment holds our image.
+    const std::vector<ImageItemDifference>& foreignImage() const { return foreignImage_; }
 
 private:
     DocumentPackage() = default;
@@ -58,6 +66,7 @@ private:
     Address lineTableAddress_ = 0;
     std::uint32_t fileSize_ = 0;
     std::array<std::uint8_t, layout::headerSize> mzHeader_{};
+    std::vector<ImageItemDifference> foreignImage_;
 };
 
 }  // namespace selfdoc

@@ -24,6 +24,10 @@ TEXT_START = 0x19FD
 LOAD_BIAS = 0x00C0
 DOC_HEADER = 0x146C - LOAD_BIAS  # file offset of textLength, entryCount, lineTableAddress
 TITLE = 0x132A - LOAD_BIAS
+KEY_TABLE = 0x1317 - LOAD_BIAS
+DISPATCH_TABLE = 0x0C4F - LOAD_BIAS
+WRITE_OUT_PROMPT = 0x11E6 - LOAD_BIAS
+FILE_NAME_FIELD = 0x125D - LOAD_BIAS
 WITHOUT_TEXT = HEADER + IMAGE  # 6461
 MAX_TEXT_AND_TABLE = 0x10000 - TEXT_START  # 58883
 MAX_FILE = WITHOUT_TEXT + MAX_TEXT_AND_TABLE  # 65344
@@ -99,6 +103,16 @@ def size_message(data):
     made = WITHOUT_TEXT + text_length + 2 * entry_count
     return ("the file has %d bytes, but textLength %d and entryCount %d make %d"
             " (6461 + textLength + 2 * entryCount)" % (len(data), text_length, entry_count, made))
+
+
+def foreign_image_line(data, own):
+    """What info says of a file whose viewer image differs from ours outside the title and the
+    DocumentHeader, counted here byte by byte."""
+    per_document = set(range(TITLE, TITLE + 80)) | set(range(DOC_HEADER, DOC_HEADER + 6))
+    differing = sum(1 for offset in range(HEADER, WITHOUT_TEXT)
+                    if offset not in per_document and data[offset] != own[offset])
+    return ("viewer image: %d bytes differ from selfdoc's own outside the title and the DocumentHeader;"
+            " selfdoc uses its own" % differing)
 
 
 def too_short(size):
@@ -305,6 +319,37 @@ def main():
     eof = pack(selfdoc, eof_text, "EOF")
     assert word(eof, 0x02) == 0x1A
     c.valid("eof-mark-in-size-fields.sdx", eof, "bytes in last page   26 (0x001A)", "EEEE")
+
+    # Viewer images of other makers' files: selfdoc shows each with its own image, so PgDn
+    # pages and Esc quits whatever the file's tables, prompts and fields say.
+    pages = b"".join(b"Page line %d\n" % n for n in range(1, 61))
+    paged = pack(selfdoc, pages, "Foreign")
+    steered = bytearray(paged)
+    # PgDn (scan code 0x51, KeyTable position 6) trades places with T (position 9): PgDn would
+    # reach the write-out handler, and the DispatchTable sends page forward there too.
+    steered[KEY_TABLE + 6], steered[KEY_TABLE + 9] = steered[KEY_TABLE + 9], steered[KEY_TABLE + 6]
+    put_word(steered, DISPATCH_TABLE + 2 * 7, word(steered, DISPATCH_TABLE + 2 * 10))
+    prompt = b"  Press ENTER to continue reading $"
+    steered[WRITE_OUT_PROMPT:WRITE_OUT_PROMPT + 118] = prompt + b" " * (118 - len(prompt))
+    name = b"../victim-profile"
+    steered[FILE_NAME_FIELD:FILE_NAME_FIELD + len(name)] = name
+    c.valid("foreign-image-pgdn-writes-out.sdx", steered, foreign_image_line(steered, paged), "Page line 1")
+    no_exit = bytearray(paged)
+    for position in range(18):
+        if no_exit[KEY_TABLE + position] in (0x01, 0x10):  # Esc and Q
+            no_exit[KEY_TABLE + position] = 0x00
+    c.valid("foreign-image-no-esc-no-q.sdx", no_exit, foreign_image_line(no_exit, paged), "Page line 1")
+    # Another maker's whole image: its own notice, code and handler addresses.
+    other = bytearray(paged)
+    notice = b"Made by another packer.\r\n"
+    other[0x010E - LOAD_BIAS:0x010E - LOAD_BIAS + len(notice)] = notice
+    # Every byte of its first code window and of its DispatchTable differs from ours, whatever
+    # our code holds.
+    for offset in range(0x0405 - LOAD_BIAS, 0x0B4B - LOAD_BIAS):
+        other[offset] ^= 0xFF
+    for offset in range(DISPATCH_TABLE, DISPATCH_TABLE + 36):
+        other[offset] ^= 0xFF
+    c.valid("foreign-image-other-maker.sdx", other, foreign_image_line(other, paged), "Page line 1")
 
     with open(os.path.join(HERE, "bad_files.txt"), "w") as f:
         f.write("# Written by make_bad_files.py: FILE, refused MESSAGE or valid INFO SCREEN (tab-separated).\n")

@@ -8,6 +8,7 @@
 
 #include "package/document_package.hh"
 #include "package/packer.hh"
+#include "package/viewer_image.hh"
 #include "package_test_support.hh"
 
 namespace selfdoc {
@@ -209,6 +210,68 @@ TEST_F(ViewerImage, IsTheSameInEveryFileButTitleAndDocumentHeader) {
             ASSERT_EQ(file[offset], file_[offset]) << "load address " << address;
         }
     }
+}
+
+// A file's image with the bytes at these load addresses changed, against our own.
+std::vector<ImageItemDifference> differencesWith(const std::vector<std::uint16_t>& changed) {
+    std::array<std::uint8_t, layout::imageSize> fileImage{};
+    std::ranges::copy(viewerImage(), fileImage.begin());
+    for (const std::uint16_t address : changed) fileImage[address - 0x0100] ^= 0x5A;
+    return compareWithOwnImage(fileImage);
+}
+
+TEST(OwnViewerImage, ComparisonCountsEachConstantItemOnceAndLeavesThePerDocumentFieldsOut) {
+    struct Case {
+        // A vector, not an initializer_list: the list's array would end with the line that
+        // builds the cases.
+        std::vector<std::uint16_t> changed;
+        std::vector<std::pair<std::string, std::uint32_t>> expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{0x132A, 0x1379, 0x146C, 0x1471}, {}},  // title and DocumentHeader
+        {{0x0100}, {{"start-up code", 1}}},
+        {{0x1317, 0x1328, 0x1329}, {{"KeyTable", 2}, {"zero fill", 1}}},
+        {{0x137A}, {{"TitleBar terminator", 1}}},
+        {{0x19FC, 0x0405, 0x1033}, {{"viewer code", 3}}},
+        {{0x0C4F, 0x0B4B, 0x1032}, {{"auto-scroll direction", 1}, {"DispatchTable", 1}, {"insertMode", 1}}},
+        {{0x125D, 0x11E6, 0x125C}, {{"write-out prompt", 1}, {"write-out PromptField capacity", 1},
+                                    {"write-out PromptField characters", 1}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::uint32_t>> got;
+        for (const ImageItemDifference& d : differencesWith(c.changed)) got.emplace_back(std::string(d.name), d.bytes);
+        EXPECT_EQ(got, c.expected) << "first change at " << (c.changed.empty() ? 0 : c.changed.front());
+    }
+}
+
+TEST(OwnViewerImage, InstallKeepsOnlyTheTitleAndTheDocumentHeader) {
+    Segment segment;
+    for (std::uint32_t at = 0; at < layout::segmentSize; ++at) segment.setByte(static_cast<std::uint16_t>(at), 0xAA);
+    installOwnViewerImage(segment);
+    const auto own = viewerImage();
+    for (std::uint32_t at = 0; at < layout::segmentSize; ++at) {
+        const bool inImage = at >= 0x0100 && at < 0x19FD;
+        const bool perDocument = (at >= 0x132A && at < 0x137A) || (at >= 0x146C && at < 0x1472);
+        const std::uint8_t expected = inImage && !perDocument ? own[at - 0x0100] : 0xAA;
+        ASSERT_EQ(segment.byte(static_cast<std::uint16_t>(at)), expected) << "load address " << at;
+    }
+}
+
+TEST(OwnViewerImage, ReaderRunsOurImageWithTheFilesTitleAndText) {
+    Bytes file = fixtures::brokenFilesBase();
+    file[0x1317 - 0xC0 + 4] = 0x00;  // no Esc in the file's KeyTable
+    file[0x125D - 0xC0] = '.';       // a name filled in
+    auto read = DocumentPackage::read(file);
+    ASSERT_TRUE(std::holds_alternative<DocumentPackage>(read)) << std::get<PackageError>(read).message;
+    const auto& package = std::get<DocumentPackage>(read);
+    EXPECT_EQ(package.segment().byte(0x1317 + 4), 0x01);
+    EXPECT_EQ(package.segment().byte(0x125D), 0x00);
+    EXPECT_EQ(package.title()[39], 'T');
+    EXPECT_EQ(package.textLength(), 17);
+    ASSERT_EQ(package.foreignImage().size(), 2u);
+    EXPECT_EQ(package.foreignImage()[0].name, "write-out PromptField characters");
+    EXPECT_EQ(package.foreignImage()[1].name, "KeyTable");
 }
 
 }  // namespace

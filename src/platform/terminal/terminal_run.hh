@@ -1,11 +1,10 @@
 #pragma once
-// Running a program on the terminal the process was started from.
+// Running a program on the terminal the process was started from. The front end says which
+// program: the machine only provides the PC.
 
 #include <cstdint>
 #include <functional>
 
-#include "control/viewer.hh"
-#include "package/document_package.hh"
 #include "platform/pc.hh"
 
 namespace selfdoc {
@@ -14,10 +13,5 @@ namespace selfdoc {
 // the terminal back as it was. Without a terminal on standard input and output it says so
 // on standard error and returns 2; when the terminal hangs up it returns 129.
 int runOnTerminal(const std::function<std::uint8_t(Pc&)>& program);
-
-// The viewer of a package on the terminal.
-inline int runOnTerminal(DocumentPackage& package) {
-    return runOnTerminal([&package](Pc& pc) { return startViewer(pc, package); });
-}
 
 }  // namespace selfdoc

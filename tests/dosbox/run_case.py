@@ -170,6 +170,9 @@ def check_case(args, case, work):
         if played.returncode not in (0,):
             raise Failure(f"selfdoc play ({label}) exited {played.returncode}: {played.stderr.strip()}")
         problems += compare_screens(label, dos, json.loads(played.stdout))
+        extra = {entry.name.upper() for entry in directory.iterdir()} - {name.upper() for name in written}
+        if extra:
+            problems.append(f"{label} wrote files no case names: {sorted(extra)}")
         for name in written:
             ours, theirs = find_file(drive, name), find_file(directory, name)
             if ours is None or theirs is None:

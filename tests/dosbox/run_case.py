@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """One DOSBox case: a document packed by selfdoc, run in DOSBox with keys typed ahead, and its
-last screen compared with `selfdoc play` of the same document and keys, on each engine.
+last screen compared with `selfdoc play` of the same document and keys, on both engines (--engine native, --engine image).
 
     run_case.py --selfdoc SELFDOC --tool DOSBOX_CASE_TOOL --helpers DIR --conf CONF
                 --build BUILD_DIR CASE_DIR
@@ -33,7 +33,7 @@ from pathlib import Path
 
 SKIP = 77
 DOSBOX_SECONDS = 30
-ENGINES_TRIED = ("native", "image")
+ENGINES = ("native", "image")
 SHOWN_ROWS = 4
 
 
@@ -47,14 +47,6 @@ def read_lines(path):
 
 def run(command, **kwargs):
     return subprocess.run(command, capture_output=True, **kwargs)
-
-
-def engines(selfdoc):
-    """The engines `selfdoc play` offers, as its help names them."""
-    help_text = run([selfdoc, "play", "--help"], text=True).stdout
-    if "--engine" not in help_text:
-        return [None]
-    return [engine for engine in ENGINES_TRIED if engine in help_text]
 
 
 def dosbox_run(args, case, drive, home):
@@ -158,14 +150,12 @@ def check_case(args, case, work):
         elif found.read_bytes() != expected:
             problems.append(f"{name} in DOSBox: {found.read_bytes()!r}, expected {expected!r}")
 
-    for engine in engines(args.selfdoc):
-        label = engine or "selfdoc"
+    for engine in ENGINES:
+        label = engine
         directory = work / f"play-{label}"
         directory.mkdir()
         command = [args.selfdoc, "play", str(package), "--keys", typed_ahead, "--screen", "json",
-                   "--dir", str(directory), *play_args]
-        if engine:
-            command += ["--engine", engine]
+                   "--dir", str(directory), "--engine", engine, *play_args]
         played = run(command, text=True)
         if played.returncode not in (0,):
             raise Failure(f"selfdoc play ({label}) exited {played.returncode}: {played.stderr.strip()}")
@@ -206,7 +196,7 @@ def main():
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"ok {case.name}: DOSBox's screen equals selfdoc play's ({', '.join(e or 'selfdoc' for e in engines(args.selfdoc))})")
+    print(f"ok {case.name}: DOSBox's screen equals selfdoc play's ({', '.join(ENGINES)})")
     return 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """One DOSBox case: a document packed by selfdoc, run in DOSBox with keys typed ahead, and its
-last screen compared with `selfdoc play` of the same document and keys, on both engines (--engine native, --engine image).
+last screen compared with `selfdoc play` of the same document and keys, on both engines
+(--engine native and --engine image).
 
     run_case.py --selfdoc SELFDOC --tool DOSBOX_CASE_TOOL --helpers DIR --conf CONF
                 --build BUILD_DIR CASE_DIR

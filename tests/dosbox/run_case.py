@@ -143,36 +143,35 @@ def check_case(args, case, work):
         raise Failure(f"the document ended abnormally in DOSBox (DOS termination type {dos['termination']})")
 
     problems = []
-    for name, expected in sorted((p.name, p.read_bytes()) for p in (case / "dos").iterdir()) \
-            if (case / "dos").is_dir() else []:
-        found = find_file(drive, name)
+    left_on_dos = sorted((case / "dos").iterdir()) if (case / "dos").is_dir() else []
+    for expected in left_on_dos:
+        found = find_file(drive, expected.name)
         if found is None:
-            problems.append(f"DOSBox's run left no {name}")
-        elif found.read_bytes() != expected:
-            problems.append(f"{name} in DOSBox: {found.read_bytes()!r}, expected {expected!r}")
+            problems.append(f"DOSBox's run left no {expected.name}")
+        elif found.read_bytes() != expected.read_bytes():
+            problems.append(f"{expected.name} in DOSBox: {found.read_bytes()!r}, expected {expected.read_bytes()!r}")
 
     for engine in ENGINES:
-        label = engine
-        directory = work / f"play-{label}"
+        directory = work / f"play-{engine}"
         directory.mkdir()
         command = [args.selfdoc, "play", str(package), "--keys", typed_ahead, "--screen", "json",
                    "--dir", str(directory), "--engine", engine, *play_args]
         played = run(command, text=True)
-        if played.returncode not in (0,):
-            raise Failure(f"selfdoc play ({label}) exited {played.returncode}: {played.stderr.strip()}")
-        problems += compare_screens(label, dos, json.loads(played.stdout))
+        if played.returncode != 0:
+            raise Failure(f"selfdoc play ({engine}) exited {played.returncode}: {played.stderr.strip()}")
+        problems += compare_screens(engine, dos, json.loads(played.stdout))
         extra = {entry.name.upper() for entry in directory.iterdir()} - {name.upper() for name in written}
         if extra:
-            problems.append(f"{label} wrote files no case names: {sorted(extra)}")
+            problems.append(f"{engine} wrote files no case names: {sorted(extra)}")
         for name in written:
             ours, theirs = find_file(drive, name), find_file(directory, name)
             if ours is None or theirs is None:
-                problems.append(f"{name}: written by DOSBox {ours is not None}, by {label} {theirs is not None}")
+                problems.append(f"{name}: written by DOSBox {ours is not None}, by {engine} {theirs is not None}")
             elif ours.read_bytes() != theirs.read_bytes():
-                problems.append(f"{name}: DOSBox wrote {len(ours.read_bytes())} bytes, {label} "
+                problems.append(f"{name}: DOSBox wrote {len(ours.read_bytes())} bytes, {engine} "
                                 f"{len(theirs.read_bytes())}, not the same")
-    unexpected = {entry.name for entry in drive.iterdir()} - before - {"SCREEN.BIN", "KEYS.LOG"} - {n.upper() for n in written}
-    unexpected -= {p.name.upper() for p in (case / "dos").iterdir()} if (case / "dos").is_dir() else set()
+    named = {"SCREEN.BIN", "KEYS.LOG"} | {name.upper() for name in written} | {p.name.upper() for p in left_on_dos}
+    unexpected = {entry.name for entry in drive.iterdir()} - before - named
     if unexpected:
         problems.append(f"DOSBox's run left files no case names: {sorted(unexpected)}")
     if problems:

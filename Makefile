@@ -9,19 +9,31 @@ CMAKE_FLAGS ?=
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# Installs what a goal needs and is missing (Debian and Ubuntu); `make run SETUP=:` skips it.
+SETUP ?= scripts/setup.sh
 
-build: $(BUILD)/CMakeCache.txt
+# The configure counts as done only once it has written the Makefile, so a configure that
+# failed is run again next time.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+$(BUILD)/Makefile:
+	$(CONFIGURE)
+
+build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The tests need GoogleTest: a build configured without them (by `make run`) is switched on.
+test:
+	$(SETUP) test
+	@if [ ! -f $(BUILD)/Makefile ] || ! grep -q '^SELFDOC_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt; then \
+	  set -x; $(CONFIGURE) -DSELFDOC_TESTS=ON; fi
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSELFDOC_SANITIZE=ON $(CMAKE_FLAGS)
-
-test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
+test-sanitize:
+	$(SETUP) test
+	@[ -f $(SANITIZE_BUILD)/Makefile ] || { set -x; cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug \
+	  -DSELFDOC_SANITIZE=ON -DSELFDOC_TESTS=ON $(CMAKE_FLAGS); }
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
@@ -29,7 +41,12 @@ test-sanitize: $(SANITIZE_BUILD)/CMakeCache.txt
 bench: build
 	cmake --build $(BUILD) --target bench
 
-run: build
+# Builds only the documents and the program that makes them; a first configure leaves the
+# tests out, so that no test framework is needed to read the manual.
+run:
+	$(SETUP) run
+	@[ -f $(BUILD)/Makefile ] || { set -x; $(CONFIGURE) -DSELFDOC_TESTS=OFF; }
+	cmake --build $(BUILD) -j $(JOBS) --target deliverables
 	$(BUILD)/manual
 
 install: build
@@ -43,11 +60,11 @@ format:
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-$(FUZZ_BUILD)/CMakeCache.txt:
+$(FUZZ_BUILD)/Makefile:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DSELFDOC_FUZZ=ON -DSELFDOC_SANITIZE=ON -DSELFDOC_TESTS=OFF $(CMAKE_FLAGS)
 
-fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+fuzz-build: $(FUZZ_BUILD)/Makefile
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_package_reader fuzz_viewer fuzz_key_decoder
 
 fuzz: fuzz-build

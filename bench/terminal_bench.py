@@ -5,8 +5,8 @@
 
 Reports bytes written for start-up, per PgDn and per Down; CPU seconds for N seconds of
 automatic scrolling (selfdoc; less has none) and N seconds idle; peak memory.
-Targets: per PgDn at most half of less's bytes, per Down no more than less's, automatic
-scrolling under 1 % of one core, idle 0.
+Targets: per PgDn at most half of less's bytes, per Down no more than less's and at most 56,
+automatic scrolling under 1 % of one core, idle 0, peak memory below less's.
 """
 
 import argparse
@@ -188,11 +188,13 @@ def main():
 
     selfdoc = results[0]
     checks = [("automatic scrolling under 1 % of one core", selfdoc["auto"] < 0.01 * args.seconds),
-              ("idle uses no processor", selfdoc["idle"] < 0.005)]
+              ("idle uses no processor", selfdoc["idle"] < 0.005),
+              ("per Down at most 56 bytes", selfdoc["down"] <= 56)]
     if len(results) > 1:
         less = results[1]
         checks += [("per PgDn at most half of less's bytes", selfdoc["pgdn"] <= less["pgdn"] / 2),
-                   ("per Down no more than less's bytes", selfdoc["down"] <= less["down"])]
+                   ("per Down no more than less's bytes", selfdoc["down"] <= less["down"]),
+                   ("peak memory below less's", selfdoc["memory"] < less["memory"])]
     print()
     for what, met in checks:
         print(f"{'met' if met else 'NOT MET':8} {what}")

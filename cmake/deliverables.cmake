@@ -1,5 +1,6 @@
-# The two deliverables: the selfdoc program with a document appended, the same program bytes
-# in both. Titles of 20 and 31 characters, centred as the packer centres every title.
+# The two deliverables: document programs, the viewer program with a document in its slot,
+# the same program bytes in both outside the slot. Titles of 20 and 31 characters, centred as
+# the packer centres every title.
 set(SELFDOC_CATALOG_TITLE "A Software Catalogue")
 set(SELFDOC_MANUAL_TITLE "The selfdoc Manual, Version 1.0")
 
@@ -8,7 +9,7 @@ foreach(deliverable catalog manual)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${deliverable}
     COMMAND selfdoc pack ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt -o ${CMAKE_BINARY_DIR}/${deliverable}
             --title "${SELFDOC_${upper}_TITLE}" --exe
-    DEPENDS selfdoc ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt
+    DEPENDS selfdoc selfdoc-viewer ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt
     COMMENT "Making ${deliverable} from docs/${deliverable}.txt")
   # The same document as a DOS program: the self-displaying file alone, the bytes that the
   # program above carries.
@@ -23,7 +24,12 @@ add_custom_target(deliverables ALL DEPENDS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_B
 
 include(GNUInstallDirs)
 install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual DESTINATION ${CMAKE_INSTALL_BINDIR})
+# selfdoc goes in stripped whichever way it is installed; the documents are stripped already.
+if(CMAKE_STRIP AND NOT SELFDOC_SANITIZE)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/selfdoc\")")
+endif()
+install(PROGRAMS ${CMAKE_BINARY_DIR}/catalog DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-catalog)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/manual DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-manual)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/selfdoc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)

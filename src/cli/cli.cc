@@ -21,7 +21,7 @@ constexpr std::array commands = {
     Command{"info", infoCommand, "check a self-displaying file and describe its layout"},
     Command{"extract", extractCommand, "write out the text a self-displaying file carries"},
     Command{"play", playCommand, "run the viewer headless on a virtual PC and print its screen"},
-    Command{"view", viewCommand, "show a self-displaying file on this terminal"},
+    Command{"view", viewCommand, "show a self-displaying file or a text on this terminal"},
     // Further sub-commands take one line each here.
 };
 

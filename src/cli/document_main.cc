@@ -1,13 +1,15 @@
 #include "cli/document_main.hh"
 
+#include <unistd.h>
+
 #include <iostream>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "cli/commands.hh"
+#include "cli/executable_package.hh"
 #include "cli/engine_choice.hh"
 #include "cli/file_io.hh"
+#include "cli/terminal_keys.hh"
 #include "cli/text_encoding.hh"
 #include "package/document_package.hh"
 #include "platform/terminal/terminal_run.hh"
@@ -15,25 +17,29 @@
 namespace selfdoc {
 namespace {
 
+constexpr int exitSuccess = 0;
+constexpr int exitFailure = 2;
+
 std::string programName(const char* argv0) {
-    const std::string_view path = argv0 ? argv0 : "document";
+    const std::string_view path = argv0 && *argv0 ? argv0 : "document";
     const auto slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+int complain(const std::string& name, std::string_view message) {
+    std::cerr << name << ": " << message << "\n";
+    return exitFailure;
+}
+
 void printHelp(const std::string& name, const DocumentPackage& package) {
-    std::string title;
-    for (std::uint8_t b : package.title()) {
-        if (b != 0) title += static_cast<char>(b);
-    }
-    while (!title.empty() && title.front() == ' ') title.erase(title.begin());
-    while (!title.empty() && title.back() == ' ') title.pop_back();
+    const std::string title = titleText(package.title());
     std::cout << "Usage: " << name << " [--text [--utf8] | --help | --version]\n"
               << "\n"
               << name << " is a self-displaying document" << (title.empty() ? "" : ": \"" + title + "\"") << ",\n"
-              << "made with selfdoc. Run it with no arguments on a terminal of at least 80 x 25 to\n"
-                 "read it: the arrows, PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the\n"
-                 "document's labels, T writes the text to a file, Esc quits.\n"
+              << "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
+                 "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
+                 "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
+                 "writes its text in UTF-8 instead, as --text --utf8 does.\n"
                  "\n"
                  "  --text          write the document's text, exactly as stored, to standard output\n"
                  "  --utf8          with --text: convert it from code page 437 to UTF-8\n"
@@ -42,19 +48,33 @@ void printHelp(const std::string& name, const DocumentPackage& package) {
               << "'\ndescribes the file.\n";
 }
 
+int writeText(const std::string& name, std::span<const std::uint8_t> stored, bool utf8) {
+    std::string converted;
+    if (utf8) {
+        converted = cp437ToUtf8(stored);
+        stored = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
+    }
+    if (auto error = writeStandardOutput(stored)) return complain(name, error->message);
+    return exitSuccess;
+}
+
 }  // namespace
 
-int documentMain(int argc, char** argv, std::vector<std::uint8_t> file) {
+int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
-    auto read = DocumentPackage::read(file);
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(name + ": the document it carries is damaged: " + problem->message);
+    const CarriedPackage carried = slotPackage(slot);
+    if (carried.kind == Carried::empty) {
+        return complain(name, "this viewer program carries no document; 'selfdoc pack --exe' makes one that does");
+    }
+    if (carried.kind != Carried::document) return complain(name, "the document in this file is damaged");
+    auto read = DocumentPackage::read(carried.package);
+    if (std::holds_alternative<PackageError>(read)) return complain(name, "the document in this file is damaged");
     DocumentPackage& package = std::get<DocumentPackage>(read);
 
-    const std::span<char*> args(argv + (argc > 0 ? 1 : 0), static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));
     bool text = false;
     bool utf8 = false;
-    for (const char* arg : args) {
-        const std::string_view argument(arg);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
         if (argument == "--help" || argument == "-h") {
             printHelp(name, package);
             return exitSuccess;
@@ -76,18 +96,10 @@ int documentMain(int argc, char** argv, std::vector<std::uint8_t> file) {
         std::cerr << name << ": --utf8 goes with --text\nTry '" << name << " --help'.\n";
         return exitFailure;
     }
-    if (text) {
-        const auto stored = package.text();
-        if (!utf8) {
-            if (auto error = writeStandardOutput(stored)) return fail(error->message);
-            return exitSuccess;
-        }
-        const std::string converted = cp437ToUtf8(stored);
-        if (auto error = writeStandardOutput(std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size()))) {
-            return fail(error->message);
-        }
-        return exitSuccess;
-    }
+    if (text) return writeText(name, package.text(), utf8);
+    // Piped or redirected, the document reads as a text does.
+    if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
+    if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
     return runOnTerminal([&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 

@@ -1,83 +1,143 @@
 #include "cli/executable_package.hh"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <string_view>
-
-#include "package/layout.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view mark = "SDOCPKG1";
+constexpr std::string_view slotName = ".selfdoc";
 
-std::uint64_t readLength(std::span<const std::uint8_t, executableTrailerSize> trailer) {
+std::uint64_t readLittle(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
     std::uint64_t n = 0;
-    for (int i = 7; i >= 0; --i) n = n << 8 | trailer[static_cast<std::size_t>(i)];
+    for (std::size_t i = width; i-- > 0;) n = n << 8 | bytes[at + i];
     return n;
 }
 
-bool hasMark(std::span<const std::uint8_t, executableTrailerSize> trailer) {
+bool hasMark(std::span<const std::uint8_t> trailer) {
     return std::equal(mark.begin(), mark.end(), trailer.begin() + 8);
 }
 
-// A trailer whose length could not be a self-displaying file marks no package.
-std::optional<std::uint64_t> packageLength(std::span<const std::uint8_t, executableTrailerSize> trailer,
-                                           std::uint64_t fileSize) {
+void appendTrailer(std::vector<std::uint8_t>& out, std::uint64_t length) {
+    for (int i = 0; i < 8; ++i, length >>= 8) out.push_back(static_cast<std::uint8_t>(length));
+    out.insert(out.end(), mark.begin(), mark.end());
+}
+
+// A trailer at the very end whose length could be a self-displaying file that lies before it.
+std::optional<std::span<const std::uint8_t>> trailingPackage(std::span<const std::uint8_t> file) {
+    if (file.size() < executableTrailerSize) return std::nullopt;
+    const auto trailer = file.last(executableTrailerSize);
     if (!hasMark(trailer)) return std::nullopt;
-    const std::uint64_t length = readLength(trailer);
-    if (length == 0 || length > layout::maxFileSize || length > fileSize - executableTrailerSize) return std::nullopt;
-    return length;
+    const std::uint64_t length = readLittle(trailer, 0, 8);
+    if (length == 0 || length > layout::maxFileSize || length > file.size() - executableTrailerSize)
+        return std::nullopt;
+    return file.subspan(file.size() - executableTrailerSize - length, length);
+}
+
+// ELF64, little-endian: the only kind this machine runs.
+constexpr std::size_t elfHeaderSize = 64;
+constexpr std::size_t sectionHeaderSize = 64;
+
+bool isElf64(std::span<const std::uint8_t> file) {
+    return file.size() >= elfHeaderSize && isElfFile(file) && file[4] == 2 && file[5] == 1;
+}
+
+struct Section {
+    std::uint64_t nameAt;
+    std::uint32_t type;
+    std::uint64_t offset;
+    std::uint64_t size;
+};
+
+std::optional<Section> sectionHeader(std::span<const std::uint8_t> file, std::uint64_t tableAt, std::uint64_t index) {
+    const std::uint64_t at = tableAt + index * sectionHeaderSize;
+    if (at > file.size() || file.size() - at < sectionHeaderSize) return std::nullopt;
+    return Section{readLittle(file, at, 4), static_cast<std::uint32_t>(readLittle(file, at + 4, 4)),
+                   readLittle(file, at + 0x18, 8), readLittle(file, at + 0x20, 8)};
+}
+
+bool fits(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t size) {
+    return offset <= file.size() && size <= file.size() - offset;
 }
 
 }  // namespace
 
-std::optional<std::span<const std::uint8_t>> appendedPackage(std::span<const std::uint8_t> file) {
-    if (file.size() < executableTrailerSize) return std::nullopt;
-    const auto trailer = file.last<executableTrailerSize>();
-    const auto length = packageLength(trailer, file.size());
-    if (!length) return std::nullopt;
-    return file.subspan(file.size() - executableTrailerSize - *length, *length);
+bool isElfFile(std::span<const std::uint8_t> file) {
+    return file.size() >= 4 && file[0] == 0x7F && file[1] == 'E' && file[2] == 'L' && file[3] == 'F';
 }
 
-std::span<const std::uint8_t> programPart(std::span<const std::uint8_t> file) {
-    if (auto package = appendedPackage(file)) return file.first(file.size() - executableTrailerSize - package->size());
-    return file;
+CarriedPackage slotPackage(std::span<const std::uint8_t> slot) {
+    if (slot.size() != documentSlotSize) return {Carried::damaged, {}};
+    const auto trailer = slot.last(executableTrailerSize);
+    if (!hasMark(trailer)) return {Carried::damaged, {}};
+    const std::uint64_t length = readLittle(trailer, 0, 8);
+    if (length == 0) return {Carried::empty, {}};
+    if (length > layout::maxFileSize) return {Carried::damaged, {}};
+    return {Carried::document, slot.first(static_cast<std::size_t>(length))};
+}
+
+std::optional<std::size_t> documentSlotOffset(std::span<const std::uint8_t> file) {
+    if (!isElf64(file)) return std::nullopt;
+    const std::uint64_t tableAt = readLittle(file, 0x28, 8);
+    const std::uint64_t entrySize = readLittle(file, 0x3A, 2);
+    const std::uint64_t count = readLittle(file, 0x3C, 2);
+    const std::uint64_t namesIndex = readLittle(file, 0x3E, 2);
+    if (entrySize != sectionHeaderSize || count == 0 || namesIndex >= count) return std::nullopt;
+    if (!fits(file, tableAt, count * sectionHeaderSize)) return std::nullopt;
+    const auto names = sectionHeader(file, tableAt, namesIndex);
+    if (!names || !fits(file, names->offset, names->size)) return std::nullopt;
+    const auto nameTable = file.subspan(static_cast<std::size_t>(names->offset), static_cast<std::size_t>(names->size));
+    constexpr std::uint32_t progbits = 1;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const auto section = sectionHeader(file, tableAt, i);
+        if (!section || section->type != progbits || section->nameAt >= nameTable.size()) continue;
+        const auto rest = nameTable.subspan(static_cast<std::size_t>(section->nameAt));
+        const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
+        if (!std::equal(rest.begin(), end, slotName.begin(), slotName.end())) continue;
+        if (section->size != documentSlotSize || !fits(file, section->offset, section->size)) return std::nullopt;
+        return static_cast<std::size_t>(section->offset);
+    }
+    return std::nullopt;
+}
+
+CarriedPackage carriedPackage(std::span<const std::uint8_t> file) {
+    if (isElfFile(file)) {
+        if (const auto offset = documentSlotOffset(file)) return slotPackage(file.subspan(*offset, documentSlotSize));
+    }
+    if (const auto package = trailingPackage(file)) return {Carried::document, *package};
+    // An ELF file whose section headers lie past its end was cut short.
+    if (isElf64(file) && !fits(file, readLittle(file, 0x28, 8), readLittle(file, 0x3C, 2) * sectionHeaderSize)) {
+        return {Carried::damaged, {}};
+    }
+    return {Carried::nothing, {}};
+}
+
+std::optional<std::span<const std::uint8_t>> appendedPackage(std::span<const std::uint8_t> file) {
+    const CarriedPackage carried = carriedPackage(file);
+    if (carried.kind != Carried::document) return std::nullopt;
+    return carried.package;
+}
+
+std::variant<std::vector<std::uint8_t>, std::string> makeDocumentProgram(std::span<const std::uint8_t> viewer,
+                                                                         std::span<const std::uint8_t> package) {
+    const auto offset = documentSlotOffset(viewer);
+    if (!offset) return std::string("the viewer program has no document slot");
+    if (package.empty() || package.size() > layout::maxFileSize)
+        return std::string("the document does not fit the slot");
+    std::vector<std::uint8_t> program(viewer.begin(), viewer.end());
+    std::vector<std::uint8_t> slot(package.begin(), package.end());
+    slot.resize(documentSlotSize - executableTrailerSize, 0);
+    appendTrailer(slot, package.size());
+    std::copy(slot.begin(), slot.end(), program.begin() + static_cast<std::ptrdiff_t>(*offset));
+    return program;
 }
 
 std::vector<std::uint8_t> joinExecutable(std::span<const std::uint8_t> program, std::span<const std::uint8_t> package) {
     std::vector<std::uint8_t> out(program.begin(), program.end());
     out.insert(out.end(), package.begin(), package.end());
-    std::uint64_t length = package.size();
-    for (int i = 0; i < 8; ++i, length >>= 8) out.push_back(static_cast<std::uint8_t>(length));
-    out.insert(out.end(), mark.begin(), mark.end());
+    appendTrailer(out, package.size());
     return out;
-}
-
-std::string runningProgramPath() { return "/proc/self/exe"; }
-
-std::optional<std::vector<std::uint8_t>> packageOfRunningProgram() {
-    const int fd = ::open(runningProgramPath().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> result;
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    std::array<std::uint8_t, executableTrailerSize> trailer{};
-    if (size >= static_cast<off_t>(executableTrailerSize) &&
-        ::pread(fd, trailer.data(), trailer.size(), size - static_cast<off_t>(trailer.size())) ==
-            static_cast<ssize_t>(trailer.size())) {
-        if (auto length = packageLength(trailer, static_cast<std::uint64_t>(size))) {
-            std::vector<std::uint8_t> package(*length);
-            const off_t at = size - static_cast<off_t>(executableTrailerSize + *length);
-            if (::pread(fd, package.data(), package.size(), at) == static_cast<ssize_t>(package.size())) {
-                result = std::move(package);
-            }
-        }
-    }
-    ::close(fd);
-    return result;
 }
 
 }  // namespace selfdoc

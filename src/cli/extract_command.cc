@@ -19,7 +19,8 @@ constexpr std::string_view usage =
     "\n"
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --utf8            convert the text to UTF-8 (tab, LF, form feed and CR stay; every\n"
-    "                    other byte becomes its PC glyph); 'selfdoc pack' reads it back\n";
+    "                    other byte becomes its PC glyph); 'selfdoc pack --tabs 0' reads\n"
+    "                    it back\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},

@@ -99,17 +99,6 @@ std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most) {
     return bytes;
 }
 
-bool readAt(int fd, std::span<std::uint8_t> into, std::uint64_t offset) {
-    while (!into.empty()) {
-        const ssize_t got = ::pread(fd, into.data(), into.size(), static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into = into.subspan(static_cast<std::size_t>(got));
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
 FileError packageTooLarge(const std::string& path, const std::string& size) {
     return FileError{path + ": too large: " + size + " bytes; a self-displaying file has at most " +
                      std::to_string(layout::maxFileSize) + " (one 64 KB segment)"};
@@ -188,13 +177,24 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
         }
         return PackageFile{std::move(*bytes), 0};
     }
-    // An executable carries its package at its end: that end is all that needs reading.
-    std::vector<std::uint8_t> tail(std::min<std::uint64_t>(input.size, layout::maxFileSize + executableTrailerSize));
-    if (!readAt(input.file.get(), tail, input.size - tail.size())) return errnoError(path, "read");
-    if (auto package = appendedPackage(tail)) {
-        return PackageFile{std::vector<std::uint8_t>(package->begin(), package->end()), input.size};
+    // A document program carries the file in its document slot, one made before the slot
+    // existed at its very end: either way the program is read whole.
+    if (input.size > programFileLimit) return packageTooLarge(path, std::to_string(input.size));
+    auto bytes = readUpTo(input.file.get(), programFileLimit + 1);
+    if (!bytes) return errnoError(path, "read");
+    const CarriedPackage carried = carriedPackage(*bytes);
+    switch (carried.kind) {
+    case Carried::document:
+        return PackageFile{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), bytes->size()};
+    case Carried::damaged:
+        return FileError{path + ": the document in this file is damaged"};
+    case Carried::empty:
+        return FileError{path + ": a viewer program that carries no document"};
+    case Carried::nothing:
+        break;
     }
-    return packageTooLarge(path, std::to_string(input.size));
+    if (isElfFile(*bytes)) return FileError{path + ": a program that carries no document"};
+    return packageTooLarge(path, std::to_string(bytes->size()));
 }
 
 std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -25,8 +25,9 @@ struct FileError {
 // few bytes of UTF-8), and still small enough to read at once.
 constexpr std::size_t textFileLimit = std::size_t{4} << 20;
 constexpr std::size_t keyScriptLimit = std::size_t{1} << 20;
-// The selfdoc program that `pack --exe` copies.
-constexpr std::size_t programFileLimit = std::size_t{512} << 20;
+// A document program: the viewer program is some 300 KB, an older one (a copy of selfdoc
+// with the file appended) some 10 MB.
+constexpr std::size_t programFileLimit = std::size_t{64} << 20;
 
 // A regular file of at most `limit` bytes. A larger one is refused as
 // "PATH: too large for WHAT: more than LIMIT bytes".
@@ -40,8 +41,9 @@ struct PackageFile {
     // self-displaying file it carries. 0 otherwise.
     std::uint64_t executableSize = 0;
 };
-// A self-displaying file, or the one an executable made by `pack --exe` carries (read from
-// its end alone). Anything else larger than a self-displaying file can be is refused.
+// A self-displaying file, or the one a document program made by `pack --exe` carries.
+// Anything else larger than a self-displaying file can be is refused, a damaged document
+// program as "PATH: the document in this file is damaged".
 std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
 
 // Creates or replaces the regular file `path` (or the file a symbolic link there points to)

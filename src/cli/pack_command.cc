@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <array>
+#include <charconv>
 #include <iostream>
 #include <string>
 
@@ -7,49 +7,47 @@
 #include "cli/executable_package.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
-#include "cli/text_encoding.hh"
-#include "package/packer.hh"
+#include "cli/text_package.hh"
+#include "cli/viewer_program.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--exe]\n"
+    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit]\n"
+    "                    [--tabs N] [--exe]\n"
     "\n"
     "Joins the text file TEXT and the viewer into the self-displaying file OUT.\n"
     "\n"
     "  -o, --output OUT  the file to write\n"
     "  --title TITLE     the title bar text, at most 80 characters, centred\n"
     "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
-    "  --exe             write an executable for this machine that shows the document\n"
-    "                    on the terminal when run, instead of the DOS file alone\n"
+    "  --translit        replace the characters that code page 437 lacks by their\n"
+    "                    nearest form: dashes by - and --, curly quotes by ' and \",\n"
+    "                    the ellipsis by ..., bullets by the PC's bullet, odd spaces\n"
+    "                    by a space, (C) (R) TM EUR for the signs\n"
+    "  --tabs N          expand each tab to spaces up to the next multiple of N\n"
+    "                    columns (default 8, every stored character counted);\n"
+    "                    0 keeps tabs\n"
+    "  --exe             write a program for this machine that shows the document on\n"
+    "                    the terminal when run, instead of the DOS file\n"
     "\n"
     "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
-    "converted to code page 437 (a character outside it is refused with its line and\n"
-    "column); any other text is taken as code page 437. Every line is stored ended by\n"
-    "CR LF; LF and CR LF both end a line.\n";
+    "converted to code page 437; every character outside it is reported with its\n"
+    "line and column, and nothing is written. Any other text is read as code page\n"
+    "437, with a notice. Every line is stored ended by CR LF; LF and CR LF both end\n"
+    "a line.\n";
 
 constexpr std::array options = {
-    OptionSpec{"output", 'o', true},
-    OptionSpec{"title", 0, true},
-    OptionSpec{"cp437", 0, false},
-    OptionSpec{"exe", 0, false},
+    OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true}, OptionSpec{"cp437", 0, false},
+    OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},  OptionSpec{"exe", 0, false},
 };
 
-// A CR that no LF follows stays in its line and shows as a glyph; worth a word to the user.
-void warnAboutLoneCr(const std::string& path, std::span<const std::uint8_t> text) {
-    std::size_t line = 1;
-    std::size_t firstLine = 0;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') ++line;
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-            if (count++ == 0) firstLine = line;
-        }
-    }
-    if (count == 0) return;
-    std::cerr << "selfdoc: warning: " << path << ": " << count << (count == 1 ? " CR" : " CRs")
-              << " not followed by LF (first on line " << firstLine << "); kept as characters of their lines\n";
+std::optional<unsigned> tabWidth(const std::string& text) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value > 80) return std::nullopt;
+    return value;
 }
 
 }  // namespace
@@ -66,40 +64,30 @@ int packCommand(std::span<char*> args) {
     const auto output = options.value("output");
     if (!output) return failUsage("pack", "needs an output file: -o OUT");
     const std::string& textPath = options.positional[0];
-    const TextInput input = options.has("cp437") ? TextInput::cp437 : TextInput::automatic;
+    TextOptions textOptions;
+    textOptions.input = options.has("cp437") ? TextInput::cp437 : TextInput::automatic;
+    textOptions.transliterate = options.has("translit");
+    if (const auto tabs = options.value("tabs")) {
+        const auto width = tabWidth(*tabs);
+        if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + *tabs + "'");
+        textOptions.tabWidth = *width;
+    }
 
     auto raw = readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
-    auto text = toCp437(std::get<std::vector<std::uint8_t>>(raw), input);
-    if (auto* error = std::get_if<EncodingError>(&text)) return fail(textPath + ": " + error->message());
-
-    const std::string titleArgument = options.value("title").value_or("");
-    const auto titleBytes =
-        std::span(reinterpret_cast<const std::uint8_t*>(titleArgument.data()), titleArgument.size());
-    auto title = toCp437(titleBytes, input);
-    if (auto* error = std::get_if<EncodingError>(&title)) {
-        return fail("the title, column " + std::to_string(error->column) + ": " + error->characterMessage());
-    }
-
-    const auto& textBytes = std::get<std::vector<std::uint8_t>>(text);
-    const auto& titleCp437 = std::get<std::vector<std::uint8_t>>(title);
-    auto packed = packDocument(textBytes, titleCp437);
-    if (auto* error = std::get_if<PackageError>(&packed)) {
-        // Only the title and the size of the text can be refused.
-        const bool titleRefused = titleCp437.size() > layout::titleWidth;
-        return fail((titleRefused ? std::string() : textPath + ": ") + error->message);
-    }
-    warnAboutLoneCr(textPath, textBytes);
-    const auto& file = std::get<std::vector<std::uint8_t>>(packed);
+    const auto title = titleBytes(options.value("title").value_or(""), textOptions);
+    auto packed = packText(std::get<std::vector<std::uint8_t>>(raw), textPath,
+                           title.value_or(std::vector<std::uint8_t>{}), textOptions);
+    if (!title || !packed) return exitFailure;
+    const auto& file = *packed;
     if (!options.has("exe")) {
         if (auto error = writeOutputFile(*output, file, std::array{textPath})) return fail(error->message);
         return exitSuccess;
     }
-    auto program = readInputFile(runningProgramPath(), programFileLimit, "the viewer program");
-    if (auto* error = std::get_if<FileError>(&program)) return fail("cannot read the viewer program: " + error->message);
-    const auto executable = joinExecutable(programPart(std::get<std::vector<std::uint8_t>>(program)), file);
-    const std::array inputs{textPath, runningProgramPath()};
-    if (auto error = writeOutputFile(*output, executable, inputs, true)) return fail(error->message);
+    auto made = makeDocumentProgram(viewerProgram(), file);
+    if (auto* problem = std::get_if<std::string>(&made)) return fail(*problem);
+    const auto& executable = std::get<std::vector<std::uint8_t>>(made);
+    if (auto error = writeOutputFile(*output, executable, std::array{textPath}, true)) return fail(error->message);
     return exitSuccess;
 }
 

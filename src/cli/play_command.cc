@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/commands.hh"
-#include "cli/file_io.hh"
+#include "cli/document_input.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_dump.hh"
 #include "image_engine/image_fault.hh"
@@ -21,7 +21,9 @@ constexpr std::string_view usage =
     "                         [--engine native|image]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
-    "of the script, and prints what the screen shows when the run ends.\n"
+    "of the script, and prints what the screen shows when the run ends. FILE may also be a\n"
+    "document program, or a plain text, which is packed as 'selfdoc pack' packs it, with\n"
+    "its name as the title; '-' reads the text from standard input.\n"
     "\n"
     "  --keys SCRIPT     the keys to type (see below)\n"
     "  --keys-file F     the keys to type, read from the file F\n"
@@ -85,9 +87,9 @@ int playCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto file = readPackageFile(path);
-    if (auto* problem = std::get_if<FileError>(&file)) return fail(problem->message);
-    auto read = DocumentPackage::read(std::get<PackageFile>(file).bytes);
+    auto file = readShownFile(path);
+    if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 

@@ -5,8 +5,10 @@
 #include <x86emu.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "image_engine/guest_memory.hh"
 #include "image_engine/pc_services.hh"
@@ -149,7 +151,6 @@ private:
     // The program reads the environment block through the word at 2Ch of its prefix, as the
     // C++ engine asks the PC for it: one look, one call, however many bytes it reads.
     void refreshEnvironment() {
-        environmentFresh_ = true;
         std::vector<std::uint8_t> block;
         guarded([&] {
             const auto found = pc_.environmentBlock();

@@ -35,7 +35,7 @@ MANUAL_TERMS = [
     "Down", "Up", "PgDn", "PgUp", "Home", "End", "Left", "Right", "Esc",
     "Ins", "Del", "Space", "Ctrl+S", "Alt+S", "Alt+K", "F1", "F10",
     "Enter string:", "Enter line number:", "LPT1", "LPT2", "PRN", "lp",
-    "COMSPEC", "COLORTERM", "TERM", "Ctrl+Z", "needs 80x25",
+    "COMSPEC", "COLORTERM", "TERM", "Ctrl+Z", "needs 80x24",
     "Press any key to continue", "selfdoc pack", "selfdoc info",
     "selfdoc extract", "selfdoc view", "selfdoc play", "--exe", "--cp437",
     "--keys", "--screen", "58883",

@@ -32,3 +32,6 @@ target_link_libraries(selfdoc_native_engine_probe PRIVATE selfdoc_native_engine_
 add_test(NAME native_engine_program_needs_no_libx86emu
   COMMAND sh -c "ldd \"$1\" | grep -q libx86emu && ! ldd \"$2\" | grep -q libx86emu" sh
           $<TARGET_FILE:selfdoc> $<TARGET_FILE:selfdoc_native_engine_probe>)
+
+add_test(NAME only_the_emulator_includes_x86emu_h
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/check_one_x86emu_include.cmake)

@@ -1,10 +1,25 @@
 # selfdoc view end to end under tmux; skipped (77) where tmux is not installed.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
-  foreach(part screens hygiene signals comspec)
+  foreach(part screens hygiene signals comspec everyday)
     add_test(NAME terminal/tmux_${part}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tmux_view_test.py
                      $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR} ${part})
     set_tests_properties(terminal/tmux_${part} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS terminal)
   endforeach()
+endif()
+
+# The glyphs and ASCII stand-ins of all 256 bytes against the characters' Unicode names.
+add_executable(terminal_glyph_table ${CMAKE_CURRENT_LIST_DIR}/glyph_table.cc)
+target_link_libraries(terminal_glyph_table PRIVATE selfdoc_terminal)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME terminal/glyph_names
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/glyph_names_test.py $<TARGET_FILE:terminal_glyph_table>)
+endif()
+
+# Start-up does not wait for the terminal's answers, and takes them when they come.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME terminal/late_answers
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/late_answers_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(terminal/late_answers PROPERTIES TIMEOUT 60 LABELS terminal)
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """selfdoc view end to end under tmux (80 x 25, TERM=tmux-256color).
 
-    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec
+    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec|everyday
 
 screens: for each key script, the pane shows what `selfdoc play` shows for the same
 document and keys, row for row, and every cell's colours are its PC attribute.
@@ -10,6 +10,9 @@ signals: every signal that ends the viewer leaves the terminal as the shell had 
 the viewer ends with the signal; a terminal that goes away ends the viewer.
 comspec: a document's command runs only through a COMSPEC that names a program by its
 full path.
+everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
+as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
+refused; NO_COLOR shows no colours.
 Exits 77 (skipped) when tmux is not installed.
 """
 
@@ -233,9 +236,9 @@ def pack(selfdoc, source, work):
     return documents
 
 
-def start_shell(tmux, work):
+def start_shell(tmux, work, width=80, height=25):
     """An interactive shell with job control in the pane, as a reader has."""
-    tmux.start("env PS1='$ ' bash --norc --noprofile -i")
+    tmux.start("env PS1='$ ' bash --norc --noprofile -i", width, height)
     wait_for(lambda: tmux.capture().startswith("$"), "the shell's prompt")
 
 
@@ -330,7 +333,7 @@ def test_hygiene(selfdoc, documents, tmux, work):
 
     # A terminal too small shows what it needs; grown again, the screen comes back.
     tmux.run("resize-window", "-t", "t", "-x", "70", "-y", "20")
-    wait_for(lambda: "needs 80\u00d725, have 70\u00d720" in tmux.capture(), "the too-small notice")
+    wait_for(lambda: "needs 80\u00d724, have 70\u00d720" in tmux.capture(), "the too-small notice")
     tmux.run("resize-window", "-t", "t", "-x", "100", "-y", "30")
     wait_for(lambda: rows_of(tmux.capture()) == paged, "the repaint after growing")
     tmux.keys("Down")
@@ -457,8 +460,11 @@ def test_signals(selfdoc, documents, tmux, work):
             os.kill(pid, 0)
         except ProcessLookupError:
             return True
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().split(") ", 1)[1].startswith("Z")
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                return f.read().split(") ", 1)[1].startswith("Z")
+        except FileNotFoundError:
+            return True  # reaped between the two looks
 
     wait_for(ended, "the viewer to end with its terminal", timeout=5)
     print("ok the viewer ends when its terminal goes away")
@@ -504,8 +510,62 @@ def test_comspec(selfdoc, tmux, work):
         print(f"ok {what}: the command {'runs' if runs else 'does not run'}")
 
 
+def test_everyday(selfdoc, documents, tmux, work):
+    w = work
+    for name, script in (("manual", ""), ("manual", "PgDn Down Down"), ("sample", "F2")):
+        what = f"80 x 24, {name} [{script}]"
+        clear_marks(work)
+        start_shell(tmux, work, 80, 24)
+        shell_line(tmux, f"printf '\\033]2;the shell title\\033\\\\'; {selfdoc} view {documents[name]}; "
+                         f"echo $? > {w}/rc; echo VIEWER-DONE")
+        first = rows_of(play(selfdoc, documents[name], "", "text"))
+        wait_for_screen(tmux, first[1:] + [""], what + " first screen")
+        type_script(tmux, script)
+        played = rows_of(play(selfdoc, documents[name], script, "text"))
+        wait_for_screen(tmux, played[1:] + [""], what)
+        title = wait_for(lambda: tmux.show("#{pane_title}"), what + ": the pane title")
+        if title != played[0].strip():
+            raise Failure(f"{what}: pane title {title!r}, the title bar reads {played[0].strip()!r}")
+        tmux.keys("Escape")
+        wait_for(lambda: os.path.exists(os.path.join(w, "rc")), what + ": the shell after Esc")
+        if tmux.show("#{pane_title}") != "the shell title" or read_mark(work, "rc") != "0":
+            raise Failure(f"{what}: after Esc the pane title is {tmux.show('#{pane_title}')!r}, "
+                          f"exit code {read_mark(work, 'rc')}")
+        print(f"ok {what}: rows 1 to 24, the title in the pane title and back")
+
+    for width, height in ((79, 24), (80, 23)):
+        clear_marks(work)
+        start_shell(tmux, work, width, height)
+        shell_line(tmux, f"{selfdoc} view {documents['sample']}; echo $? > {w}/rc; echo VIEWER-DONE")
+        wait_for(lambda: f"needs 80\u00d724, have {width}\u00d7{height}" in tmux.capture(), "the too-small notice")
+        tmux.literal("q")
+        wait_for(lambda: os.path.exists(os.path.join(w, "rc")), f"{width} x {height}: q leaves the notice")
+        if read_mark(work, "rc") != "0":
+            raise Failure(f"{width} x {height}: q at the notice gives exit code {read_mark(work, 'rc')}")
+        print(f"ok {width} x {height}: the notice, and q leaves it")
+
+    clear_marks(work)
+    start_shell(tmux, work)
+    shell_line(tmux, f"TERM=dumb {selfdoc} view {documents['sample']}; echo rc=$?")
+    wait_for(lambda: "rc=2" in tmux.capture(), "TERM=dumb refused with exit code 2")
+    if "cannot place the cursor" not in tmux.capture():
+        raise Failure("TERM=dumb: no message says why: " + tmux.capture())
+    print("ok TERM=dumb is refused with a message and exit code 2")
+
+    tmux.start(f"env NO_COLOR=1 {selfdoc} view {documents['sample']}; sleep 600")
+    wait_for_screen(tmux, rows_of(play(selfdoc, documents["sample"], "", "text")), "NO_COLOR first screen")
+    captured = tmux.capture(escapes=True)
+    colours = [p for sgr in SGR.findall(captured) for p in sgr.split(";") if p and int(p) not in (39, 49) and (30 <= int(p) <= 49 or int(p) >= 90)]
+    if colours:
+        raise Failure(f"NO_COLOR: colour SGR {sorted(set(colours))} in the pane")
+    status = captured.split("\n")[24]
+    if "\x1b[7m" not in status and ";7m" not in status:
+        raise Failure(f"NO_COLOR: the status bar is not in reverse: {status!r}")
+    print("ok NO_COLOR shows the monochrome look")
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec"):
+    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec", "everyday"):
         print(__doc__)
         return 2
     selfdoc, source, part = sys.argv[1:]
@@ -523,6 +583,8 @@ def main():
             test_signals(selfdoc, documents, tmux, work)
         elif part == "comspec":
             test_comspec(selfdoc, tmux, work)
+        elif part == "everyday":
+            test_everyday(selfdoc, documents, tmux, work)
         else:
             test_hygiene(selfdoc, documents, tmux, work)
     except Failure as failure:

@@ -120,6 +120,12 @@ TEST_P(BadFiles, InfoAndPlay) {
         EXPECT_EQ(info.exitCode, 2);
         EXPECT_EQ(info.err, expected);
         EXPECT_EQ(info.out, "");
+        // A file without a NUL byte or an "MZ" at its start reads as a plain text.
+        const std::string bytes = readText(path);
+        if (bytes.find('\0') == std::string::npos && !bytes.starts_with("MZ")) {
+            EXPECT_EQ(play.exitCode, 0) << play.err;
+            return;
+        }
         EXPECT_EQ(play.exitCode, 2);
         EXPECT_EQ(play.err, expected);
         EXPECT_EQ(play.out, "");

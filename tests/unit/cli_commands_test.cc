@@ -98,13 +98,15 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     };
     const std::vector<Case> cases = {
         {{"pack", path("euro.txt"), "-o", path("out")},
-         "selfdoc: " + path("euro.txt") + ": line 2, column 4: U+20AC is not in code page 437\n"},
+         "selfdoc: " + path("euro.txt") + ": line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n" +
+             "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit replaces it by "
+             "the nearest form\n"},
         {{"pack", path("large.txt"), "-o", path("out")},
          "selfdoc: " + path("large.txt") + ": 58880 bytes of text and 1 line need 58884 bytes; at most 58883 fit\n"},
         {{"pack", path("short.txt"), "-o", path("out"), "--title", std::string(81, 'T')},
          "selfdoc: the title has 81 characters; at most 80 fit in the title bar\n"},
         {{"pack", path("short.txt"), "-o", path("out"), "--title", "1 \xE2\x82\xAC"},
-         "selfdoc: the title, column 3: U+20AC is not in code page 437\n"},
+         "selfdoc: the title, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"},
         {{"pack", path("short.txt"), "-o", path("no-such-dir/out")},
          "selfdoc: " + path("no-such-dir/out") + ": cannot create: No such file or directory\n"},
     };
@@ -153,12 +155,12 @@ TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
     text.push_back('\r');
     text.push_back('\n');
     write("all.txt", text);
-    ASSERT_EQ(run({"pack", "--cp437", path("all.txt"), "-o", path("all.exe")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--cp437", "--tabs", "0", path("all.txt"), "-o", path("all.exe")}).exitCode, 0);
     ASSERT_EQ(run({"extract", path("all.exe"), "-o", path("all.out")}).exitCode, 0);
     EXPECT_EQ(readBytes(path("all.out")), text);
     // Through UTF-8 and back gives the same file.
     ASSERT_EQ(run({"extract", "--utf8", path("all.exe"), "-o", path("all.utf8")}).exitCode, 0);
-    ASSERT_EQ(run({"pack", path("all.utf8"), "-o", path("again.exe")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--tabs=0", path("all.utf8"), "-o", path("again.exe")}).exitCode, 0);
     EXPECT_EQ(readBytes(path("again.exe")), readBytes(path("all.exe")));
 }
 

@@ -93,7 +93,7 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
     EXPECT_EQ(run({"play", path("doc.sdx"), "--keys-file", path("keys-at-limit")}).exitCode, 0);
 }
 
-TEST_F(FileSafety, ReadsTheDocumentAnExecutableCarriesFromItsEnd) {
+TEST_F(FileSafety, ReadsTheDocumentADocumentProgramCarries) {
     const Outcome packed = run({"pack", "--exe", path("text.txt"), "-o", path("doc")});
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
     const auto size = fs::file_size(path("doc"));
@@ -102,11 +102,11 @@ TEST_F(FileSafety, ReadsTheDocumentAnExecutableCarriesFromItsEnd) {
     EXPECT_EQ(run({"extract", path("doc")}).out, "one\r\ntwo\r\n");
     EXPECT_EQ(run({"play", path("doc"), "--keys", "Esc"}).exitCode, 0);
 
-    // Without its trailer the executable is only a file too large to be a document.
+    // Cut short, the program's document is damaged.
     fs::resize_file(path("doc"), size - 1);
     const Outcome r = run({"info", path("doc")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_THAT(r.err, HasSubstr("too large: " + std::to_string(size - 1) + " bytes"));
+    EXPECT_EQ(r.err, "selfdoc: " + path("doc") + ": the document in this file is damaged\n");
 }
 
 TEST_F(FileSafety, RefusesAnOutputThatIsTheInputADeviceOrADirectory) {

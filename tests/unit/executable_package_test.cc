@@ -2,28 +2,76 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include "cli/viewer_program.hh"
 
 namespace selfdoc {
 namespace {
 
-std::vector<std::uint8_t> bytes(std::size_t n, std::uint8_t fill) { return std::vector<std::uint8_t>(n, fill); }
+using Bytes = std::vector<std::uint8_t>;
 
-TEST(ExecutablePackage, JoinThenSplitGivesBothPartsBack) {
-    const auto program = bytes(1000, 0x7F);
-    const auto package = bytes(6463, 0x4D);
-    const auto joined = joinExecutable(program, package);
-    const auto found = appendedPackage(joined);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(std::vector<std::uint8_t>(found->begin(), found->end()), package);
-    const auto viewer = programPart(joined);
-    EXPECT_EQ(std::vector<std::uint8_t>(viewer.begin(), viewer.end()), program);
-    // Packing an executable that already carries a document replaces the document.
-    const auto again = joinExecutable(programPart(joined), bytes(7000, 0x5A));
-    EXPECT_EQ(programPart(again).size(), program.size());
+Bytes bytes(std::size_t n, std::uint8_t fill) { return Bytes(n, fill); }
+
+Bytes documentProgram(const Bytes& package) {
+    auto made = makeDocumentProgram(viewerProgram(), package);
+    if (auto* problem = std::get_if<std::string>(&made)) ADD_FAILURE() << *problem;
+    return std::holds_alternative<Bytes>(made) ? std::get<Bytes>(made) : Bytes{};
 }
 
-TEST(ExecutablePackage, TrailersThatCannotHoldAFileMarkNone) {
+TEST(ExecutablePackage, ThePackageGoesIntoTheSlotAndNowhereElse) {
+    const auto viewer = viewerProgram();
+    ASSERT_TRUE(documentSlotOffset(viewer));
+    EXPECT_EQ(carriedPackage(viewer).kind, Carried::empty);
+
+    const Bytes package = bytes(6463, 0x4D);
+    const Bytes program = documentProgram(package);
+    ASSERT_EQ(program.size(), viewer.size());
+    const CarriedPackage carried = carriedPackage(program);
+    ASSERT_EQ(carried.kind, Carried::document);
+    EXPECT_EQ(Bytes(carried.package.begin(), carried.package.end()), package);
+
+    // Outside the slot, every byte is the viewer program's.
+    const std::size_t slot = *documentSlotOffset(program);
+    EXPECT_TRUE(std::equal(viewer.begin(), viewer.begin() + static_cast<std::ptrdiff_t>(slot), program.begin()));
+    EXPECT_TRUE(std::equal(viewer.begin() + static_cast<std::ptrdiff_t>(slot + documentSlotSize), viewer.end(),
+                           program.begin() + static_cast<std::ptrdiff_t>(slot + documentSlotSize)));
+    // Packing a document program again replaces its document.
+    auto again = makeDocumentProgram(program, bytes(100, 0x5A));
+    ASSERT_TRUE(std::holds_alternative<Bytes>(again));
+    EXPECT_EQ(carriedPackage(std::get<Bytes>(again)).package.size(), 100u);
+
+    EXPECT_TRUE(std::holds_alternative<std::string>(makeDocumentProgram(viewer, bytes(65345, 1))));
+    EXPECT_TRUE(std::holds_alternative<std::string>(makeDocumentProgram(bytes(4096, 0), package)));
+}
+
+TEST(ExecutablePackage, ADamagedSlotOrACutProgramIsDamaged) {
+    const Bytes program = documentProgram(bytes(500, 0x4D));
+    const std::size_t slot = *documentSlotOffset(program);
+    const std::size_t trailer = slot + documentSlotSize - executableTrailerSize;
+    auto changed = [&](std::size_t at, std::uint8_t value) {
+        Bytes copy = program;
+        copy[at] = value;
+        return carriedPackage(copy).kind;
+    };
+    EXPECT_EQ(changed(trailer + 15, '2'), Carried::damaged);  // the mark
+    EXPECT_EQ(changed(trailer + 2, 1), Carried::damaged);     // a length past the limit
+    for (const std::size_t cut : {program.size() - 1, slot + documentSlotSize - 1, slot + 100}) {
+        EXPECT_EQ(carriedPackage(std::span(program).first(cut)).kind, Carried::damaged) << cut;
+    }
+    EXPECT_EQ(carriedPackage(bytes(4096, 0)).kind, Carried::nothing);
+}
+
+TEST(ExecutablePackage, OlderProgramsCarryTheFileAppended) {
+    const auto program = bytes(1000, 0x7F);
+    const auto package = bytes(6463, 0x4D);
+    const Bytes joined = joinExecutable(program, package);
+    const auto found = appendedPackage(joined);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(Bytes(found->begin(), found->end()), package);
+
     auto withTrailer = [](std::uint64_t length, std::size_t before) {
         auto file = bytes(before, 1);
         for (int i = 0; i < 8; ++i) file.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
@@ -39,7 +87,6 @@ TEST(ExecutablePackage, TrailersThatCannotHoldAFileMarkNone) {
     auto noMark = withTrailer(10, 100);
     noMark.back() = '2';
     EXPECT_FALSE(appendedPackage(noMark));
-    EXPECT_EQ(programPart(noMark).size(), noMark.size());
 }
 
 }  // namespace

@@ -286,6 +286,28 @@ TEST(KeyDecoder, PicksOutTheAnswersToTheStartUpQueries) {
     EXPECT_EQ(inputs[4], (TerminalInput{TerminalInput::Kind::modeReport, 0, 2026, 0}));
 }
 
+// The answers may come long after the queries, among keys, in pieces: none becomes a key.
+TEST(KeyDecoder, SwallowsAnswersThatComeLateAmongKeys) {
+    const std::string longAnswer = "\x1B[?64;1;2;3;4;6;9;15;16;17;18;21;22;28;29;42;44;45;46;47;48;49;50c";
+    const std::vector<std::vector<std::string>> reads = {
+        {"j", "\x1B[?6", "2;22c", "\x1B[B"},
+        {"j\x1B[?2026;2$y", "\x1B[?1u\x1B[B"},
+        {"j", longAnswer.substr(0, 30), longAnswer.substr(30), "\x1B[B"},
+        {"j" + longAnswer + "\x1B[B"},
+    };
+    for (const auto& pieces : reads) {
+        KeyDecoder decoder;
+        std::vector<KeyWord> keys;
+        for (const std::string& piece : pieces) {
+            decoder.feed(bytesOf(piece));
+            while (auto input = decoder.next()) {
+                if (input->kind == TerminalInput::Kind::key) keys.push_back(input->key);
+            }
+        }
+        EXPECT_EQ(keys, (std::vector<KeyWord>{0x246A, 0x5000})) << pieces.front() << pieces.back();
+    }
+}
+
 TEST(KeyDecoder, ReadsACursorReportOnlyWhileOneIsExpected) {
     KeyDecoder decoder;
     decoder.feed(bytesOf("\x1B[1;3R"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
         int foreground = -1;  // -1 default; 0-15 ANSI index; 0x1000000 | rgb
         int background = -1;
         bool blink = false;
+        bool bold = false;  // with the 16-colour SGR, bold shows as the bright foreground instead
+        bool underline = false;
+        bool reverse = false;
     };
 
     // `wideNonAscii` draws every glyph outside ASCII two cells wide, as some terminals draw
@@ -68,7 +72,7 @@ private:
         return c;
     }
 
-    Cell blank() const { return Cell{U' ', foreground_, background_, false}; }
+    Cell blank() const { return Cell{U' ', foreground_, background_, false, false, false, reverse_}; }
 
     void put(char32_t c) {
         const int cellWidth = wideNonAscii_ && c > 0x7F ? 2 : 1;
@@ -77,7 +81,7 @@ private:
             lineFeed();
             pendingWrap_ = false;
         }
-        cells_[static_cast<std::size_t>(row_ * width_ + column_)] = {c, foreground_, background_, blink_};
+        cells_[static_cast<std::size_t>(row_ * width_ + column_)] = {c, foreground_, background_, blink_, bold_, underline_, reverse_};
         if (column_ + cellWidth >= width_) {
             column_ = width_ - 1;
             pendingWrap_ = true;
@@ -161,6 +165,7 @@ private:
             column_ = std::min(p(1, 1), width_) - 1;
             break;
         case 'C': column_ = std::min(column_ + p(0, 1), width_ - 1); break;
+        case 'A': row_ = std::max(row_ - p(0, 1), row_ >= top_ ? top_ : 0); break;
         case 'G': column_ = std::min(p(0, 1), width_) - 1; break;
         case 'X':
             for (int k = 0; k < p(0, 1) && column_ + k < width_; ++k) {
@@ -196,9 +201,13 @@ private:
             const int v = params[k] < 0 ? 0 : params[k];
             if (v == 0) {
                 foreground_ = background_ = -1;
-                blink_ = bold_ = false;
+                blink_ = bold_ = underline_ = reverse_ = false;
             } else if (v == 1) {
                 bold_ = true;
+            } else if (v == 4) {
+                underline_ = true;
+            } else if (v == 7) {
+                reverse_ = true;
             } else if (v == 5) {
                 blink_ = true;
             } else if (v >= 30 && v <= 37) {
@@ -223,7 +232,7 @@ private:
     bool wideNonAscii_;
     int row_ = 0, column_ = 0, top_ = 0, bottom_ = 0;
     int foreground_ = -1, background_ = -1;
-    bool blink_ = false, bold_ = false, pendingWrap_ = false, cursorVisible_ = true;
+    bool blink_ = false, bold_ = false, underline_ = false, reverse_ = false, pendingWrap_ = false, cursorVisible_ = true;
 };
 
 constexpr int pcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -234,15 +243,43 @@ int expectedColour(int pc, bool trueColour) { return trueColour ? 0x1000000 | vg
 
 bool blankByte(std::uint8_t c) { return c == 0 || c == 0x20 || c == 0xFF; }
 
-// The terminal shows the image: every glyph in its colours, every blank in its background.
+// What a monochrome adapter makes of an attribute.
+struct MonochromeLook {
+    bool hidden, reverse, underline, bright;
+};
+MonochromeLook monochromeLook(std::uint8_t attribute) {
+    const int foreground = attribute & 7;
+    const int background = attribute >> 4 & 7;
+    const bool reverse = foreground == 0 && background == 7;
+    return {foreground == 0 && !reverse, reverse, foreground == 1, (attribute & 8) != 0};
+}
+
+// The terminal shows the image: every glyph in its colours, every blank in its background;
+// a terminal of 24 rows shows rows 1 to 24 of it.
 void expectShows(const MiniTerminal& terminal, const TerminalPainter::Image& image, const PainterOptions& options,
-                 bool blinkPhase, const std::string& context) {
-    for (int row = 0; row < 25; ++row) {
+                 bool blinkPhase, const std::string& context, int firstRow = 0) {
+    for (int row = firstRow; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
             const TextCell cell = image[static_cast<std::size_t>(row * 80 + column)];
-            const MiniTerminal::Cell& shown = terminal.at(row, column);
+            const MiniTerminal::Cell& shown = terminal.at(row - firstRow, column);
             const bool hidden = (cell.attribute & 0x80) && options.softwareBlink && !blinkPhase;
             const std::string where = context + " at " + std::to_string(row) + "," + std::to_string(column);
+            if (options.monochrome) {
+                const MonochromeLook look = monochromeLook(cell.attribute);
+                ASSERT_EQ(shown.foreground, -1) << where;
+                ASSERT_EQ(shown.background, -1) << where;
+                ASSERT_EQ(shown.reverse, look.reverse) << where;
+                if (blankByte(cell.character) || hidden || look.hidden) {
+                    ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == U'\u00A0') << where;
+                    ASSERT_FALSE(shown.underline) << where;
+                    continue;
+                }
+                ASSERT_EQ(shown.glyph, cp437ToUnicode(cell.character)) << where;
+                ASSERT_EQ(shown.underline, look.underline) << where;
+                ASSERT_EQ(shown.bold, look.bright) << where;
+                ASSERT_EQ(shown.blink, (cell.attribute & 0x80) && !options.softwareBlink) << where;
+                continue;
+            }
             ASSERT_EQ(shown.background, expectedColour((cell.attribute >> 4) & 7, options.trueColour)) << where;
             if (blankByte(cell.character) || hidden) {
                 ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == U'\u00A0') << where;
@@ -289,19 +326,26 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
         {{.utf8 = false, .brightByBold = true}, 100, 30},
         {{.softwareBlink = true, .synchronizedOutput = true}, 81, 26},
         {{.scrollByIndex = true}, 80, 25},
+        {{}, 80, 24},
+        {{.scrollByIndex = true}, 90, 24},
+        {{.monochrome = true}, 80, 25},
+        {{.softwareBlink = true, .monochrome = true}, 80, 24},
     };
     for (const PainterSetup& setup : setups) {
         std::mt19937 random(2026);
         TerminalPainter painter(setup.options);
         painter.resize(setup.width, setup.height);
+        const int firstRow = setup.height == 24 ? 1 : 0;
         MiniTerminal terminal(setup.width, setup.height);
         TerminalPainter::Image image = blankImage(0x07);
         for (int round = 0; round < 150; ++round) {
             for (int op = 0; op < 1 + static_cast<int>(random() % 6); ++op) {
                 const unsigned kind = random() % 10;
                 if (kind < 2) {
-                    const int top = 1 + static_cast<int>(random() % 3);
-                    const int bottom = 20 + static_cast<int>(random() % 4);
+                    // Now and then the whole screen, as teletype output past the bottom scrolls it.
+                    const bool whole = random() % 8 == 0;
+                    const int top = whole ? 0 : 1 + static_cast<int>(random() % 3);
+                    const int bottom = whole ? 24 : 20 + static_cast<int>(random() % 4);
                     const int lines = 1 + static_cast<int>(random() % 2);
                     const bool up = random() % 2;
                     const auto fill = static_cast<std::uint8_t>(random() % 0x80);
@@ -323,17 +367,19 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
             std::string out;
             painter.paint(image, cursor, phase, out);
             terminal.feed(out);
-            expectShows(terminal, image, setup.options, phase, "round " + std::to_string(round));
-            if (cursor.row < 25) {
+            const std::string context = std::to_string(setup.width) + "x" + std::to_string(setup.height) + " round " +
+                                        std::to_string(round);
+            expectShows(terminal, image, setup.options, phase, context, firstRow);
+            if (cursor.row < 25 && cursor.row >= firstRow) {
                 ASSERT_TRUE(terminal.cursorVisible());
-                ASSERT_EQ(terminal.row(), cursor.row);
+                ASSERT_EQ(terminal.row(), cursor.row - firstRow);
                 ASSERT_EQ(terminal.column(), cursor.column);
             } else {
                 ASSERT_FALSE(terminal.cursorVisible());
             }
             for (int row = 0; row < setup.height; ++row) {
                 for (int column = 0; column < setup.width; ++column) {
-                    if (row < 25 && column < 80) continue;
+                    if (row < 25 - firstRow && column < 80) continue;
                     ASSERT_EQ(terminal.at(row, column).background, -1) << "outside at " << row << "," << column;
                 }
             }
@@ -381,7 +427,7 @@ TEST(TerminalPainter, TurnsAScrollOfTheTextWindowIntoATerminalScroll) {
     terminal.feed(out);
     expectShows(terminal, image, {}, true, "after the scroll");
     EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
-    EXPECT_NE(out.find("\x1B[S"), std::string::npos);
+    EXPECT_TRUE(out.find("\x1B[S") != std::string::npos || out.find("\x1B[24H\n") != std::string::npos) << out;
     EXPECT_LT(out.size(), 100u) << "one scroll and one line, not a repaint";
 
     // The region stays set: the next scroll costs a few bytes more than the line.
@@ -416,13 +462,19 @@ TEST(TerminalPainter, ShowsTheSizeItNeedsOnATerminalTooSmall) {
     painter.resize(70, 20);
     std::string out;
     painter.paint(blankImage(0x1F), {0, 0}, true, out);
-    EXPECT_NE(out.find("needs 80\xC3\x97" "25, have 70\xC3\x97" "20"), std::string::npos);
+    EXPECT_NE(out.find("needs 80\xC3\x97" "24, have 70\xC3\x97" "20"), std::string::npos);
     out.clear();
     painter.paint(blankImage(0x1F), {0, 0}, true, out);
     EXPECT_EQ(out, "") << "the notice is written once";
     painter.resize(80, 25);
     painter.paint(blankImage(0x1F), {0, 0}, true, out);
     EXPECT_NE(out.find("\x1B[2J"), std::string::npos) << "a full repaint once it fits";
+    // 24 rows are enough (the title goes to the window title); 23 rows or 79 columns are not.
+    for (const auto& [width, height, fits] : {std::tuple{80, 24, true}, {200, 24, true}, {80, 23, false}, {79, 24, false}}) {
+        painter.resize(width, height);
+        EXPECT_EQ(painter.fits(), fits) << width << "x" << height;
+        EXPECT_EQ(painter.titleInWindow(), fits && height == 24) << width << "x" << height;
+    }
 }
 
 TEST(TerminalPainter, BlinksBySgrOrByPhase) {

@@ -43,10 +43,14 @@ runEmbeddedCommand:
     mov bh, pendingMotion >> 8
     mov [bx], ah
     ret
+; Whatever the scroll does, the drawing that holds the command is abandoned: the stack is
+; given back first, so a run of lines that each scroll on nests no deeper than one line.
 .up:
+    mov sp, loopStack
     call scrollBackOneLine
     jmp fullRedisplayPoint
 .down:
+    mov sp, loopStack
     call scrollForwardOneLine
     jmp fullRedisplayPoint
 .run:

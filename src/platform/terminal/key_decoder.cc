@@ -195,9 +195,16 @@ void KeyDecoder::expire() { decodeHeld(true); }
 void KeyDecoder::decodeHeld(bool final) {
     std::size_t at = 0;
     while (at < held_.size()) {
+        if (skippingRest_) {
+            const std::uint8_t b = held_[at];
+            if (b >= 0x20 && b <= 0x7E) ++at;
+            if (b < 0x20 || b > 0x3F) skippingRest_ = false;
+            continue;
+        }
         const Step step = decodeAt(at, final);
         if (step.outcome == Step::Outcome::incomplete) break;
         if (step.input) ready_.push_back(*step.input);
+        if (step.cutLong) skippingRest_ = true;
         at += step.length;
     }
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(at));
@@ -269,7 +276,11 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
     std::uint8_t finalByte = 0;
     for (;; ++i) {
         if (i == size) return final ? complete(size - at, std::nullopt) : incomplete();
-        if (i - at >= longestSequence) return complete(i - at, std::nullopt);
+        if (i - at >= longestSequence) {
+            Step cut = complete(i - at, std::nullopt);
+            cut.cutLong = true;
+            return cut;
+        }
         const std::uint8_t b = held_[i];
         if (b >= 0x30 && b <= 0x3F) {
             if (intermediate) return complete(i - at, std::nullopt);

@@ -61,6 +61,7 @@ private:
         std::size_t length = 0;              // bytes consumed when complete
         std::optional<TerminalInput> input;  // nothing: the bytes mean nothing and are dropped
         bool altApplied = false;             // an ESC prefix was taken as Alt with this key
+        bool cutLong = false;                // a sequence too long to hold: the rest of it follows
     };
     static Step complete(std::size_t length, std::optional<TerminalInput> input);
     static Step incomplete();
@@ -77,6 +78,9 @@ private:
 
     bool utf8_;
     bool expectCursorReport_ = false;
+    // The parameters and final byte of a sequence cut for its length are still to come, and
+    // are dropped: a long answer of the terminal must not turn into keys.
+    bool skippingRest_ = false;
     std::vector<std::uint8_t> held_;
     std::deque<TerminalInput> ready_;
 };

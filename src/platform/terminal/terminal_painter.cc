@@ -21,7 +21,7 @@ constexpr char asciiStandIns[257] =
     "`abcdefghijklmnopqrstuvwxyz{|}~^"
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
     "aiounNao?--?\?!<>###|++++++|+++++"
-    "++++-+++++++=+++++++++++++######"
+    "++++-++++++++=+++++++++++++#####"
     "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
 static_assert(sizeof asciiStandIns == 257);
 
@@ -40,9 +40,11 @@ void appendParameter(std::string& params, const std::string& item) {
 
 }  // namespace
 
+char asciiStandIn(std::uint8_t glyph) { return asciiStandIns[glyph]; }
+
 std::string sizeNotice(int width, int height, bool utf8) {
     const std::string times = utf8 ? "\xC3\x97" : "x";
-    return "needs 80" + times + "25, have " + std::to_string(width) + times + std::to_string(height);
+    return "needs 80" + times + "24, have " + std::to_string(width) + times + std::to_string(height);
 }
 
 bool TerminalPainter::Look::sameAs(const Look& other) const {
@@ -83,6 +85,15 @@ TerminalPainter::Look TerminalPainter::lookOf(TextCell cell, bool blinkPhase) co
     look.glyph = cell.character == 0 ? 0x20 : cell.character;
     look.foreground = cell.attribute & 0x0F;
     look.background = (cell.attribute >> 4) & 0x07;
+    if (options_.monochrome) {
+        // As the monochrome adapter decodes an attribute: black on light grey is reverse,
+        // other black foregrounds hide the text, blue ones underline it, bit 3 brightens.
+        const int low = cell.attribute & 0x07;
+        const bool reverse = low == 0 && look.background == 7;
+        if (low == 0 && !reverse) look.glyph = 0x20;
+        look.background = reverse ? 1 : 0;
+        look.foreground = (cell.attribute & 0x08) | (low == 1 ? 1 : 0);
+    }
     if ((cell.attribute & 0x80) && !look.blank()) {
         if (!options_.softwareBlink) {
             look.blink = true;
@@ -115,15 +126,18 @@ void TerminalPainter::scrolled(int top, int bottom, int lines, bool up, std::uin
         const int row = up ? bottom - k : top + k;
         for (int column = 0; column < columns; ++column) shown_[static_cast<std::size_t>(row * columns + column)] = {fill, true};
     }
+    // Rows above the terminal's top never show: what scrolls out of them is drawn anew.
+    for (int k = 0; k < firstRow() * columns; ++k) shown_[static_cast<std::size_t>(k)].known = false;
     scrolls_.push_back({top, bottom, lines, up, fillAttribute});
 }
 
 void TerminalPainter::clearAll(std::string& out) {
     out += "\x1B[0m\x1B[r\x1B[H\x1B[2J";
     sgr_ = Sgr{-2, -2, false, false};  // the terminal's default colours
-    regionTop_ = 0;
-    regionBottom_ = height_ - 1;
-    cursorRow_ = cursorColumn_ = 0;
+    regionTop_ = firstRow();
+    regionBottom_ = lastTerminalRow();
+    cursorRow_ = firstRow();
+    cursorColumn_ = 0;
     cursorExact_ = true;
     for (Shown& cell : shown_) cell.known = false;
     scrolls_.clear();
@@ -161,14 +175,14 @@ void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blin
             emitScroll(scroll, fill, out);
         }
         scrolls_.clear();
-        for (int row = 0; row < rows; ++row) {
+        for (int row = firstRow(); row < rows; ++row) {
             std::array<Look, columns> looks;
             for (int column = 0; column < columns; ++column) {
                 looks[column] = lookOf(image[static_cast<std::size_t>(row * columns + column)], blinkPhase);
             }
             paintRow(row, looks, out);
         }
-        const bool onScreen = cursor.row < rows && cursor.column < columns;
+        const bool onScreen = cursor.row >= firstRow() && cursor.row < rows && cursor.column < columns;
         if (onScreen && (cursorRow_ != cursor.row || cursorColumn_ != cursor.column)) {
             moveTo(cursor.row, cursor.column, false, out);
         }
@@ -184,12 +198,16 @@ void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blin
     }
 }
 
-void TerminalPainter::emitScroll(const Scroll& scroll, const Look& fill, std::string& out) {
+void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::string& out) {
+    // The rows above the terminal's top are not on it: the region starts at its top.
+    Scroll scroll = whole;
+    scroll.top = std::max(scroll.top, firstRow());
+    if (scroll.top > scroll.bottom) return;
     if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
         out += "\x1B[";
-        appendNumber(out, scroll.top + 1);
+        appendNumber(out, scroll.top + 1 - firstRow());
         out += ';';
-        appendNumber(out, scroll.bottom + 1);
+        appendNumber(out, scroll.bottom + 1 - firstRow());
         out += 'r';
         regionTop_ = scroll.top;
         regionBottom_ = scroll.bottom;
@@ -198,7 +216,9 @@ void TerminalPainter::emitScroll(const Scroll& scroll, const Look& fill, std::st
     }
     // The terminal fills the new rows with the background set at the moment of the scroll.
     setLook(fill, out);
-    if (options_.scrollByIndex) {
+    // A line or two come in where the cursor goes next anyway: LF or RI at the margin scroll
+    // for fewer bytes than SU or SD and a move.
+    if (options_.scrollByIndex || scroll.lines <= 2) {
         const int edge = scroll.up ? scroll.bottom : scroll.top;
         if (cursorRow_ != edge || !cursorExact_) moveTo(edge, 0, true, out);
         for (int k = 0; k < scroll.lines; ++k) out += scroll.up ? "\n" : "\x1BM";
@@ -232,8 +252,8 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
 
     // Rewriting a few unchanged cells at the row's start can cost less than placing the cursor.
     if (first > 0 && cursorExact_ && cursorRow_ == row - 1 && regionBottom_ >= 0 && cursorRow_ != regionBottom_ &&
-        cursorRow_ < height_ - 1) {
-        const std::size_t place = 4 + std::to_string(row + 1).size() + std::to_string(first + 1).size();
+        cursorRow_ < lastTerminalRow()) {
+        const std::size_t place = 4 + std::to_string(row + 1 - firstRow()).size() + std::to_string(first + 1).size();
         bool cheap = static_cast<std::size_t>(first) + 2 <= place;
         const Look& target = looks[first];
         for (int k = 0; cheap && k < first; ++k) {
@@ -320,16 +340,20 @@ void TerminalPainter::moveTo(int row, int column, bool rowStart, std::string& ou
         }
         cursorExact_ = cursorExact_ || gap <= 0 || column == 0;
     } else if (cursorExact_ && cursorRow_ >= 0 && column == 0 && row == cursorRow_ + 1 && cursorRow_ != regionBottom_ &&
-               cursorRow_ < height_ - 1 && regionBottom_ >= 0) {
+               cursorRow_ < lastTerminalRow() && regionBottom_ >= 0) {
         // The row before held only glyphs of known width: CR LF lands exactly.
         out += "\r\n";
         cursorExact_ = true;
-    } else if (row == 0 && column == 0) {
+    } else if (cursorExact_ && column == 0 && row == cursorRow_ - 1 && cursorRow_ != regionTop_ && regionTop_ >= 0 &&
+               row != firstRow()) {
+        // One row up from a known place: CR and CUU, shorter than an absolute move.
+        out += "\r\x1B[A";
+    } else if (row == firstRow() && column == 0) {
         out += "\x1B[H";
         cursorExact_ = true;
     } else {
         out += "\x1B[";
-        appendNumber(out, row + 1);
+        appendNumber(out, row + 1 - firstRow());
         if (column > 0) {
             out += ';';
             appendNumber(out, column + 1);
@@ -367,6 +391,10 @@ void TerminalPainter::appendBackground(int colour, std::string& params) const {
 }
 
 void TerminalPainter::setLook(const Look& look, std::string& out) {
+    if (options_.monochrome) {
+        setMonochromeLook(look, out);
+        return;
+    }
     const bool needForeground = !look.blank();
     const bool bold = options_.brightByBold && !options_.trueColour && needForeground && (look.foreground & 8);
     std::string params;
@@ -397,6 +425,32 @@ void TerminalPainter::setLook(const Look& look, std::string& out) {
     sgr_ = next;
 }
 
+// A blank needs only its reverse and no underline; its brightness and blinking do not show.
+void TerminalPainter::setMonochromeLook(const Look& look, std::string& out) {
+    const bool text = !look.blank();
+    const bool reverse = look.background != 0;
+    const bool underline = text && (look.foreground & 1);
+    const bool bold = text && (look.foreground & 8);
+    const bool blink = text && look.blink;
+    std::string params;
+    Sgr next = sgr_;
+    if (sgr_.foreground == -1 || sgr_.background == -1 || (sgr_.reverse && !reverse) || (sgr_.underline && !underline) ||
+        (text && sgr_.bold && !bold) || (text && sgr_.blink && !blink)) {
+        params = "0";
+        next = Sgr{-2, -2, false, false};
+    }
+    if (bold && !next.bold) appendParameter(params, "1");
+    if (underline && !next.underline) appendParameter(params, "4");
+    if (blink && !next.blink) appendParameter(params, "5");
+    if (reverse && !next.reverse) appendParameter(params, "7");
+    next.bold = next.bold || bold;
+    next.underline = next.underline || underline;
+    next.blink = next.blink || blink;
+    next.reverse = reverse;
+    if (!params.empty()) out += "\x1B[" + params + "m";
+    sgr_ = next;
+}
+
 std::string TerminalPainter::attributeSgr(std::uint8_t attribute) {
     std::string out;
     sgr_ = Sgr{};
@@ -410,7 +464,7 @@ void TerminalPainter::appendGlyph(std::uint8_t glyph, std::string& out) const {
     if (options_.utf8) {
         out += cp437GlyphUtf8(glyph);
     } else {
-        out += asciiStandIns[glyph];
+        out += asciiStandIn(glyph);
     }
 }
 

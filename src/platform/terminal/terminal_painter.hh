@@ -20,6 +20,7 @@ struct PainterOptions {
     bool softwareBlink = false;        // the terminal will not blink SGR 5: hide blinking text by phase
     bool synchronizedOutput = false;   // wrap each paint in mode 2026
     bool scrollByIndex = false;        // scroll with LF and RI at the margins (the Linux console), not SU and SD
+    bool monochrome = false;           // the look of a mode 7 screen: bright, underline, reverse, no colours
 };
 
 class TerminalPainter {
@@ -32,9 +33,15 @@ public:
 
     const PainterOptions& options() const { return options_; }
     void setOptions(PainterOptions options);
+    // Mode 2026 found late: only later paints are wrapped, nothing is redrawn.
+    void setSynchronizedOutput(bool on) { options_.synchronizedOutput = on; }
     // The terminal's size; the next paint redraws everything.
     void resize(int width, int height);
-    bool fits() const { return width_ >= columns && height_ >= rows; }
+    // A terminal of 24 rows shows rows 1 to 24: the title bar goes to the window title.
+    bool fits() const { return width_ >= columns && height_ >= rows - 1; }
+    bool titleInWindow() const { return fits() && height_ == rows - 1; }
+    // The terminal row (from 0) that shows a text memory row; -1 for the title bar in the window title.
+    int terminalRow(int row) const { return row - firstRow(); }
     // The terminal shows something else now: the next paint clears it and redraws.
     void invalidate();
     // The terminal state (SGR, cursor, scroll region) is unknown, though the cells still show.
@@ -79,6 +86,8 @@ private:
         int background = -1;
         bool blink = false;
         bool bold = false;
+        bool underline = false;
+        bool reverse = false;
     };
 
     Look lookOf(TextCell cell, bool blinkPhase) const;
@@ -87,6 +96,11 @@ private:
     // Places the cursor; a row's first write (`rowStart`) is placed from an exact position.
     void moveTo(int row, int column, bool rowStart, std::string& out);
     void setLook(const Look& look, std::string& out);
+    void setMonochromeLook(const Look& look, std::string& out);
+    // The first text memory row that the terminal shows, at its top row.
+    int firstRow() const { return titleInWindow() ? 1 : 0; }
+    // The terminal's bottom row, in text memory rows.
+    int lastTerminalRow() const { return height_ - 1 + firstRow(); }
     void appendGlyph(std::uint8_t glyph, std::string& out) const;
     std::size_t glyphBytes(std::uint8_t glyph) const;
     void appendForeground(int colour, std::string& params) const;
@@ -109,7 +123,11 @@ private:
     int cursorVisible_ = -1;
 };
 
-// The too-small notice: "needs 80×25, have 70×20".
+// What a terminal that is not UTF-8 shows for a code page 437 glyph: its letter without
+// accents, or an ASCII character of its shape.
+char asciiStandIn(std::uint8_t glyph);
+
+// The too-small notice: "needs 80×24, have 70×20".
 std::string sizeNotice(int width, int height, bool utf8);
 
 }  // namespace selfdoc

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/cp437.hh"
 #include "platform/terminal/host_command.hh"
 
 extern char** environ;
@@ -23,7 +24,6 @@ constexpr KeyWord ctrlZ = 0x2C1A;
 constexpr std::uint32_t videoBase = 0xB8000;
 constexpr std::uint16_t crtStatusPort = 0x3DA;
 constexpr int blinkTicks = 4;  // the VGA shows and hides blinking text about every 0.22 s
-constexpr std::chrono::milliseconds probeWait{500};
 constexpr std::chrono::milliseconds cursorReportWait{1000};
 
 std::string_view environmentValue(const char* name) {
@@ -66,7 +66,8 @@ TerminalPc::TerminalPc()
                 .brightByBold = environmentValue("TERM") == "linux",
                 .softwareBlink = terminalWillNotBlink(),
                 .synchronizedOutput = false,
-                .scrollByIndex = environmentValue("TERM") == "linux"}),
+                .scrollByIndex = environmentValue("TERM") == "linux",
+                .monochrome = !environmentValue("NO_COLOR").empty()}),
       decoder_(localeIsUtf8()),
       environment_(hostEnvironmentBlock(environ)),
       start_(Clock::now()),
@@ -85,19 +86,44 @@ TerminalPc::~TerminalPc() { close(); }
 
 void TerminalPc::close() { session_.reset(); }
 
-// Asks for the kitty keyboard protocol and synchronized output; the answer to the device
-// attributes query, which every terminal gives, comes last.
-void TerminalPc::probeTerminal() {
-    writeOut("\x1B[?u\x1B[?2026$p\x1B[c");
-    const Clock::time_point until = Clock::now() + probeWait;
-    while (!deviceAttributesSeen_ && Clock::now() < until) serve(until);
-    TerminalModes modes = session_->modes();
-    modes.kittyKeyboard = kittyAnswered_;
-    modes.synchronizedOutput = synchronizedAnswered_;
-    session_->setModes(modes);
-    PainterOptions options = painter_.options();
-    options.synchronizedOutput = synchronizedAnswered_;
-    painter_.setOptions(options);
+// Asks for the kitty keyboard protocol and synchronized output, and goes on at once: a
+// terminal that knows neither, or none of the queries, may never answer. The answers are
+// taken whenever they come (takeInput); the device attributes answer, which most terminals
+// give, comes last.
+void TerminalPc::probeTerminal() { writeOut("\x1B[?u\x1B[?2026$p\x1B[c"); }
+
+std::chrono::milliseconds TerminalPc::currentEscapeDelay(Clock::time_point now) const {
+    return !answersDone_ && now - start_ < answerWait ? answerEscapeDelay : escapeDelay;
+}
+
+void TerminalPc::showTitle(const TerminalPainter::Image& image) {
+    const bool shown = painter_.titleInWindow();
+    if (shown != session_->modes().windowTitle) {
+        // Going to a window title saves the one the terminal had; leaving gives it back.
+        TerminalModes modes = session_->modes();
+        modes.windowTitle = shown;
+        session_->setModes(modes);
+        windowTitle_.reset();
+    }
+    if (!shown) return;
+    std::string title;
+    const bool utf8 = painter_.options().utf8;
+    for (int column = 0; column < TextVideo::columns; ++column) {
+        const std::uint8_t glyph = image[static_cast<std::size_t>(column)].character;
+        if (glyph == 0x00 || glyph == 0x20 || glyph == 0xFF) {
+            title += ' ';
+        } else if (utf8) {
+            title += cp437GlyphUtf8(glyph);
+        } else {
+            title += asciiStandIn(glyph);
+        }
+    }
+    // The bar centres its title with blanks that a window title does not need.
+    const std::size_t first = title.find_first_not_of(' ');
+    title = first == std::string::npos ? std::string() : title.substr(first, title.find_last_not_of(' ') + 1 - first);
+    if (windowTitle_ == title) return;
+    writeOut("\x1B]0;" + title + "\x1B\\");
+    windowTitle_ = std::move(title);
 }
 
 void TerminalPc::writeOut(std::string_view bytes) {
@@ -135,11 +161,11 @@ void TerminalPc::flush() {
         writeOut(out);
         dirty_ = true;
         serve(std::nullopt);
-        // Keys typed at the notice go nowhere, but Esc leaves the program.
+        // Keys typed at the notice go nowhere, but Esc and Q leave the program.
         while (!keys_.empty()) {
             const KeyWord key = keys_.front();
             keys_.pop_front();
-            if (key == escKey) {
+            if (key == escKey || (key & 0xFF) == 'q' || (key & 0xFF) == 'Q') {
                 leftSizeNotice_ = true;
                 haltReason_ = MachineHalted::Reason::hangUp;
                 throw MachineHalted{MachineHalted::Reason::hangUp};
@@ -154,6 +180,7 @@ void TerminalPc::flush() {
             image[static_cast<std::size_t>(row * TextVideo::columns + column)] = video_.cell(row, column);
         }
     }
+    showTitle(image);
     std::string out;
     if (bell_) out += '\a';
     painter_.paint(image, video_.cursor(), phase, out);
@@ -171,7 +198,7 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     auto earliest = [&wakeAt](Clock::time_point moment) {
         if (!wakeAt || moment < *wakeAt) wakeAt = moment;
     };
-    if (heldSince_) earliest(*heldSince_ + escapeDelay);
+    if (heldSince_) earliest(*heldSince_ + currentEscapeDelay(now));
     if (blinking_) earliest(momentOfTick((ticksAt(now) / blinkTicks + 1) * blinkTicks));
     int timeout = -1;
     if (wakeAt) {
@@ -193,7 +220,7 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     } else if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
         hangUp();
     }
-    if (heldSince_ && Clock::now() >= *heldSince_ + escapeDelay) {
+    if (heldSince_ && Clock::now() >= *heldSince_ + currentEscapeDelay(Clock::now())) {
         decoder_.expire();
         heldSince_.reset();
     }
@@ -211,13 +238,25 @@ void TerminalPc::takeInput() {
                 keys_.push_back(input->key);
             }
             break;
-        case TerminalInput::Kind::kittyFlags: kittyAnswered_ = true; break;
-        case TerminalInput::Kind::deviceAttributes: deviceAttributesSeen_ = true; break;
+        case TerminalInput::Kind::kittyFlags:
+            if (!session_->modes().kittyKeyboard) {
+                TerminalModes modes = session_->modes();
+                modes.kittyKeyboard = true;
+                session_->setModes(modes);
+            }
+            break;
+        case TerminalInput::Kind::deviceAttributes: answersDone_ = true; break;
         case TerminalInput::Kind::modeReport:
-            if (input->mode == 2026 && (input->value == 1 || input->value == 2)) synchronizedAnswered_ = true;
+            if (input->mode == 2026 && (input->value == 1 || input->value == 2) && !session_->modes().synchronizedOutput) {
+                TerminalModes modes = session_->modes();
+                modes.synchronizedOutput = true;
+                session_->setModes(modes);
+                painter_.setSynchronizedOutput(true);
+            }
             break;
         case TerminalInput::Kind::cursorReport:
-            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode, 25) - 1),
+            // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
+            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode - 1 - painter_.terminalRow(0), 24)),
                                            static_cast<std::uint8_t>(std::min(input->value, 80) - 1)};
             break;
         }
@@ -232,6 +271,7 @@ void TerminalPc::handleEvents() {
     if (events.continued) {
         // Stopped and continued from outside: the shell may have reset the terminal.
         session_->reenter();
+        modesReentered();
         painter_.invalidate();
         dirty_ = true;
     }
@@ -250,6 +290,7 @@ void TerminalPc::takeTerminalSize() {
 
 void TerminalPc::suspend() {
     session_->suspend();
+    modesReentered();
     // Our own stop and continue: the session has taken the terminal again already.
     const SessionEvents events = TerminalSession::takeEvents();
     if (events.hungUp) hangUp();
@@ -439,7 +480,8 @@ bool TerminalPc::execute(const ExecRequest& request) {
     std::string start = painter_.attributeSgr(0x1F);
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
-        start += "\x1B[" + std::to_string(cursor.row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
+        const int row = std::max(painter_.terminalRow(cursor.row), 0);
+        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
     }
     writeOut(start);
 
@@ -462,6 +504,7 @@ bool TerminalPc::execute(const ExecRequest& request) {
     sigaction(SIGTSTP, &savedStop, nullptr);
 
     session_->takeBack();
+    modesReentered();
     const SessionEvents events = TerminalSession::takeEvents();
     if (events.hungUp) hangUp();
     if (events.resized) {

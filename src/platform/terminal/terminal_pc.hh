@@ -31,6 +31,11 @@ public:
     static constexpr std::uint16_t segment = 0x0F00;
     // How long an ESC waits for the rest of a sequence before it is Esc.
     static constexpr std::chrono::milliseconds escapeDelay{40};
+    // While the answers to the start-up queries may still come (up to `answerWait` after the
+    // start, until the last of them), an ESC waits longer: an answer cut after its ESC must
+    // not end the viewer as Esc.
+    static constexpr std::chrono::milliseconds answerEscapeDelay{250};
+    static constexpr std::chrono::milliseconds answerWait{1500};
 
     // Takes the terminal on standard input and output (both must be terminals).
     TerminalPc();
@@ -40,7 +45,7 @@ public:
     void close();
     // Why the program was stopped from outside, when it was.
     std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
-    // The reader left the too-small notice with Esc.
+    // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
 
     // ---- Pc ----
@@ -77,6 +82,10 @@ private:
     enum class LastCall : std::uint8_t { other, emptyPeek, tickRead };
 
     void probeTerminal();
+    // Puts the title bar's text in the window title while the terminal shows no row 0.
+    void showTitle(const TerminalPainter::Image& image);
+    // The session's modes changed: the window title is sent again when it is shown.
+    void modesReentered() { windowTitle_.reset(); }
     // Brings the terminal up to date with the text memory.
     void flush();
     // Waits for terminal input, a signal or the deadline, and takes in what came.
@@ -94,6 +103,7 @@ private:
     std::uint64_t ticksAt(Clock::time_point moment) const;
     Clock::time_point momentOfTick(std::uint64_t tickSinceStart) const;
     void noteCall(LastCall call) { lastCall_ = call; }
+    std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
 
     std::unique_ptr<TerminalSession> session_;
@@ -114,9 +124,8 @@ private:
     bool bell_ = false;
     std::optional<Clock::time_point> heldSince_;  // when the decoder began to hold an ESC
     std::optional<CursorPosition> cursorReport_;
-    bool deviceAttributesSeen_ = false;
-    bool kittyAnswered_ = false;
-    bool synchronizedAnswered_ = false;
+    std::optional<std::string> windowTitle_;  // the window title sent last
+    bool answersDone_ = false;                 // the device attributes answer, the last, has come
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;

@@ -249,6 +249,7 @@ void TerminalSession::enterModes() {
     out += modes_.alternateScreen ? "\x1B[?1049h" : "\x1B[0m\x1B[H\x1B[2J";
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
+    if (modes_.windowTitle) out += "\x1B[22;0t";
     write(out);
     publishRestore();
 }
@@ -258,6 +259,7 @@ std::string TerminalSession::leaveModes(bool leaveScreen) const {
     if (modes_.synchronizedOutput) out += "\x1B[?2026l";
     if (modes_.kittyKeyboard) out += "\x1B[<u";
     if (modes_.metaSendsEscape) out += "\x1B[?1036r";
+    if (modes_.windowTitle) out += "\x1B[23;0t";
     out += "\x1B[r\x1B[0m\x1B[?25h";
     if (leaveScreen) out += modes_.alternateScreen ? "\x1B[?1049l" : "\x1B[H\x1B[2J";
     return out;
@@ -275,6 +277,8 @@ void TerminalSession::setModes(TerminalModes modes) {
     std::string out;
     if (modes_.kittyKeyboard && !modes.kittyKeyboard) out += "\x1B[<u";
     if (!modes_.kittyKeyboard && modes.kittyKeyboard) out += "\x1B[>1u";
+    if (modes_.windowTitle && !modes.windowTitle) out += "\x1B[23;0t";
+    if (!modes_.windowTitle && modes.windowTitle) out += "\x1B[22;0t";
     modes_ = modes;
     write(out);
     publishRestore();
@@ -320,6 +324,7 @@ void TerminalSession::takeBack() {
     std::string out;
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
+    if (modes_.windowTitle) out += "\x1B[22;0t";
     write(out);
     publishRestore();
 }

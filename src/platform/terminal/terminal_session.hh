@@ -23,6 +23,7 @@ struct TerminalModes {
     bool metaSendsEscape = true;   // xterm's mode 1036, saved and restored around the run
     bool kittyKeyboard = false;    // pushed with CSI > 1 u, popped on the way out
     bool synchronizedOutput = false;
+    bool windowTitle = false;      // the window title pushed on xterm's title stack, popped on the way out
 };
 
 class TerminalSession {

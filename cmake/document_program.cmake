@@ -1,0 +1,26 @@
+# The viewer program that document programs are made from: the native engine and the
+# terminal, the few front-end sources a document needs, stripped at link time, with an empty
+# document slot. selfdoc carries a copy of it (src/cli/viewer_program.cc) and fills the slot.
+set(SELFDOC_DOCUMENT_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/cli/document_main.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/document_slot.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/engine_choice.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/native_engine_only.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/executable_package.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/file_io.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/terminal_keys.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/text_encoding.cc)
+add_executable(selfdoc-viewer ${CMAKE_SOURCE_DIR}/src/document_program.cc ${SELFDOC_DOCUMENT_SOURCES})
+target_include_directories(selfdoc-viewer PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(selfdoc-viewer PRIVATE SELFDOC_VERSION="${PROJECT_VERSION}")
+target_compile_options(selfdoc-viewer PRIVATE -g0)
+target_link_options(selfdoc-viewer PRIVATE -s)
+target_link_libraries(selfdoc-viewer PRIVATE selfdoc_engine selfdoc_platform selfdoc_terminal)
+set_target_properties(selfdoc-viewer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+set(SELFDOC_VIEWER_PROGRAM ${CMAKE_BINARY_DIR}/selfdoc-viewer)
+add_library(selfdoc_viewer_program STATIC ${CMAKE_SOURCE_DIR}/src/cli/viewer_program.cc)
+target_include_directories(selfdoc_viewer_program PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(selfdoc_viewer_program PRIVATE SELFDOC_VIEWER_PROGRAM="${SELFDOC_VIEWER_PROGRAM}")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/cli/viewer_program.cc PROPERTIES OBJECT_DEPENDS ${SELFDOC_VIEWER_PROGRAM})
+add_dependencies(selfdoc_viewer_program selfdoc-viewer)

@@ -1,0 +1,92 @@
+#include "cli/document_input.hh"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/commands.hh"
+#include "cli/executable_package.hh"
+#include "cli/file_io.hh"
+#include "cli/text_package.hh"
+
+namespace selfdoc {
+namespace {
+
+std::variant<std::vector<std::uint8_t>, FileError> readStandardInput() {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return FileError{std::string("standard input: cannot read: ") + std::strerror(errno)};
+        }
+        if (got == 0) return bytes;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+        if (bytes.size() > textFileLimit) {
+            return FileError{"standard input: more than " + std::to_string(textFileLimit) +
+                             " bytes; no text that long fits a self-displaying file"};
+        }
+    }
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file that starts as a DOS program does, or holds a NUL byte (as binary files do and texts
+// do not), is read as a self-displaying file, and refused with the reason when it is none.
+bool isMeantAsSelfDisplayingFile(const std::vector<std::uint8_t>& bytes) {
+    const bool mz = bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+    return mz || std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) != bytes.end();
+}
+
+std::variant<std::vector<std::uint8_t>, int> plainText(std::span<const std::uint8_t> bytes, const std::string& where,
+                                                       const std::vector<std::uint8_t>& title) {
+    auto packed = packText(bytes, where, title, TextOptions{}, "'selfdoc pack --translit'");
+    if (!packed) return exitFailure;
+    return std::move(*packed);
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path) {
+    if (path == "-") {
+        auto read = readStandardInput();
+        if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
+        auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+        const CarriedPackage carried = carriedPackage(bytes);
+        switch (carried.kind) {
+            case Carried::document:
+                return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
+            case Carried::damaged:
+                return fail("standard input: the document in this file is damaged");
+            case Carried::empty:
+                return fail("standard input: a viewer program that carries no document");
+            case Carried::nothing:
+                break;
+        }
+        if (isElfFile(bytes)) return fail("standard input: a program that carries no document");
+        if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);
+        return plainText(bytes, "standard input", {});
+    }
+
+    auto package = readPackageFile(path);
+    if (auto* file = std::get_if<PackageFile>(&package)) {
+        if (file->executableSize != 0 || isMeantAsSelfDisplayingFile(file->bytes)) return std::move(file->bytes);
+        return plainText(file->bytes, path, titleForName(baseName(path)));
+    }
+    // Not a document, or larger than one: a text, or what reading it as a document said.
+    const std::string& refused = std::get<FileError>(package).message;
+    auto text = readInputFile(path, textFileLimit, "a text");
+    if (std::holds_alternative<FileError>(text)) return fail(refused);
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(text);
+    if (isElfFile(bytes) || isMeantAsSelfDisplayingFile(bytes)) return fail(refused);
+    return plainText(bytes, path, titleForName(baseName(path)));
+}
+
+}  // namespace selfdoc

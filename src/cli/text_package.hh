@@ -1,0 +1,32 @@
+#pragma once
+// A text made into a self-displaying file in memory, as `selfdoc pack` makes it and as `view`
+// and `play` make one from a plain text: converted to code page 437, tabs expanded, packed,
+// with what the user should hear about it said on standard error.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/text_encoding.hh"
+
+namespace selfdoc {
+
+// The title bar text of a --title argument in code page 437, or nothing once every
+// character it cannot take is reported.
+std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options);
+
+// The packed file, or nothing once every reason it cannot be packed is reported. `where`
+// names the text in messages; `title` is code page 437; `translit` is how the hint names the
+// option that replaces characters by near forms.
+std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
+                                                  std::span<const std::uint8_t> title, const TextOptions& options,
+                                                  std::string_view translit = "--translit");
+
+// A title bar text for a file name: UTF-8 where it is, near forms for what code page 437
+// lacks, '?' for the rest, cut to the 80 cells of the bar.
+std::vector<std::uint8_t> titleForName(std::string_view name);
+
+}  // namespace selfdoc

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""selfdoc view on a pseudo-terminal that answers its queries late or never.
+
+    late_answers_test.py SELFDOC SOURCE_DIR
+
+The first screen follows the queries at once, without waiting for answers; answers that come
+later are taken then (the kitty keyboard protocol is pushed) and never read as keys.
+"""
+
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+QUERIES = b"\x1b[c"
+NOT_WAITING = 0.25  # seconds between the queries and the first screen, well below any wait for answers
+
+
+class Failure(Exception):
+    pass
+
+
+def read_until(fd, predicate, timeout=5.0):
+    got = b""
+    deadline = time.monotonic() + timeout
+    while not predicate(got):
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise Failure(f"timed out; the terminal got {got[-300:]!r}")
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            got += os.read(fd, 65536)
+    return got
+
+
+def start(selfdoc, document, env, old_fd=None):
+    if old_fd is not None:
+        os.close(old_fd)
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.execvpe(selfdoc, [selfdoc, "view", document], env)
+    return pid, fd
+
+
+def main():
+    selfdoc, source = sys.argv[1:3]
+    work = tempfile.mkdtemp(prefix="selfdoc-late-")
+    document = os.path.join(work, "sample.sdx")
+    subprocess.run([selfdoc, "pack", os.path.join(source, "docs/sample.txt"), "-o", document, "--title", "Late"],
+                   check=True)
+    env = {"PATH": "/usr/bin:/bin", "TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": work}
+    pid, fd = start(selfdoc, document, env)
+    try:
+        moments = {}
+
+        def note(output):
+            for what, mark in (("asked", QUERIES), ("shown", b"Late")):
+                if mark in output and what not in moments:
+                    moments[what] = time.monotonic()
+            return "shown" in moments
+
+        read_until(fd, note)
+        waited = moments["shown"] - moments["asked"]
+        if waited > NOT_WAITING:
+            raise Failure(f"the first screen came {waited:.3f} s after the queries, with no answer given")
+        print(f"ok the first screen {waited * 1000:.0f} ms after the queries, unanswered")
+
+        # The answers, late and in pieces, then a key: only the key acts.
+        for piece in (b"\x1b[?1", b"u\x1b[?2026;", b"2$y\x1b[?62;22c"):
+            os.write(fd, piece)
+            time.sleep(0.01)
+        got = read_until(fd, lambda b: b"\x1b[>1u" in b)
+        print("ok the late kitty answer pushes the keyboard protocol")
+        time.sleep(0.2)
+        os.write(fd, b"\x1b[27u")  # Esc, as the kitty protocol sends it
+        status = read_until(fd, lambda b: b"\x1b[<u" in b)
+        _, code = os.waitpid(pid, 0)
+        pid = 0
+        if os.waitstatus_to_exitcode(code) != 0:
+            raise Failure(f"exit code {os.waitstatus_to_exitcode(code)} after Esc")
+        if b"\x1b[?2026h" not in got + status and b"\x1b[?2026l" not in status:
+            raise Failure("the late answer for synchronized output was not taken")
+        print("ok Esc in the kitty form then leaves, with exit code 0")
+
+        # An answer cut after its ESC, the rest a while later: no Esc, the viewer stays.
+        pid, fd = start(selfdoc, document, env, fd)
+        read_until(fd, lambda b: b"Late" in b)
+        os.write(fd, b"\x1b")
+        time.sleep(0.1)
+        os.write(fd, b"[?62;22c")
+        time.sleep(0.4)
+        ended, _ = os.waitpid(pid, os.WNOHANG)
+        if ended:
+            pid = 0
+            raise Failure("an answer cut after its ESC ended the viewer as Esc")
+        os.write(fd, b"\x1b")
+        _, code = os.waitpid(pid, 0)
+        pid = 0
+        if os.waitstatus_to_exitcode(code) != 0:
+            raise Failure(f"exit code {os.waitstatus_to_exitcode(code)} after Esc")
+        print("ok an answer cut after its ESC is no Esc")
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        if pid:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        try:
+            os.close(fd)
+        except OSError:
+            pass
+        subprocess.run(["rm", "-rf", work])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,101 @@
+// Document programs as their readers run them: made by `selfdoc pack --exe`, the document in
+// the program's own data, so that ELF tools keep it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/executable_package.hh"
+#include "cli/viewer_program.hh"
+#include "selfdoc_binary_fixture.hh"
+
+namespace selfdoc {
+namespace {
+
+class DocumentProgram : public SelfdocBinaryTest {
+protected:
+    void SetUp() override {
+        SelfdocBinaryTest::SetUp();
+        write("notes.txt", "Caf\xC3\xA9 \xE2\x96\x91 notes\nsecond line\n");
+        const Outcome made = run({"pack", "--exe", path("notes.txt"), "-o", path("notes"), "--title", "Men\xC3\xBC"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+
+    // A shell command line run in the test's directory.
+    Outcome shell(const std::string& command) const {
+        const std::string line = "cd '" + dir_.string() + "' && (" + command + ") </dev/null >stdout 2>stderr";
+        const int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
+                readText(path("stderr"))};
+    }
+};
+
+constexpr const char* utf8Text = "Caf\xC3\xA9 \xE2\x96\x91 notes\r\nsecond line\r\n";
+
+TEST_F(DocumentProgram, PipedItPrintsItsTextAndStrippedItStillDoes) {
+    Outcome r = shell("./notes | cat");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, utf8Text);
+    for (const char* strip : {"strip", "strip --strip-all", "objcopy --strip-all"}) {
+        ASSERT_EQ(shell(std::string("cp notes stripped && ") + strip + " stripped").exitCode, 0) << strip;
+        r = shell("./stripped > text");
+        EXPECT_EQ(r.exitCode, 0) << strip << r.err;
+        EXPECT_EQ(readText(path("text")), utf8Text) << strip;
+        EXPECT_EQ(run({"extract", path("stripped"), "--utf8"}).out, utf8Text) << strip;
+    }
+    EXPECT_EQ(shell("./notes --text").out, "Caf\x82 \xB0 notes\r\nsecond line\r\n");
+}
+
+TEST_F(DocumentProgram, SpeaksUnderItsOwnNameInUtf8) {
+    ASSERT_EQ(shell("mv notes my-notes").exitCode, 0);
+    Outcome r = shell("./my-notes --help");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("my-notes is a self-displaying document: \"Men\xC3\xBC\""), std::string::npos) << r.out;
+    r = shell("./my-notes --bogus");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "my-notes: unknown argument '--bogus'\nTry 'my-notes --help'.\n");
+    EXPECT_EQ(shell("./my-notes --version").out, "my-notes (selfdoc 1.0.0)\n");
+}
+
+TEST_F(DocumentProgram, ADamagedDocumentSaysSo) {
+    const auto program = readBytes(path("notes"));
+    const std::size_t slot = *documentSlotOffset(program);
+    const std::size_t trailer = slot + documentSlotSize - executableTrailerSize;
+    auto setLength = [&](std::vector<std::uint8_t>& bytes, std::uint64_t length) {
+        for (std::size_t i = 0; i < 8; ++i) bytes[trailer + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    } table[] = {
+        {"a bad mark", [&](auto& bytes) { bytes[trailer + 8] = 'X'; }},
+        {"a length past the limit", [&](auto& bytes) { setLength(bytes, 65345); }},
+        {"cut: shorter than its header says", [&](auto& bytes) { setLength(bytes, 1000); }},
+        {"no MZ signature", [&](auto& bytes) { bytes[slot] = 'X'; }},
+    };
+    for (const auto& row : table) {
+        auto damaged = program;
+        row.damage(damaged);
+        write("damaged", damaged);
+        ASSERT_EQ(shell("chmod +x damaged").exitCode, 0);
+        const Outcome r = shell("./damaged");
+        EXPECT_EQ(r.exitCode, 2) << row.name;
+        EXPECT_EQ(r.err, "damaged: the document in this file is damaged\n") << row.name;
+        EXPECT_EQ(r.out, "") << row.name;
+        EXPECT_EQ(run({"info", path("damaged")}).exitCode, 2) << row.name;
+    }
+    // The viewer program as built carries no document and says so.
+    write("viewer", viewerProgram());
+    ASSERT_EQ(shell("chmod +x viewer").exitCode, 0);
+    const Outcome r = shell("./viewer");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "viewer: this viewer program carries no document; 'selfdoc pack --exe' makes one that does\n");
+}
+
+}  // namespace
+}  // namespace selfdoc

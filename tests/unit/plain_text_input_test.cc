@@ -1,0 +1,78 @@
+// `selfdoc play` and `selfdoc view` on a plain text and on standard input: the same as on the
+// file `selfdoc pack` makes of it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "selfdoc_binary_fixture.hh"
+
+namespace selfdoc {
+namespace {
+
+class PlainTextInput : public SelfdocBinaryTest {
+protected:
+    Outcome shell(const std::string& command) const {
+        const std::string line = "cd '" + dir_.string() + "' && (" + command + ") >stdout 2>stderr";
+        const int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
+                readText(path("stderr"))};
+    }
+};
+
+TEST_F(PlainTextInput, PlayShowsATextAsItsPackedFile) {
+    write("notes.txt", "Caf\xC3\xA9\tnotes ~1Ecolour~1F\n~#1 label\nlast\n");
+    const std::string selfdoc = SELFDOC_BINARY;
+    const std::string play = selfdoc + " play --screen json --keys 'Down F1 End'";
+    ASSERT_EQ(shell(selfdoc + " pack notes.txt --title notes.txt -o titled.sdx").exitCode, 0);
+    ASSERT_EQ(shell(selfdoc + " pack notes.txt -o untitled.sdx").exitCode, 0);
+    const Outcome packed = shell(play + " titled.sdx");
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+    EXPECT_NE(packed.out.find("notes.txt"), std::string::npos);
+
+    const Outcome text = shell(play + " notes.txt");
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, packed.out);
+    const Outcome piped = shell("cat notes.txt | " + play + " -");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, shell(play + " untitled.sdx").out);
+    // A document program shows as the file it carries.
+    ASSERT_EQ(shell(selfdoc + " pack --exe notes.txt --title notes.txt -o notes").exitCode, 0);
+    EXPECT_EQ(shell(play + " notes").out, packed.out);
+}
+
+TEST_F(PlainTextInput, RefusesWhatPackRefusesAndProgramsWithoutADocument) {
+    write("euro.txt", "5 \xE2\x82\xAC\n");
+    const std::string selfdoc = SELFDOC_BINARY;
+    struct Case {
+        std::string command;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {selfdoc + " play euro.txt",
+         "selfdoc: euro.txt: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
+         "selfdoc: euro.txt: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by the "
+         "nearest form\n"},
+        {selfdoc + " play - < euro.txt",
+         "selfdoc: standard input: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
+         "selfdoc: standard input: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by "
+         "the nearest form\n"},
+        {selfdoc + " play /bin/sh", "selfdoc: /bin/sh: a program that carries no document\n"},
+        {selfdoc + " view - < euro.txt",
+         "selfdoc: standard input: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
+         "selfdoc: standard input: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by "
+         "the nearest form\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = shell(c.command);
+        EXPECT_EQ(r.exitCode, 2) << c.command;
+        EXPECT_EQ(r.err, c.err) << c.command;
+        EXPECT_EQ(r.out, "") << c.command;
+    }
+}
+
+}  // namespace
+}  // namespace selfdoc

@@ -4,23 +4,28 @@ last screen compared with `selfdoc play` of the same document and keys, on both 
 (--engine native and --engine image).
 
     run_case.py --selfdoc SELFDOC --tool DOSBOX_CASE_TOOL --helpers DIR --conf CONF
-                --build BUILD_DIR CASE_DIR
+                --build BUILD_DIR [--golden] CASE_DIR
 
-DIR holds KEYS.COM and DUMP.COM. A case directory holds:
+With --golden, CASE_DIR is a golden-screen case (tests/screens/README.md): its doc, title, keys
+and args, the names in its files/, and DOSBox on a Hercules card for --mode 7. Its expected
+screens are not read: DOSBox's screen is compared with play's as for any case.
+
+DIR holds KEYS.COM, WATCH.COM and DUMP.COM. A case directory holds:
   doc       the document text, code page 437 bytes; or
   doc-from  a golden-screen case (a path below tests/) whose doc and title to take; or
   package   the name of a self-displaying file the build made (CATALOG.EXE), run as it is
   title     the title, one line (default: Test)
-  keys      the key script; it must end the viewer (Esc or Q): DOSBox's screen is read
-            after the program has ended, and every key is waiting before it starts
+  keys      the key script, at most 15 keys, all waiting before the document starts
   args      more `selfdoc play` options, one per line (e.g. --env COMSPEC=Z:\\COMMAND.COM)
   files     names of files the run writes, one per line: each must be written by both, equal
   dos/      files DOSBox's run must leave on its drive C:, with exactly this content
   dosbox.conf  more DOSBox settings for this case, read after the common ones
 
-In DOSBox the batch file RUN.BAT runs KEYS.COM (the key words), the document, then DUMP.COM,
-which writes text memory, cursor, video mode and the document's exit code. Exit status 0 when
-everything agrees, 1 on a difference, 2 on bad use, 77 (skipped) when dosbox is missing.
+In DOSBox the batch file RUN.BAT runs KEYS.COM (the key words), WATCH.COM (which ends the
+document once it waits for a key with none left, writing its screen first, as `selfdoc play`
+ends a run whose keys are used up), the document, then DUMP.COM, which writes text memory,
+cursor, video mode and the exit code of a document that quit. Exit status 0 when everything
+agrees, 1 on a difference, 2 on bad use, 77 (skipped) when dosbox is missing.
 """
 
 import argparse
@@ -54,13 +59,13 @@ def dosbox_run(args, case, drive, home):
     environment = dict(os.environ, HOME=str(home), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     environment.pop("DISPLAY", None)
     settings = ["-conf", args.conf]
-    if (case / "dosbox.conf").exists():
-        settings += ["-conf", str(case / "dosbox.conf")]
+    if case.extra_conf:
+        settings += ["-conf", str(case.extra_conf)]
     command = ["timeout", "-k", "5", str(DOSBOX_SECONDS), "dosbox", *settings,
                "-c", f"mount c {drive}", "-c", "c:", "-c", "call RUN.BAT", "-c", "exit"]
     result = run(command, env=environment, text=True, errors="replace")
     if result.returncode == 124:
-        raise Failure(f"DOSBox did not end within {DOSBOX_SECONDS} s (the viewer still waits for a key?)")
+        raise Failure(f"DOSBox did not end within {DOSBOX_SECONDS} s")
     if result.returncode != 0:
         raise Failure(f"DOSBox exited {result.returncode}: {result.stderr[-2000:]}")
 
@@ -74,9 +79,9 @@ def dump_of(args, path):
 
 def compare_screens(name, dos, played):
     problems = []
-    if played.get("ended") != "quit":
-        problems.append(f"selfdoc play ended by {played.get('ended')!r}, not by quitting: the keys must end the viewer")
-    for field in ("mode", "cursor", "exit"):
+    if played.get("ended") != dos["ended"]:
+        problems.append(f"ended: DOSBox {dos['ended']!r}, {name} {played.get('ended')!r}")
+    for field in ("mode", "cursor") + (("exit",) if dos["ended"] == "quit" else ()):
         if dos[field] != played[field]:
             problems.append(f"{field}: DOSBox {dos[field]}, {name} {played[field]}")
     for field in ("rows", "attrs"):
@@ -92,6 +97,50 @@ def compare_screens(name, dos, played):
     return problems
 
 
+def words_of(text):
+    """Words of a golden case's `args`; double quotes group a word with spaces."""
+    words, word, in_word, quoted = [], "", False, False
+    for c in text:
+        if c == '"':
+            quoted, in_word = not quoted, True
+        elif not quoted and c in " \t\r\n":
+            if in_word:
+                words.append(word)
+            word, in_word = "", False
+        else:
+            word, in_word = word + c, True
+    return words + [word] if in_word else words
+
+
+class Case:
+    """What a run needs from a case directory, in either form."""
+
+    def __init__(self, directory, golden):
+        self.directory = directory
+        self.keys = directory / "keys"
+        self.extra_conf = directory / "dosbox.conf" if (directory / "dosbox.conf").exists() else None
+        self.package = None
+        self.left_on_dos = []
+        source = directory
+        if golden:
+            self.play_args = words_of((directory / "args").read_text()) if (directory / "args").exists() else []
+            self.written = sorted(p.name for p in (directory / "files").iterdir()) \
+                if (directory / "files").is_dir() else []
+            if "--mode" in self.play_args and self.play_args[self.play_args.index("--mode") + 1:][:1] == ["7"]:
+                self.extra_conf = Path(__file__).resolve().parent / "hercules.conf"
+        else:
+            if (directory / "doc-from").exists():
+                source = Path(__file__).resolve().parents[1] / read_lines(directory / "doc-from")[0]
+            if (directory / "package").exists():
+                self.package = read_lines(directory / "package")[0]
+            self.play_args = read_lines(directory / "args") if (directory / "args").exists() else []
+            self.written = read_lines(directory / "files") if (directory / "files").exists() else []
+            if (directory / "dos").is_dir():
+                self.left_on_dos = sorted((directory / "dos").iterdir())
+        self.doc = source / "doc"
+        self.title = (source / "title").read_text(encoding="utf-8").strip() if (source / "title").exists() else "Test"
+
+
 def find_file(directory, name):
     """A file by its DOS name: DOS and the host may store it in another case."""
     for entry in directory.iterdir():
@@ -101,36 +150,31 @@ def find_file(directory, name):
 
 
 def check_case(args, case, work):
-    source = case
-    if (case / "doc-from").exists():
-        source = Path(__file__).resolve().parents[1] / read_lines(case / "doc-from")[0]
-    title = (source / "title").read_text(encoding="utf-8").strip() if (source / "title").exists() else "Test"
-    play_args = read_lines(case / "args") if (case / "args").exists() else []
-    written = read_lines(case / "files") if (case / "files").exists() else []
-
     drive = work / "c"
     home = work / "home"
     drive.mkdir()
     home.mkdir()
     package = drive / "DOC.EXE"
-    if (case / "package").exists():
-        shutil.copy(Path(args.build) / read_lines(case / "package")[0], package)
+    if case.package:
+        shutil.copy(Path(args.build) / case.package, package)
     else:
-        packed = run([args.selfdoc, "pack", str(source / "doc"), "-o", str(package), "--title", title, "--cp437"],
+        packed = run([args.selfdoc, "pack", str(case.doc), "-o", str(package), "--title", case.title, "--cp437"],
                      text=True)
         if packed.returncode != 0:
             raise Failure(f"selfdoc pack: {packed.stderr.strip()}")
-    keys = run([args.tool, "keys", str(case / "keys")], text=True)
+    keys = run([args.tool, "keys", str(case.keys)], text=True) if case.keys.exists() else None
+    if keys is None:
+        keys = subprocess.CompletedProcess([], 0, "", "")
     if keys.returncode != 0:
         raise Failure(keys.stderr.strip())
     # DOSBox's keys all wait in the buffer before the document starts; so do play's, typed
     # at tick 0. Keys typed only when the viewer waits for one would miss what the viewer
     # sees when it looks at the keyboard without waiting (the repetition guard does).
     typed_ahead = " ".join(f"wait:0 0x{word}" for word in keys.stdout.split())
-    for helper in ("KEYS.COM", "DUMP.COM"):
+    for helper in ("KEYS.COM", "WATCH.COM", "DUMP.COM"):
         shutil.copy(Path(args.helpers) / helper, drive / helper)
-    batch = ["@echo off", f"KEYS {keys.stdout.strip()} > KEYS.LOG", "if errorlevel 1 goto end", "DOC.EXE",
-             "DUMP SCREEN.BIN", ":end"]
+    batch = ["@echo off", f"KEYS {keys.stdout.strip()} > KEYS.LOG", "if errorlevel 1 goto end",
+             "WATCH WAIT.BIN", "if errorlevel 1 goto end", "DOC.EXE", "DUMP SCREEN.BIN", ":end"]
     (drive / "RUN.BAT").write_bytes("\r\n".join(batch).encode("ascii") + b"\r\n")
     before = {entry.name for entry in drive.iterdir()}
 
@@ -138,13 +182,17 @@ def check_case(args, case, work):
     if not (drive / "SCREEN.BIN").exists():
         said = (drive / "KEYS.LOG").read_text(errors="replace").strip() if (drive / "KEYS.LOG").exists() else ""
         raise Failure(f"DOSBox left no screen dump: {said or 'the document did not end'}")
-    dos = dump_of(args, drive / "SCREEN.BIN")
-    if dos["termination"] != 0:
-        raise Failure(f"the document ended abnormally in DOSBox (DOS termination type {dos['termination']})")
+    if (drive / "WAIT.BIN").exists():
+        dos = dump_of(args, drive / "WAIT.BIN")
+        dos["ended"] = "waiting"
+    else:
+        dos = dump_of(args, drive / "SCREEN.BIN")
+        dos["ended"] = "quit"
+        if dos["termination"] != 0:
+            raise Failure(f"the document ended abnormally in DOSBox (DOS termination type {dos['termination']})")
 
     problems = []
-    left_on_dos = sorted((case / "dos").iterdir()) if (case / "dos").is_dir() else []
-    for expected in left_on_dos:
+    for expected in case.left_on_dos:
         found = find_file(drive, expected.name)
         if found is None:
             problems.append(f"DOSBox's run left no {expected.name}")
@@ -155,22 +203,23 @@ def check_case(args, case, work):
         directory = work / f"play-{engine}"
         directory.mkdir()
         command = [args.selfdoc, "play", str(package), "--keys", typed_ahead, "--screen", "json",
-                   "--dir", str(directory), "--engine", engine, *play_args]
+                   "--dir", str(directory), "--engine", engine, *case.play_args]
         played = run(command, text=True)
         if played.returncode != 0:
             raise Failure(f"selfdoc play ({engine}) exited {played.returncode}: {played.stderr.strip()}")
         problems += compare_screens(engine, dos, json.loads(played.stdout))
-        extra = {entry.name.upper() for entry in directory.iterdir()} - {name.upper() for name in written}
+        extra = {entry.name.upper() for entry in directory.iterdir()} - {name.upper() for name in case.written}
         if extra:
             problems.append(f"{engine} wrote files no case names: {sorted(extra)}")
-        for name in written:
+        for name in case.written:
             ours, theirs = find_file(drive, name), find_file(directory, name)
             if ours is None or theirs is None:
                 problems.append(f"{name}: written by DOSBox {ours is not None}, by {engine} {theirs is not None}")
             elif ours.read_bytes() != theirs.read_bytes():
                 problems.append(f"{name}: DOSBox wrote {len(ours.read_bytes())} bytes, {engine} "
                                 f"{len(theirs.read_bytes())}, not the same")
-    named = {"SCREEN.BIN", "KEYS.LOG"} | {name.upper() for name in written} | {p.name.upper() for p in left_on_dos}
+    named = {"SCREEN.BIN", "WAIT.BIN", "KEYS.LOG"} | {name.upper() for name in case.written} | \
+        {p.name.upper() for p in case.left_on_dos}
     unexpected = {entry.name for entry in drive.iterdir()} - before - named
     if unexpected:
         problems.append(f"DOSBox's run left files no case names: {sorted(unexpected)}")
@@ -182,9 +231,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     for option in ("--selfdoc", "--tool", "--helpers", "--conf", "--build"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--golden", action="store_true")
     parser.add_argument("case")
     args = parser.parse_args()
-    case = Path(args.case)
+    case = Case(Path(args.case), args.golden)
     if not shutil.which("dosbox"):
         print("dosbox is not installed (Debian package dosbox): skipped")
         return SKIP
@@ -192,11 +242,11 @@ def main():
     try:
         check_case(args, case, work)
     except Failure as failure:
-        print(f"FAIL {case.name}:\n{failure}")
+        print(f"FAIL {case.directory.name}:\n{failure}")
         return 1
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print(f"ok {case.name}: DOSBox's screen equals selfdoc play's ({', '.join(ENGINES)})")
+    print(f"ok {case.directory.name}: DOSBox's screen equals selfdoc play's ({', '.join(ENGINES)})")
     return 0
 
 

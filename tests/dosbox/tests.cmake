@@ -1,9 +1,10 @@
 # DOSBox cases: one CTest test per directory tests/dosbox/cases/<case>/. Each packs its
 # document, runs it in DOSBox with its keys typed ahead by KEYS.COM, reads the screen back
-# with DUMP.COM and compares it with `selfdoc play`. Skipped (77) when dosbox is missing.
+# with WATCH.COM (keys used up) or DUMP.COM (the document quit) and compares it with
+# `selfdoc play`. Skipped (77) when dosbox is missing.
 find_program(DOSBOX_NASM nasm REQUIRED)
 set(DOSBOX_HELPERS ${CMAKE_BINARY_DIR}/tests/dosbox)
-foreach(helper keys dump)
+foreach(helper keys watch dump)
   string(TOUPPER ${helper} upper)
   add_custom_command(OUTPUT ${DOSBOX_HELPERS}/${upper}.COM
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOSBOX_HELPERS}
@@ -12,7 +13,8 @@ foreach(helper keys dump)
     COMMENT "Assembling the DOSBox helper ${upper}.COM"
     VERBATIM)
 endforeach()
-add_custom_target(dosbox_helpers ALL DEPENDS ${DOSBOX_HELPERS}/KEYS.COM ${DOSBOX_HELPERS}/DUMP.COM)
+add_custom_target(dosbox_helpers ALL DEPENDS ${DOSBOX_HELPERS}/KEYS.COM ${DOSBOX_HELPERS}/WATCH.COM
+                                         ${DOSBOX_HELPERS}/DUMP.COM)
 
 add_executable(dosbox_case_tool ${CMAKE_CURRENT_LIST_DIR}/dosbox_case_tool.cc)
 target_link_libraries(dosbox_case_tool PRIVATE selfdoc_cli)
@@ -29,4 +31,15 @@ foreach(keys ${DOSBOX_CASE_KEYS})
             --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf
             --build ${CMAKE_BINARY_DIR} ${case_dir})
   set_tests_properties(dosbox/${case_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox)
+endforeach()
+
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/golden_cases.txt DOSBOX_GOLDEN_CASES REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/golden_cases.txt)
+foreach(case_name ${DOSBOX_GOLDEN_CASES})
+  add_test(NAME dosbox/golden/${case_name}
+    COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/run_case.py
+            --selfdoc $<TARGET_FILE:selfdoc> --tool $<TARGET_FILE:dosbox_case_tool>
+            --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf
+            --build ${CMAKE_BINARY_DIR} --golden ${CMAKE_CURRENT_LIST_DIR}/../screens/${case_name})
+  set_tests_properties(dosbox/golden/${case_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox)
 endforeach()

@@ -126,7 +126,8 @@ class Case:
             self.play_args = words_of((directory / "args").read_text()) if (directory / "args").exists() else []
             self.written = sorted(p.name for p in (directory / "files").iterdir()) \
                 if (directory / "files").is_dir() else []
-            if "--mode" in self.play_args and self.play_args[self.play_args.index("--mode") + 1:][:1] == ["7"]:
+            options = self.play_args[:-1]
+            if "--mode" in options and self.play_args[options.index("--mode") + 1] == "7":
                 self.extra_conf = Path(__file__).resolve().parent / "hercules.conf"
         else:
             if (directory / "doc-from").exists():
@@ -162,18 +163,19 @@ def check_case(args, case, work):
                      text=True)
         if packed.returncode != 0:
             raise Failure(f"selfdoc pack: {packed.stderr.strip()}")
-    keys = run([args.tool, "keys", str(case.keys)], text=True) if case.keys.exists() else None
-    if keys is None:
-        keys = subprocess.CompletedProcess([], 0, "", "")
-    if keys.returncode != 0:
-        raise Failure(keys.stderr.strip())
+    words = []
+    if case.keys.exists():
+        keys = run([args.tool, "keys", str(case.keys)], text=True)
+        if keys.returncode != 0:
+            raise Failure(keys.stderr.strip())
+        words = keys.stdout.split()
     # DOSBox's keys all wait in the buffer before the document starts; so do play's, typed
     # at tick 0. Keys typed only when the viewer waits for one would miss what the viewer
     # sees when it looks at the keyboard without waiting (the repetition guard does).
-    typed_ahead = " ".join(f"wait:0 0x{word}" for word in keys.stdout.split())
+    typed_ahead = " ".join(f"wait:0 0x{word}" for word in words)
     for helper in ("KEYS.COM", "WATCH.COM", "DUMP.COM"):
         shutil.copy(Path(args.helpers) / helper, drive / helper)
-    batch = ["@echo off", f"KEYS {keys.stdout.strip()} > KEYS.LOG", "if errorlevel 1 goto end",
+    batch = ["@echo off", f"KEYS {' '.join(words)} > KEYS.LOG", "if errorlevel 1 goto end",
              "WATCH WAIT.BIN", "if errorlevel 1 goto end", "DOC.EXE", "DUMP SCREEN.BIN", ":end"]
     (drive / "RUN.BAT").write_bytes("\r\n".join(batch).encode("ascii") + b"\r\n")
     before = {entry.name for entry in drive.iterdir()}

@@ -89,6 +89,9 @@ flagCommands:
     db 'P', keysLocked & 0xFF, 1
     db 'R', keysLocked & 0xFF, 0
 flagCommandsEnd:
+%if (pendingMotion >> 8) != (keysLocked >> 8) || (quitRequested >> 8) != (outputHidden >> 8) || (pendingMotion >> 8) != (quitRequested >> 8)
+    %error "the flags of the embedded commands no longer share one page"
+%endif
 
 ; setBarText ("~/H", "~/F"): DI = the bar, CX = the cells blanked first. Without a '{' the
 ; byte after the letter is dropped and the bar waits for its next drawing. Out ZF set when a

@@ -43,3 +43,21 @@ foreach(case_name ${DOSBOX_GOLDEN_CASES})
             --build ${CMAKE_BINARY_DIR} --golden ${CMAKE_CURRENT_LIST_DIR}/../screens/${case_name})
   set_tests_properties(dosbox/golden/${case_name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox)
 endforeach()
+
+# The check itself must catch a difference on both engines, or it compares nothing: play told
+# of a monochrome card while DOSBox has a colour one, and a play that lost a key.
+add_test(NAME dosbox/catches-another-mode
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/run_case.py
+          --selfdoc $<TARGET_FILE:selfdoc> --tool $<TARGET_FILE:dosbox_case_tool>
+          --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf
+          --build ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/negative/mode-differs)
+set_tests_properties(dosbox/catches-another-mode PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox
+  PASS_REGULAR_EXPRESSION "FAIL mode-differs:\nmode: DOSBox 3, native 7\nmode: DOSBox 3, image 7\n")
+add_test(NAME dosbox/catches-a-lost-key
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/run_case.py
+          --selfdoc ${CMAKE_CURRENT_LIST_DIR}/negative/key_lost.py --tool $<TARGET_FILE:dosbox_case_tool>
+          --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf
+          --build ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}/negative/key-lost)
+set_tests_properties(dosbox/catches-a-lost-key PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox
+  ENVIRONMENT KEY_LOST_SELFDOC=$<TARGET_FILE:selfdoc>
+  PASS_REGULAR_EXPRESSION "rows row 1, from column 5:\n  DOSBox   \\|Line 24 +\\|\n  native   \\|Line 1 .*rows row 1, from column 5:\n  DOSBox   \\|Line 24 +\\|\n  image    \\|Line 1 ")

@@ -2,8 +2,9 @@
 // gets the very keys `selfdoc play` types and its screen reads as `selfdoc play` prints one:
 //
 //   dosbox_case_tool keys SCRIPT    the key words of a key script, for KEYS.COM's command line
-//   dosbox_case_tool screen DUMP    a dump written by DUMP.COM as JSON: mode, cursor, rows,
-//                                   attrs and exit, in the form of `selfdoc play --screen json`
+//   dosbox_case_tool screen DUMP    a dump written by DUMP.COM or WATCH.COM as JSON: mode,
+//                                   cursor, rows, attrs and exit, in the form of
+//                                   `selfdoc play --screen json` (NUL cells as U+0000)
 
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,11 @@ std::string jsonRow(const std::vector<std::uint8_t>& dump, int row, bool attribu
         if (attributes) {
             out += digits[dump[cell + 1] >> 4];
             out += digits[dump[cell + 1] & 0x0F];
+            continue;
+        }
+        // NUL is kept apart from a blank, as play's rows keep it.
+        if (dump[cell] == 0) {
+            out += "\\u0000";
             continue;
         }
         const std::string glyph = selfdoc::cp437GlyphUtf8(dump[cell]);

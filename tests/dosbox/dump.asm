@@ -9,10 +9,6 @@
 ; ended (0 normally). Exit code 0 when the file is written; 1 when the tail names no file;
 ; 2 when DOS refuses to create or write it.
 
-bits 16
-cpu 8086
-org 0x100
-
 %include "dos_helper.inc"
 
 start:

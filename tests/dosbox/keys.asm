@@ -8,10 +8,6 @@
 ; that is no hexadecimal number of at most four digits; 2 when the buffer is full (the BIOS
 ; keeps 15 keys at most). A message on the console names the fault.
 
-bits 16
-cpu 8086
-org 0x100
-
 %include "dos_helper.inc"
 
 start:

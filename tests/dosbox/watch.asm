@@ -10,10 +10,6 @@
 ; program is ended with exit code 0FFh. Every other call reaches the BIOS untouched.
 ; Exit code 0 when the watch is in place; 1 when the tail names no file.
 
-bits 16
-cpu 8086
-org 0x100
-
 %include "dos_helper.inc"
 
 nameSize    equ 64

@@ -216,14 +216,20 @@ def read_mark(work, name):
         return f.read().strip()
 
 
-def start_from_shell(tmux, command, work, expected_start):
-    """Runs a viewer command from the shell, noting the terminal settings around it."""
+def start_in_shell(tmux, work, line, expected_start, what):
+    """Types `line` into a new shell, with no marks left from before, and waits for the first
+    screen of the viewer it starts."""
     clear_marks(work)
     start_shell(tmux, work)
+    shell_line(tmux, line)
+    wait_for_screen(tmux, expected_start, what)
+
+
+def start_from_shell(tmux, command, work, expected_start):
+    """Runs a viewer command from the shell, noting the terminal settings around it."""
     w = work
-    shell_line(tmux, f"stty -g > {w}/before; sh -c 'echo $$ > {w}/pid; exec {command}'; "
-                     f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE")
-    wait_for_screen(tmux, expected_start, "the first screen")
+    start_in_shell(tmux, work, f"stty -g > {w}/before; sh -c 'echo $$ > {w}/pid; exec {command}'; "
+                               f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE", expected_start, "the first screen")
 
 
 def expect_shell_restored(tmux, work, what):

@@ -24,8 +24,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from tmux_support import (SGR, Failure, check_colours, clear_marks, expect_shell_restored, play, read_mark,  # noqa: E402
-                          rows_of, run_with_tmux, shell_line, start_from_shell, start_shell, type_script, wait_for,
-                          wait_for_screen)
+                          rows_of, run_with_tmux, shell_line, start_from_shell, start_in_shell, start_shell,
+                          type_script, wait_for, wait_for_screen)
 
 # (document, key script); scripts use the key names of `selfdoc play`.
 CASES = [
@@ -147,12 +147,10 @@ def test_command(selfdoc, tmux, work):
     """~/X runs COMSPEC with /C and the command on the terminal in the shell's settings."""
     comspec, document = command_document(selfdoc, work, f"stty -g > {work}/during; echo hello from the command")
 
-    clear_marks(work)
-    start_shell(tmux, work)
     w = work
-    shell_line(tmux, f"stty -g > {w}/before; COMSPEC={comspec} {selfdoc} view {document}; "
-                     f"stty -g > {w}/after; echo VIEWER-DONE")
-    wait_for_screen(tmux, rows_of(play(selfdoc, document, "", "text")), "the command document")
+    start_in_shell(tmux, work, f"stty -g > {w}/before; COMSPEC={comspec} {selfdoc} view {document}; "
+                               f"stty -g > {w}/after; echo VIEWER-DONE",
+                   rows_of(play(selfdoc, document, "", "text")), "the command document")
     tmux.keys("NPage")
     screen = wait_for(lambda: (lambda rows: rows if rows[2].startswith("Press any key") else None)(rows_of(tmux.capture())),
                       "the command's output and the message")
@@ -181,12 +179,10 @@ def test_write_out(selfdoc, document, tmux, work):
     scratch = os.path.join(work, "played")
     os.makedirs(scratch, exist_ok=True)
 
-    clear_marks(work)
-    start_shell(tmux, work)
     w = work
-    shell_line(tmux, f"cd {run}; stty -g > {w}/before; {selfdoc} view {document}; echo $? > {w}/rc; "
-                     f"stty -g > {w}/after; echo VIEWER-DONE")
-    wait_for_screen(tmux, rows_of(play(selfdoc, document, "", "text")), "the document before T")
+    start_in_shell(tmux, work, f"cd {run}; stty -g > {w}/before; {selfdoc} view {document}; echo $? > {w}/rc; "
+                               f"stty -g > {w}/after; echo VIEWER-DONE",
+                   rows_of(play(selfdoc, document, "", "text")), "the document before T")
     script = ""
     for name in ("PIPE", "LINK.TXT", "old.txt"):
         step = f'T "{name}" Enter'

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/main_loop.hh"
+#include "navigation/scrolling.hh"
 #include "render/page_render.hh"
 
 namespace selfdoc {
@@ -49,6 +50,10 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
     if (!startUp(v)) return 0;
 
     Next next = Next::restart;
+    // Departures taken while the loop draws a page or checks the flags pass the guard; those
+    // of a key's handler do not. A one-line scroll of "~/D" or "~/U" goes on as the drawing
+    // that held the command would have.
+    bool watched = false;
     for (;;) {
         switch (next) {
             case Next::restart:
@@ -58,6 +63,7 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
                 v.screen.clearTextWindow();
                 next = renderPage(v);
                 if (next != Next::goOn) {
+                    watched = true;
                     if (isDeparture(next)) next = v.guard.depart(v, next);
                     continue;
                 }
@@ -68,6 +74,7 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
             case Next::flagsCheck:
                 next = checkFlags(v);
                 if (next != Next::goOn) {
+                    watched = true;
                     if (isDeparture(next)) next = v.guard.depart(v, next);
                     continue;
                 }
@@ -75,6 +82,13 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
             case Next::keyRead:
                 v.guard.keyRead();
                 next = readAndDispatchKey(v);
+                watched = false;
+                continue;
+            case Next::lineForwardThenRedisplay:
+            case Next::lineBackThenRedisplay:
+                next = next == Next::lineForwardThenRedisplay ? scrollForwardOneLine(v) : scrollBackOneLine(v);
+                if (next == Next::goOn) next = Next::fullRedisplay;
+                if (watched && isDeparture(next)) next = v.guard.depart(v, next);
                 continue;
             case Next::goOn:
                 next = Next::keyRead;

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t monochromeText = 7;
 
 bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
+bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || next == Next::lineBackThenRedisplay; }
 
 // Start-up: the video mode decides where video memory lies; a mode other than 80-column text
 // ends the program with its message before anything is drawn.
@@ -87,7 +88,13 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
             case Next::lineForwardThenRedisplay:
             case Next::lineBackThenRedisplay:
                 next = next == Next::lineForwardThenRedisplay ? scrollForwardOneLine(v) : scrollBackOneLine(v);
-                if (next == Next::goOn) next = Next::fullRedisplay;
+                if (next == Next::goOn) {
+                    next = Next::fullRedisplay;
+                } else if (isLineScroll(next)) {
+                    // The line the scroll brought in scrolls again: no key read separates the
+                    // two, so lines that scroll each other back and forth let the reader out.
+                    next = v.guard.depart(v, next);
+                }
                 if (watched && isDeparture(next)) next = v.guard.depart(v, next);
                 continue;
             case Next::goOn:

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/executable_package.hh"
 #include "cli/engine_choice.hh"
+#include "cli/executable_package.hh"
 #include "cli/file_io.hh"
 #include "cli/terminal_keys.hh"
 #include "cli/text_encoding.hh"

@@ -68,8 +68,18 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
         };
 
         if (name == "--trace") {
-            if (auto problem = flag()) return *problem;
+            // The word after --trace is its level only when it is one.
+            const bool level = inlineValue || (i + 1 < args.size() && (args[i + 1] == "all" || args[i + 1] == "dos"));
             settings.trace = true;
+            if (level) {
+                (void)takeValue();
+                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + value + "'";
+                settings.traceAll = value == "all";
+            }
+        } else if (name == "--screens") {
+            if (!takeValue()) return name + " needs a value";
+            if (value != "each" && value != "end") return "--screens takes end or each, not '" + value + "'";
+            settings.screensEach = value == "each";
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;

@@ -28,6 +28,10 @@ struct PlaySettings {
     std::vector<std::uint8_t> environment{0};
     std::filesystem::path directory = ".";
     bool trace = false;
+    // --trace all: every BIOS call and port read too, with its registers.
+    bool traceAll = false;
+    // --screens each: a screen after every key read and every pause.
+    bool screensEach = false;
     std::uint32_t startTick = 0;
     bool executeLoads = true;
     Engine engine = Engine::native;
@@ -35,8 +39,8 @@ struct PlaySettings {
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
-// --env NAME=VALUE (repeated), --dir DIR, --trace, --start-tick N, --exec-fails,
-// --engine native|image, --help;
+// --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
+// --start-tick N, --exec-fails, --engine native|image, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 

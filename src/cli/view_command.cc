@@ -7,8 +7,8 @@
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "cli/terminal_keys.hh"
 #include "cli/engine_choice.hh"
+#include "cli/terminal_keys.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/terminal/terminal_run.hh"

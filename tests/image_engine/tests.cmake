@@ -25,13 +25,11 @@ add_dependencies(selfdoc_tests image_engine_test_programs)
 target_link_libraries(selfdoc_tests PRIVATE selfdoc_with_image_engine)
 target_compile_definitions(selfdoc_tests PRIVATE SELFDOC_IMAGE_TEST_PROGRAMS="${IMAGE_TEST_PROGRAM_DIR}")
 
-# A program built from the front end with native_engine_only.cc in place of
-# image_engine_entry.cc, as a document program can be, needs no libx86emu; selfdoc does.
-add_executable(selfdoc_native_engine_probe ${CMAKE_SOURCE_DIR}/src/main.cc)
-target_link_libraries(selfdoc_native_engine_probe PRIVATE selfdoc_native_engine_only selfdoc_cli)
-add_test(NAME native_engine_program_needs_no_libx86emu
-  COMMAND sh -c "ldd \"$1\" | grep -q libx86emu && ! ldd \"$2\" | grep -q libx86emu" sh
-          $<TARGET_FILE:selfdoc> $<TARGET_FILE:selfdoc_native_engine_probe>)
+# Document programs are the lean viewer program, built with native_engine_only.cc in place of
+# image_engine_entry.cc: they need no libx86emu, which selfdoc does.
+add_test(NAME document_programs_need_no_libx86emu
+  COMMAND sh -c "ldd \"$1\" | grep -q libx86emu || exit 1; shift; for p; do test -x \"$p\" || exit 1; ldd \"$p\" | grep libx86emu && exit 1; done; exit 0" sh
+          $<TARGET_FILE:selfdoc> ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual $<TARGET_FILE:selfdoc-viewer>)
 
 add_test(NAME only_the_emulator_includes_x86emu_h
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/check_one_x86emu_include.cmake)

@@ -1,9 +1,9 @@
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hh"
+#include "platform/console.hh"
 #include "cli/document_input.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_dump.hh"
@@ -55,10 +55,8 @@ constexpr std::string_view usage =
     "In a video mode without a text screen (not 2, 3 or 7) what DOS printed is shown\n"
     "instead of the screen. Bad use or a bad file exits 2.\n";
 
-int writeOut(const std::string& text) {
-    std::cout << text << std::flush;
-    if (!std::cout) return fail("cannot write to standard output");
-    return exitSuccess;
+int printScreen(const std::string& text) {
+    return writeOut(text) ? exitSuccess : fail("cannot write to standard output");
 }
 
 }  // namespace
@@ -69,8 +67,7 @@ int playCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("play", *problem);
     const auto& settings = std::get<PlaySettings>(parsed);
     if (settings.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (settings.positional.size() != 1) {
         return failUsage("play", settings.positional.empty() ? "no FILE given" : "give one FILE");
@@ -101,9 +98,9 @@ int playCommand(std::span<char*> args) {
         shown = settings.screen == ScreenFormat::text ? screenText(pc) : screenAttributes(pc);
     }
     if (settings.trace && settings.screen != ScreenFormat::json) {
-        for (const auto& line : pc.trace()) std::cerr << line << "\n";
+        for (const auto& line : pc.trace()) writeError(line + "\n");
     }
-    if (const int written = writeOut(shown); written != exitSuccess) return written;
+    if (const int written = printScreen(shown); written != exitSuccess) return written;
     return end == RunEnd::quit ? pc.exitCode().value_or(0) : exitSuccess;
 }
 

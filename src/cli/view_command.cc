@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +34,7 @@ int viewCommand(std::span<char*> args) {
     for (const char* arg : args) {
         const std::string_view argument(arg);
         if (argument == "--help" || argument == "-h") {
-            std::cout << usage;
-            return exitSuccess;
+            return showHelp(usage);
         }
         if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
         files.emplace_back(argument);
@@ -50,7 +48,7 @@ int viewCommand(std::span<char*> args) {
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
     }
-    return runOnTerminal(std::get<DocumentPackage>(read));
+    return runOnTerminal("selfdoc", std::get<DocumentPackage>(read));
 }
 
 }  // namespace selfdoc

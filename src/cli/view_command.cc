@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.hh"
@@ -41,10 +42,14 @@ int viewCommand(std::span<char*> args) {
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     const std::string& path = files[0];
-    auto file = readShownFile(path);
-    if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    auto read = [&path]() -> std::variant<DocumentPackage, int> {
+        auto file = readShownFile(path);
+        if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
+        auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
+        if (auto* problem = std::get_if<PackageError>(&package)) return fail(path + ": " + problem->message);
+        return std::move(std::get<DocumentPackage>(package));
+    }();  // the file's bytes are let go here: the package holds what the viewer reads
+    if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
     }

@@ -23,10 +23,14 @@ constexpr std::string_view usage =
     "packed as 'selfdoc pack' packs it, with its name as the title; '-' reads the text from\n"
     "standard input, and the keys then come from the terminal.\n"
     "\n"
-    "The terminal needs at least 80 columns and 25 rows; a larger one shows the screen at\n"
-    "its top left. Esc or Q quits; Ctrl+Z suspends.\n"
+    "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
+    "goes to the terminal's window title; a larger terminal shows the screen at its top\n"
+    "left; a smaller one shows \"needs 80x24, have WxH\" until it is made larger, or Esc or Q\n"
+    "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
+    "Ctrl+Z suspends.\n"
     "\n"
-    "The exit code is the viewer's (0). Bad use, a bad file, or no terminal exits 2.\n";
+    "The exit code is the viewer's (0). Bad use, a bad file, no terminal, or one that cannot\n"
+    "place the cursor (TERM=dumb) exits 2.\n";
 
 }  // namespace
 

@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test test-sanitize run install clean format fuzz bench fuzz-build fuzz-replay fuzz-merge
+.PHONY: pictures all build test test-sanitize run install clean format fuzz bench fuzz-build fuzz-replay fuzz-merge
 
 all: build
 
@@ -80,3 +80,8 @@ fuzz-replay: build
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
+
+# The README's pictures of the manual and the catalogue, redrawn by the build and copied here.
+pictures: build
+	mkdir -p docs/pictures
+	cp $(BUILD)/pictures/*.svg docs/pictures/

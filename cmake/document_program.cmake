@@ -4,6 +4,8 @@
 set(SELFDOC_DOCUMENT_SOURCES
   ${CMAKE_SOURCE_DIR}/src/cli/document_main.cc
   ${CMAKE_SOURCE_DIR}/src/cli/document_slot.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/engine_choice.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/native_engine_only.cc
   ${CMAKE_SOURCE_DIR}/src/cli/executable_package.cc
   ${CMAKE_SOURCE_DIR}/src/cli/file_io.cc
   ${CMAKE_SOURCE_DIR}/src/cli/terminal_keys.cc

@@ -23,6 +23,8 @@ constexpr std::array commands = {
     Command{"extract", extractCommand, "write out the text a self-displaying file carries"},
     Command{"play", playCommand, "run the viewer headless on a virtual PC and print its screen"},
     Command{"view", viewCommand, "show a self-displaying file or a text on this terminal"},
+    Command{"check", checkCommand, "report markup, labels, hotkeys and loops a reader would trip over"},
+    Command{"shot", shotCommand, "draw the screen after some keys as an SVG or HTML picture"},
     // Further sub-commands take one line each here.
 };
 

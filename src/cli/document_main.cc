@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/engine_choice.hh"
 #include "cli/executable_package.hh"
 #include "cli/file_io.hh"
 #include "cli/terminal_keys.hh"
@@ -94,7 +95,7 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     // Piped or redirected, the document reads as a text does.
     if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
-    return runOnTerminal(name, package);
+    return runOnTerminal(name, [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 
 }  // namespace selfdoc

@@ -1,14 +1,21 @@
 #include <filesystem>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hh"
 #include "platform/console.hh"
 #include "cli/document_input.hh"
+#include "cli/file_io.hh"
 #include "cli/play_session.hh"
+#include "cli/play_steps.hh"
 #include "cli/screen_dump.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
+#include "platform/dos_name.hh"
 #include "platform/virtual_pc.hh"
+#include "cli/engine_choice.hh"
 
 namespace selfdoc {
 namespace {
@@ -16,7 +23,8 @@ namespace {
 constexpr std::string_view usage =
     "Usage: selfdoc play FILE [--keys SCRIPT | --keys-file F] [--screen text|attrs|json]\n"
     "                         [--mode N] [--max-ticks N] [--env NAME=VALUE ...] [--dir DIR]\n"
-    "                         [--trace] [--start-tick N] [--exec-fails]\n"
+    "                         [--trace [dos|all]] [--screens end|each] [--start-tick N]\n"
+    "                         [--exec-fails] [--engine native|image]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
     "of the script, and prints what the screen shows when the run ends. FILE may also be a\n"
@@ -32,11 +40,24 @@ constexpr std::string_view usage =
     "  --mode N          the video mode the viewer finds (default 3; 2, 3 and 7 are text)\n"
     "  --max-ticks N     end the run after N clock ticks of virtual time (default 100000)\n"
     "  --env NAME=VALUE  a variable of the DOS environment, repeatable (default: none)\n"
-    "  --dir DIR         where the files the document is written to go (default: .)\n"
-    "  --trace           list the DOS calls made (on stderr, or in the json object)\n"
+    "  --dir DIR         where the files the document is written to go (default: .);\n"
+    "                    what it prints on PRN, LPT1 or LPT2 lands there in the files\n"
+    "                    LPT1 and LPT2\n"
+    "  --trace [dos|all] list the DOS calls made (on stderr, or in the json object); with\n"
+    "                    all, every BIOS call and port read too, one line each with its\n"
+    "                    name and registers (\"10h AH=02h set cursor position BH=00h\n"
+    "                    DH=05h DL=00h\"), in the order the viewer made them\n"
+    "  --screens each    print, as JSON lines, the screen after every key the viewer reads\n"
+    "                    (\"after\":\"key\", with the key word) and at every pause, when it\n"
+    "                    reads the clock to wait with something new on the screen\n"
+    "                    (\"after\":\"pause\"); the last line is the end of the run. Rows\n"
+    "                    show NUL cells as \\u0000, apart from blanks\n"
     "  --start-tick N    the BIOS tick count at the start (default 0, midnight)\n"
     "  --exec-fails      programs the document runs fail to load (default: they load);\n"
     "                    nothing is ever run, the calls are only recorded\n"
+    "  --engine ENGINE   native (default): the viewer written in C++; image: selfdoc's\n"
+    "                    own viewer image, its 8086 code run on an emulated processor,\n"
+    "                    with the file's title and document\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -45,15 +66,32 @@ constexpr std::string_view usage =
     "  \"text\"        one key per character; \\\" and \\\\ inside\n"
     "  0xHHHH        a raw BIOS key word (scan code high, character low)\n"
     "  wait:N        type the next key N ticks (18.2 a second) after the previous one,\n"
-    "                whatever the viewer is doing; other keys are typed when it waits for one\n"
+    "                whatever the viewer is doing\n"
     "  # ...         a comment to the end of the line; type the key '#' as \"#\"\n"
+    "When keys are typed: a key without wait:N is typed the moment the viewer waits for a\n"
+    "key (at its key read, a prompt, a pause of the document, the key after a command), so\n"
+    "it is never seen by a viewer that only looks at the keyboard (automatic scrolling, a\n"
+    "document going round): to stop those, time the key with wait:N. A timed key is typed\n"
+    "at its time, into the keyboard buffer (15 keys), whatever the viewer is doing.\n"
     "Virtual time: one tick per 1000 calls the viewer makes into the PC; waiting for a key\n"
     "jumps to the next timed key.\n"
     "\n"
     "The run ends when the viewer quits (exit code: the viewer's), when it waits for a key\n"
     "after the script is used up, or at the tick limit (both exit 0, after the screen).\n"
     "In a video mode without a text screen (not 2, 3 or 7) what DOS printed is shown\n"
-    "instead of the screen. Bad use or a bad file exits 2.\n";
+    "instead of the screen. Bad use, a bad file, or an image that does what no PC service\n"
+    "answers (the message says what and where) exits 2.\n";
+
+// What the document printed, in the run directory as files named after the printer.
+std::optional<FileError> writePrinterFiles(const VirtualPc& pc, const std::filesystem::path& directory) {
+    for (const DosDevice device : {DosDevice::lpt1, DosDevice::lpt2, DosDevice::lpt3}) {
+        const auto bytes = pc.deviceOutput(device);
+        if (bytes.empty()) continue;
+        const std::string path = (directory / std::string(dosDeviceName(device))).string();
+        if (auto problem = writeOutputFile(path, bytes, {})) return problem;
+    }
+    return std::nullopt;
+}
 
 int printScreen(const std::string& text) {
     return writeOut(text) ? exitSuccess : fail("cannot write to standard output");
@@ -86,20 +124,57 @@ int playCommand(std::span<char*> args) {
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
-    const RunEnd end = playViewer(pc, package);
+    RunEnd end = RunEnd::running;
+    std::vector<std::string> traceLines;
+    const bool jsonScreen = settings.screen == ScreenFormat::json && !settings.screensEach;
+    try {
+        if (settings.traceAll || settings.screensEach) {
+            // The json object holds the trace; only so many lines of it are kept in memory.
+            constexpr std::size_t keptLines = 2'000'000;
+            std::size_t droppedLines = 0;
+            StepRecorder recorder(
+                pc, settings.traceAll,
+                [&](std::string_view line) {
+                    if (!jsonScreen) {
+                        writeError(std::string(line) + "\n");
+                    } else if (traceLines.size() < keptLines) {
+                        traceLines.emplace_back(line);
+                    } else {
+                        ++droppedLines;
+                    }
+                },
+                settings.screensEach, [](std::string_view line) {
+                    // Many screens: buffered, and flushed before the last one is written.
+                    std::fwrite(line.data(), 1, line.size(), stdout);
+                    std::fputc('\n', stdout);
+                });
+            end = pc.run([&](Pc&) { return runViewer(settings.engine, recorder, package); });
+            if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
+        } else {
+            end = playViewer(pc, package, settings.engine);
+        }
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
+    }
+    if (auto problem = writePrinterFiles(pc, settings.directory)) return fail(problem->message);
 
     const bool textScreen = settings.mode == 2 || settings.mode == 3 || settings.mode == 7;
     std::string shown;
-    if (settings.screen == ScreenFormat::json) {
-        shown = screenJson(pc, settings.trace);
+    if (settings.screensEach) {
+        shown = screenJsonLine(pc, "\"after\":\"end\",\"ended\":" + jsonString(runEndName(pc.ended())) + ",\"exit\":" +
+                                       (pc.exitCode() ? std::to_string(*pc.exitCode()) : std::string("null")) + ",") +
+                "\n";
+    } else if (settings.screen == ScreenFormat::json) {
+        shown = screenJson(pc, settings.trace, settings.traceAll ? &traceLines : nullptr);
     } else if (!textScreen) {
         shown = consoleText(pc.consoleOutput());
     } else {
         shown = settings.screen == ScreenFormat::text ? screenText(pc) : screenAttributes(pc);
     }
-    if (settings.trace && settings.screen != ScreenFormat::json) {
+    if (settings.trace && !settings.traceAll && settings.screen != ScreenFormat::json) {
         for (const auto& line : pc.trace()) writeError(line + "\n");
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write to standard output");
     if (const int written = printScreen(shown); written != exitSuccess) return written;
     return end == RunEnd::quit ? pc.exitCode().value_or(0) : exitSuccess;
 }

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "cli/file_io.hh"
-#include "control/viewer.hh"
 #include "platform/dos_environment.hh"
 
 namespace selfdoc {
@@ -69,13 +68,24 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
         };
 
         if (name == "--trace") {
-            if (auto problem = flag()) return *problem;
+            // The word after --trace is its level only when it is one.
+            const bool level = inlineValue || (i + 1 < args.size() && (args[i + 1] == "all" || args[i + 1] == "dos"));
             settings.trace = true;
+            if (level) {
+                (void)takeValue();
+                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + value + "'";
+                settings.traceAll = value == "all";
+            }
+        } else if (name == "--screens") {
+            if (!takeValue()) return name + " needs a value";
+            if (value != "each" && value != "end") return "--screens takes end or each, not '" + value + "'";
+            settings.screensEach = value == "each";
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
-                   name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick") {
+                   name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
+                   name == "--engine") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -113,6 +123,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);
                 if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + value + "'";
                 settings.startTick = *tick;
+            } else if (name == "--engine") {
+                const auto engine = engineNamed(value);
+                if (!engine) return "--engine takes native or image, not '" + value + "'";
+                settings.engine = *engine;
             } else if (name == "--env") {
                 environment.push_back(value);
             } else {
@@ -137,8 +151,8 @@ void setUp(VirtualPc& pc, const PlaySettings& settings) {
     pc.setExecuteResult(settings.executeLoads);
 }
 
-RunEnd playViewer(VirtualPc& pc, DocumentPackage& package) {
-    return pc.run([&](Pc& machine) { return startViewer(machine, package); });
+RunEnd playViewer(VirtualPc& pc, DocumentPackage& package, Engine engine) {
+    return pc.run([&](Pc& machine) { return runViewer(engine, machine, package); });
 }
 
 }  // namespace selfdoc

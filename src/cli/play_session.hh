@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/engine_choice.hh"
 #include "package/document_package.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
@@ -27,19 +28,26 @@ struct PlaySettings {
     std::vector<std::uint8_t> environment{0};
     std::filesystem::path directory = ".";
     bool trace = false;
+    // --trace all: every BIOS call and port read too, with its registers.
+    bool traceAll = false;
+    // --screens each: a screen after every key read and every pause.
+    bool screensEach = false;
     std::uint32_t startTick = 0;
     bool executeLoads = true;
+    Engine engine = Engine::native;
 };
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
-// --env NAME=VALUE (repeated), --dir DIR, --trace, --start-tick N, --exec-fails, --help;
+// --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
+// --start-tick N, --exec-fails, --engine native|image, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 
 void setUp(VirtualPc& pc, const PlaySettings& settings);
 
-// Runs the viewer on the package until the run ends.
-RunEnd playViewer(VirtualPc& pc, DocumentPackage& package);
+// Runs the viewer on the package, on the engine, until the run ends. Throws ImageFault as
+// runViewer does.
+RunEnd playViewer(VirtualPc& pc, DocumentPackage& package, Engine engine = Engine::native);
 
 }  // namespace selfdoc

@@ -25,6 +25,8 @@ std::string rowAttributes(const VirtualPc& pc, int row) {
     return line;
 }
 
+}  // namespace
+
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
@@ -45,6 +47,18 @@ std::string jsonString(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+namespace {
+
+// A row for JSON: NUL cells as U+0000, apart from the blanks they show as.
+std::string rowJsonText(const VirtualPc& pc, int row) {
+    std::string line;
+    for (int column = 0; column < TextVideo::columns; ++column) {
+        const std::uint8_t character = pc.cell(row, column).character;
+        line += character == 0 ? std::string(1, '\0') : cp437GlyphUtf8(character);
+    }
+    return line;
 }
 
 void appendLines(std::string& out, std::string_view name, int rows, std::string (*line)(const VirtualPc&, int),
@@ -80,11 +94,11 @@ std::string consoleText(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-std::string screenJson(const VirtualPc& pc, bool withTrace) {
+std::string screenJson(const VirtualPc& pc, bool withTrace, const std::vector<std::string>* traceLines) {
     std::string out = "{\n";
     out += "  \"mode\": " + std::to_string(pc.videoMode()) + ",\n";
     out += "  \"cursor\": [" + std::to_string(pc.cursor().row) + ", " + std::to_string(pc.cursor().column) + "],\n";
-    appendLines(out, "rows", TextVideo::rows, rowText, pc);
+    appendLines(out, "rows", TextVideo::rows, rowJsonText, pc);
     appendLines(out, "attrs", TextVideo::rows, rowAttributes, pc);
     out += "  \"ended\": " + jsonString(runEndName(pc.ended())) + ",\n";
     out += "  \"exit\": " + (pc.exitCode() ? std::to_string(*pc.exitCode()) : std::string("null")) + ",\n";
@@ -92,7 +106,7 @@ std::string screenJson(const VirtualPc& pc, bool withTrace) {
     out += "  \"printed\": " + jsonString(consoleText(pc.consoleOutput()));
     if (withTrace) {
         out += ",\n  \"trace\": [";
-        const auto& trace = pc.trace();
+        const auto& trace = traceLines ? *traceLines : pc.trace();
         for (std::size_t i = 0; i < trace.size(); ++i) out += (i == 0 ? "\n    " : ",\n    ") + jsonString(trace[i]);
         out += trace.empty() ? "]" : "\n  ]";
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/virtual_pc.hh"
 
@@ -14,9 +16,11 @@ namespace selfdoc {
 std::string screenText(const VirtualPc& pc);
 // 25 lines of 80 two-digit upper-case hexadecimal attributes, each ended by "\n".
 std::string screenAttributes(const VirtualPc& pc);
-// One JSON object: mode, cursor, rows, attrs, ended, exit, ticks, printed, and the trace
-// when asked for.
-std::string screenJson(const VirtualPc& pc, bool withTrace);
+// One JSON object: mode, cursor, rows (NUL cells as U+0000), attrs, ended, exit, ticks,
+// printed, and the trace when asked for: the machine's DOS calls, or the lines given.
+std::string screenJson(const VirtualPc& pc, bool withTrace, const std::vector<std::string>* traceLines = nullptr);
+// A JSON string of UTF-8 text, control characters escaped.
+std::string jsonString(std::string_view text);
 // Bytes DOS printed on the console, as glyphs, with CR, LF and BEL kept as they are.
 std::string consoleText(std::span<const std::uint8_t> bytes);
 

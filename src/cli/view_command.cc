@@ -7,7 +7,9 @@
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
+#include "cli/engine_choice.hh"
 #include "cli/terminal_keys.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/terminal/terminal_run.hh"
 #include "platform/terminal/terminal_session.hh"
@@ -16,7 +18,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc view FILE\n"
+    "Usage: selfdoc view FILE [--engine native|image]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
@@ -29,17 +31,35 @@ constexpr std::string_view usage =
     "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
     "Ctrl+Z suspends.\n"
     "\n"
-    "The exit code is the viewer's (0). Bad use, a bad file, no terminal, or one that cannot\n"
-    "place the cursor (TERM=dumb) exits 2.\n";
+    "  --engine native  run the viewer written in C++ (default)\n"
+    "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
+    "                   processor, with the file's title and document\n"
+    "\n"
+    "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
+    "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
 
 }  // namespace
 
 int viewCommand(std::span<char*> args) {
     std::vector<std::string> files;
-    for (const char* arg : args) {
-        const std::string_view argument(arg);
+    Engine engine = Engine::native;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
+        }
+        if (argument == "--engine" || argument.starts_with("--engine=")) {
+            std::string_view name;
+            if (argument == "--engine") {
+                if (i + 1 >= args.size()) return failUsage("view", "--engine needs a value");
+                name = args[++i];
+            } else {
+                name = argument.substr(std::string_view("--engine=").size());
+            }
+            const auto named = engineNamed(name);
+            if (!named) return failUsage("view", "--engine takes native or image, not '" + std::string(name) + "'");
+            engine = *named;
+            continue;
         }
         if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
         files.emplace_back(argument);
@@ -57,7 +77,12 @@ int viewCommand(std::span<char*> args) {
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
     }
-    return runOnTerminal("selfdoc", std::get<DocumentPackage>(read));
+    auto& package = std::get<DocumentPackage>(read);
+    try {
+        return runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
+    }
 }
 
 }  // namespace selfdoc

@@ -12,9 +12,11 @@ constexpr std::uint8_t monochromeText = 7;
 
 bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
 
+}  // namespace
+
 // Start-up: the video mode decides where video memory lies; a mode other than 80-column text
 // ends the program with its message before anything is drawn.
-bool startUp(Viewer& v) {
+bool startUpViewer(Viewer& v) {
     const std::uint8_t mode = v.pc.readVideoMode();
     if (mode != monochromeText) {
         v.state.videoSegment = 0xB800;
@@ -28,8 +30,6 @@ bool startUp(Viewer& v) {
     v.state.topLine = 0;
     return true;
 }
-
-}  // namespace
 
 Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
     : pc(pc_),
@@ -46,9 +46,12 @@ Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
 
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
     Viewer v(pc, package);
-    if (!startUp(v)) return 0;
+    if (!startUpViewer(v)) return 0;
+    return runMainLoop(v, Next::restart);
+}
 
-    Next next = Next::restart;
+std::uint8_t runMainLoop(Viewer& v, Next from) {
+    Next next = from;
     for (;;) {
         switch (next) {
             case Next::restart:

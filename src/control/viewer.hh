@@ -18,6 +18,14 @@ namespace selfdoc {
 // DOS (function 4Ch or INT 20h). A machine may stop it from outside by throwing MachineHalted.
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package);
 
+struct Viewer;
+
+// The two halves of startViewer, for tools that set the view before the loop runs (a checker
+// that starts the document at each of its labels): start-up, false when the program ended at
+// once; then the main loop from a continuation point until the program ends.
+bool startUpViewer(Viewer& viewer);
+std::uint8_t runMainLoop(Viewer& viewer, Next from);
+
 struct Viewer {
     Viewer(Pc& pc, DocumentPackage& package);
 

@@ -310,9 +310,8 @@ std::span<const std::uint8_t> VirtualPc::environmentBlock() {
     return environment_;
 }
 
-std::uint16_t VirtualPc::programSegment() {
-    if (!enter("program segment")) return 0;
-    return programSegment_;
-}
+// Where DOS loaded the program is set-up, not a service the program calls: it neither counts
+// nor moves the clock, so that an engine that asks for it keeps the C++ engine's time.
+std::uint16_t VirtualPc::programSegment() { return programSegment_; }
 
 }  // namespace selfdoc

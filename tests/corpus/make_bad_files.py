@@ -343,10 +343,12 @@ def main():
     other = bytearray(paged)
     notice = b"Made by another packer.\r\n"
     other[0x010E - LOAD_BIAS:0x010E - LOAD_BIAS + len(notice)] = notice
+    # Every byte of its first code window and of its DispatchTable differs from ours, whatever
+    # our code holds.
     for offset in range(0x0405 - LOAD_BIAS, 0x0B4B - LOAD_BIAS):
-        other[offset] = 0x90
-    for index in range(18):
-        put_word(other, DISPATCH_TABLE + 2 * index, 0x0500 + 0x20 * index)
+        other[offset] ^= 0xFF
+    for offset in range(DISPATCH_TABLE, DISPATCH_TABLE + 36):
+        other[offset] ^= 0xFF
     c.valid("foreign-image-other-maker.sdx", other, foreign_image_line(other, paged), "Page line 1")
 
     with open(os.path.join(HERE, "bad_files.txt"), "w") as f:

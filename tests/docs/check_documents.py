@@ -38,12 +38,13 @@ MANUAL_TERMS = [
     "COMSPEC", "COLORTERM", "TERM", "Ctrl+Z", "needs 80x24",
     "Press any key to continue", "selfdoc pack", "selfdoc info",
     "selfdoc extract", "selfdoc view", "selfdoc play", "--exe", "--cp437",
-    "--keys", "--screen", "58883",
+    "--keys", "--screen", "58883", "selfdoc check", "selfdoc shot",
+    "--trace all", "--screens each",
 ]
 MAN_PAGE_TERMS = [
     ".TH SELFDOC 1", ".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",
     ".SH KEYS", ".SH EXIT STATUS", ".SH FILES", ".SH ENVIRONMENT", ".SH SEE ALSO",
-    "pack", "info", "extract", "view", "play", "COMSPEC", "COLORTERM", "TERM",
+    "pack", "info", "extract", "view", "play", "check", "shot", "COMSPEC", "COLORTERM", "TERM",
 ]
 
 

@@ -2,7 +2,10 @@
 // PC with its keys and options, and what the run left is compared with the expected files
 // beside it. SELFDOC_UPDATE_GOLDEN=1 rewrites the expected files instead.
 //
-//   selfdoc_screen_tests DIR...   every case in or below each DIR
+//   selfdoc_screen_tests [--engine native|image] [--compare] DIR...
+//
+// every case in or below each DIR, on the engine named (default native); with --compare each
+// case also runs on the other engine, and the two runs must agree on everything they left.
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/engine_choice.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_dump.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
 #include "platform/utf8.hh"
@@ -125,9 +130,34 @@ std::map<std::string, std::string> filesBelow(const fs::path& root) {
     return files;
 }
 
+// Everything a run left that a case can look at.
+struct RunResult {
+    std::string fault;  // the image engine's message when it stopped the run, else empty
+    std::string screen;
+    std::string attrs;
+    std::string cursor;
+    std::string exit;
+    std::string ended;
+    std::vector<std::string> trace;
+    std::string lpt1;
+    std::string lpt2;
+    std::map<std::string, std::string> files;
+    std::uint64_t calls = 0;
+    std::uint64_t callsAfterExit = 0;
+};
+
+std::string textOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct Options {
+    Engine engine = Engine::native;
+    bool compare = false;
+    bool update = false;
+};
+
 class CaseRun {
 public:
-    CaseRun(fs::path directory, bool update) : dir_(std::move(directory)), update_(update) {}
+    CaseRun(fs::path directory, const Options& options)
+        : dir_(std::move(directory)), options_(options), update_(options.update) {}
 
     // 0 passed (or updated), 1 differs, 2 the case cannot run.
     int run() {
@@ -152,28 +182,106 @@ public:
         auto& settings = std::get<PlaySettings>(parsed);
         if (!settings.positional.empty()) return broken("args: unexpected '" + settings.positional[0] + "'");
 
-        TempDirectory runDirectory;
-        if (runDirectory.path().empty()) return broken("cannot make a temporary directory");
-        VirtualPc pc(runDirectory.path());
-        setUp(pc, settings);
-        playViewer(pc, std::get<DocumentPackage>(read));
-
-        if (pc.callsAfterExit() != 0) {
-            fault("the viewer called the PC " + std::to_string(pc.callsAfterExit()) + " times after it ended");
+        RunResult result;
+        if (!runOn(options_.engine, settings, std::get<DocumentPackage>(read), result)) {
+            return broken("cannot make a temporary directory");
         }
-        compareRows("screen", screenText(pc), true);
-        compareRows("attrs", screenAttributes(pc), false);
-        compareValue("cursor", std::to_string(pc.cursor().row) + " " + std::to_string(pc.cursor().column));
-        compareValue("exit", pc.exitCode() ? std::to_string(*pc.exitCode()) : "none");
-        compareValue("ended", std::string(runEndName(pc.ended())));
-        compareTrace(pc.trace());
-        compareDevice("lpt1", pc.deviceOutput(DosDevice::lpt1));
-        compareDevice("lpt2", pc.deviceOutput(DosDevice::lpt2));
-        compareFiles(runDirectory.path());
+        if (!result.fault.empty()) fault("the image engine stopped the run: " + result.fault);
+        if (result.callsAfterExit != 0) {
+            fault("the viewer called the PC " + std::to_string(result.callsAfterExit) + " times after it ended");
+        }
+        compareRows("screen", result.screen, true);
+        compareRows("attrs", result.attrs, false);
+        compareValue("cursor", result.cursor);
+        compareValue("exit", result.exit);
+        compareValue("ended", result.ended);
+        compareTrace(result.trace);
+        compareDevice("lpt1", result.lpt1);
+        compareDevice("lpt2", result.lpt2);
+        compareFiles(result.files);
+        if (options_.compare) {
+            const Engine other = options_.engine == Engine::native ? Engine::image : Engine::native;
+            auto again = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
+            RunResult otherResult;
+            if (!runOn(other, settings, std::get<DocumentPackage>(again), otherResult)) {
+                return broken("cannot make a temporary directory");
+            }
+            compareEngines(other, result, otherResult);
+        }
         return failed_ ? 1 : 0;
     }
 
 private:
+    // Runs the case on an engine in a fresh directory; false when there is none to be had.
+    static bool runOn(Engine engine, const PlaySettings& settings, DocumentPackage& package, RunResult& result) {
+        TempDirectory runDirectory;
+        if (runDirectory.path().empty()) return false;
+        VirtualPc pc(runDirectory.path());
+        setUp(pc, settings);
+        try {
+            playViewer(pc, package, engine);
+        } catch (const ImageFault& stopped) {
+            result.fault = stopped.what();
+        }
+        result.screen = screenText(pc);
+        result.attrs = screenAttributes(pc);
+        result.cursor = std::to_string(pc.cursor().row) + " " + std::to_string(pc.cursor().column);
+        result.exit = pc.exitCode() ? std::to_string(*pc.exitCode()) : "none";
+        result.ended = std::string(runEndName(pc.ended()));
+        result.trace = pc.trace();
+        result.lpt1 = textOf(pc.deviceOutput(DosDevice::lpt1));
+        result.lpt2 = textOf(pc.deviceOutput(DosDevice::lpt2));
+        result.files = filesBelow(runDirectory.path());
+        result.calls = pc.calls();
+        result.callsAfterExit = pc.callsAfterExit();
+        return true;
+    }
+
+    // The two engines must leave the same run, down to the number of calls into the PC.
+    void compareEngines(Engine other, const RunResult& mine, const RunResult& theirs) {
+        const std::string me(engineName(options_.engine));
+        const std::string them(engineName(other));
+        const auto differ = [&](const std::string& what, const std::string& a, const std::string& b) {
+            if (a != b) fault(what + " differs between the engines: " + me + " " + a + ", " + them + " " + b);
+        };
+        differ("the fault", mine.fault.empty() ? "none" : "\"" + mine.fault + "\"",
+               theirs.fault.empty() ? "none" : "\"" + theirs.fault + "\"");
+        if (mine.screen != theirs.screen) fault("the screen differs between the engines (" + me + " first):\n" + sideBySide(mine.screen, theirs.screen));
+        if (mine.attrs != theirs.attrs) fault("the attributes differ between the engines (" + me + " first):\n" + sideBySide(mine.attrs, theirs.attrs));
+        differ("the cursor", mine.cursor, theirs.cursor);
+        differ("the exit code", mine.exit, theirs.exit);
+        differ("how the run ended", mine.ended, theirs.ended);
+        differ("the number of calls into the PC", std::to_string(mine.calls), std::to_string(theirs.calls));
+        if (mine.trace != theirs.trace) {
+            std::size_t line = 0;
+            while (line < mine.trace.size() && line < theirs.trace.size() && mine.trace[line] == theirs.trace[line]) ++line;
+            const auto at = [&](const std::vector<std::string>& trace) {
+                return line < trace.size() ? trace[line] : std::string("(no line)");
+            };
+            fault("the DOS trace differs between the engines from line " + std::to_string(line + 1) + ": " + me + " " +
+                  at(mine.trace) + ", " + them + " " + at(theirs.trace));
+        }
+        differ("the bytes sent to LPT1", std::to_string(mine.lpt1.size()) + " bytes", std::to_string(theirs.lpt1.size()) + " bytes");
+        if (mine.lpt1 != theirs.lpt1 && mine.lpt1.size() == theirs.lpt1.size()) fault("the bytes sent to LPT1 differ between the engines");
+        differ("the bytes sent to LPT2", std::to_string(mine.lpt2.size()) + " bytes", std::to_string(theirs.lpt2.size()) + " bytes");
+        if (mine.lpt2 != theirs.lpt2 && mine.lpt2.size() == theirs.lpt2.size()) fault("the bytes sent to LPT2 differ between the engines");
+        if (mine.files != theirs.files) fault("the files written differ between the engines");
+    }
+
+    // The rows that differ, one engine's above the other's.
+    static std::string sideBySide(const std::string& a, const std::string& b) {
+        const auto rowsA = linesOf(a);
+        const auto rowsB = linesOf(b);
+        std::string out;
+        for (std::size_t row = 0; row < std::max(rowsA.size(), rowsB.size()); ++row) {
+            const std::string ra = row < rowsA.size() ? rowsA[row] : "(no row)";
+            const std::string rb = row < rowsB.size() ? rowsB[row] : "(no row)";
+            if (ra == rb) continue;
+            out += "    row " + std::to_string(row) + ":\n      |" + ra + "|\n      |" + rb + "|\n";
+        }
+        return out;
+    }
+
     int broken(const std::string& why) {
         std::cout << dir_.string() << ": " << why << "\n";
         return 2;
@@ -242,17 +350,15 @@ private:
         }
     }
 
-    void compareDevice(const std::string& name, std::span<const std::uint8_t> output) {
-        const std::string actual(output.begin(), output.end());
+    void compareDevice(const std::string& name, const std::string& actual) {
         const auto want = expected(name, actual, false);
         if (want && *want != actual) fault(name + ": the printer got " + std::to_string(actual.size()) +
                                            " bytes, not the " + std::to_string(want->size()) + " expected");
     }
 
-    void compareFiles(const fs::path& runDirectory) {
+    void compareFiles(const std::map<std::string, std::string>& actual) {
         const fs::path expectedDirectory = dir_ / "files";
         if (!fs::is_directory(expectedDirectory)) return;
-        const auto actual = filesBelow(runDirectory);
         if (update_) {
             fs::remove_all(expectedDirectory);
             fs::create_directories(expectedDirectory);
@@ -278,6 +384,7 @@ private:
     }
 
     fs::path dir_;
+    Options options_;
     bool update_;
     bool failed_ = false;
 };
@@ -299,22 +406,41 @@ void findCases(const fs::path& root, std::vector<fs::path>& cases) {
 }  // namespace selfdoc
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::string_view(argv[1]) == "--help") {
-        std::cout << "Usage: selfdoc_screen_tests DIR...\n"
-                     "Runs every golden-screen case in or below each DIR; with SELFDOC_UPDATE_GOLDEN=1\n"
-                     "rewrites the expected files of the cases from what the runs show.\n";
-        return argc < 2 ? 2 : 0;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help") {
+        std::cout << "Usage: selfdoc_screen_tests [--engine native|image] [--compare] DIR...\n"
+                     "Runs every golden-screen case in or below each DIR on the engine named (default\n"
+                     "native); with --compare also on the other engine, and the two runs must agree on the\n"
+                     "screen, attributes, cursor, how the run ended, exit code, DOS trace, printer bytes,\n"
+                     "files and number of calls into the PC. With SELFDOC_UPDATE_GOLDEN=1 rewrites the\n"
+                     "expected files of the cases from what the runs show.\n";
+        return args.empty() ? 2 : 0;
     }
+    selfdoc::Options options;
     const char* updateSetting = std::getenv("SELFDOC_UPDATE_GOLDEN");
-    const bool update = updateSetting != nullptr && std::string_view(updateSetting) == "1";
+    options.update = updateSetting != nullptr && std::string_view(updateSetting) == "1";
     std::vector<fs::path> cases;
-    for (int i = 1; i < argc; ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--compare") {
+            options.compare = true;
+            continue;
+        }
+        if (args[i] == "--engine") {
+            const auto engine = i + 1 < args.size() ? selfdoc::engineNamed(args[i + 1]) : std::nullopt;
+            if (!engine) {
+                std::cout << "--engine takes native or image\n";
+                return 2;
+            }
+            options.engine = *engine;
+            ++i;
+            continue;
+        }
         std::error_code error;
-        if (!fs::is_directory(argv[i], error)) {
-            std::cout << argv[i] << ": no such directory\n";
+        if (!fs::is_directory(args[i], error)) {
+            std::cout << args[i] << ": no such directory\n";
             return 2;
         }
-        selfdoc::findCases(argv[i], cases);
+        selfdoc::findCases(args[i], cases);
     }
     if (cases.empty()) {
         std::cout << "no cases found\n";
@@ -323,11 +449,12 @@ int main(int argc, char** argv) {
     int worst = 0;
     int failures = 0;
     for (const auto& directory : cases) {
-        const int result = selfdoc::CaseRun(directory, update).run();
+        const int result = selfdoc::CaseRun(directory, options).run();
         worst = std::max(worst, result);
         failures += result != 0 ? 1 : 0;
     }
     std::cout << cases.size() - static_cast<std::size_t>(failures) << " of " << cases.size() << " cases "
-              << (update ? "updated" : "passed") << "\n";
+              << (options.update ? "updated" : "passed") << " on the " << selfdoc::engineName(options.engine)
+              << " engine" << (options.compare ? ", compared with the other" : "") << "\n";
     return worst;
 }

@@ -1,6 +1,6 @@
 # Golden-screen cases: one CTest test per directory tests/screens/<area>/<case>/ holding a doc.
 add_executable(selfdoc_screen_tests ${CMAKE_CURRENT_LIST_DIR}/screen_test_driver.cc)
-target_link_libraries(selfdoc_screen_tests PRIVATE selfdoc_cli)
+target_link_libraries(selfdoc_screen_tests PRIVATE selfdoc_with_image_engine selfdoc_cli)
 
 file(GLOB SCREEN_CASE_DOCS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*/doc)
 foreach(doc ${SCREEN_CASE_DOCS})
@@ -8,4 +8,8 @@ foreach(doc ${SCREEN_CASE_DOCS})
   file(RELATIVE_PATH case_name ${CMAKE_CURRENT_LIST_DIR} ${case_dir})
   add_test(NAME screens/${case_name} COMMAND selfdoc_screen_tests ${case_dir})
   set_tests_properties(screens/${case_name} PROPERTIES LABELS screens)
+  # The same case on the image engine, against the same expected files, and again on the C++
+  # engine: the two runs must agree.
+  add_test(NAME screens-image/${case_name} COMMAND selfdoc_screen_tests --engine image --compare ${case_dir})
+  set_tests_properties(screens-image/${case_name} PROPERTIES LABELS "screens;image-engine")
 endforeach()

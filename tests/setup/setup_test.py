@@ -15,7 +15,7 @@ import tempfile
 
 RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev"]
 TEST = RUN + ["clang", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "ncurses-term", "tmux", "less",
-              "python3", "dosbox"]
+              "python3", "dosbox", "chromium"]
 
 DPKG_QUERY = """#!/bin/bash
 for p in $FAKE_INSTALLED; do [[ $p == "${@: -1}" ]] && { printf 'install ok installed'; exit 0; }; done

@@ -89,7 +89,7 @@ TEST_F(ForeignImage, InfoNamesTheItemsThatDifferAndOwnFilesReportNone) {
     EXPECT_THAT(noExit.out, HasSubstr("selfdoc uses its own\n  KeyTable  2 bytes\ntitle: "));
     const Outcome other = run({"info", (corpusDir / "foreign-image-other-maker.sdx").string()});
     EXPECT_THAT(other.out, HasSubstr("\n  notice         24 bytes\n  viewer code    1862 bytes\n"
-                                     "  DispatchTable  35 bytes\n"));
+                                     "  DispatchTable  36 bytes\n"));
     const Outcome own = run({"info", path("own.sdx")});
     EXPECT_EQ(own.exitCode, 0) << own.err;
     EXPECT_THAT(own.out, Not(HasSubstr("viewer image")));

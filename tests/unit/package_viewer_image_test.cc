@@ -52,7 +52,7 @@ std::vector<Item> imageItems() {
     Bytes title = zeros(81);
     title[39] = 'T';
     return {
-        {"startup code", 0x0100, {0xBC, 0x70, 0x18, 0xB8, 0x00, 0x4C, 0xCD, 0x21, 0xCD, 0x20, 0x90, 0x90, 0x90, 0x90}},
+        {"startup code", 0x0100, {}, 14},
         {"notice", 0x010E, {}, 345},
         {"end-of-file mark", 0x0267, {0x1A}},
         {"press any key", 0x0268, text("\r\nPress any key to continue.......$")},
@@ -65,13 +65,13 @@ std::vector<Item> imageItems() {
         {"hotkey keys", 0x02ED, Bytes(20, 0xFF)},
         {"hotkey target addresses", 0x0301, hotkeyAddresses},
         {"hotkey targets", 0x0329, zeros(220)},
-        {"code before the auto-scroll direction", 0x0405, zeros(0x0B4B - 0x0405)},
+        {"code before the auto-scroll direction", 0x0405, {}, 0x0B4B - 0x0405},
         {"auto-scroll direction", 0x0B4B, {0}},
-        {"code before the DispatchTable", 0x0B4C, zeros(0x0C4F - 0x0B4C)},
+        {"code before the DispatchTable", 0x0B4C, {}, 0x0C4F - 0x0B4C},
         {"DispatchTable", 0x0C4F, {}, 36},
-        {"code after the DispatchTable", 0x0C73, zeros(0x1032 - 0x0C73)},
+        {"code after the DispatchTable", 0x0C73, {}, 0x1032 - 0x0C73},
         {"insertMode", 0x1032, {0}},
-        {"code", 0x1033, zeros(431)},
+        {"code", 0x1033, {}, 431},
         {"zero", 0x11E2, zeros(4)},
         {"write-out prompt", 0x11E6,
          text("  If you want to write to a file enter the file name.\r\n"
@@ -108,7 +108,7 @@ std::vector<Item> imageItems() {
         {"zero", 0x1876, zeros(4)},
         {"command tail", 0x187A, zeros(129)},
         {"exec parameter block", 0x18FB, words({0, 0x187A, 0, 0x005C, 0, 0x006C, 0})},
-        {"code", 0x1909, zeros(244)},
+        {"code", 0x1909, {}, 244},
     };
 }
 
@@ -138,6 +138,24 @@ TEST_F(ViewerImage, HoldsEveryItemAtItsAddressWithItsInitialValue) {
         }
     }
     EXPECT_EQ(next, 0x19FDu);
+}
+
+// mov sp,1870h; call main; mov ax,4C00h; int 21h; int 20h; the main routine stands in the
+// first code region.
+TEST_F(ViewerImage, StartupCodeSetsTheStackAndCallsTheViewer) {
+    const Bytes startup = at(0x0100, 14);
+    EXPECT_EQ(Bytes(startup.begin(), startup.begin() + 4), (Bytes{0xBC, 0x70, 0x18, 0xE8}));
+    EXPECT_EQ(Bytes(startup.begin() + 6, startup.end()), (Bytes{0xB8, 0x00, 0x4C, 0xCD, 0x21, 0xCD, 0x20, 0x00}));
+    const auto main = static_cast<std::uint16_t>(0x0106 + (startup[4] | startup[5] << 8));
+    EXPECT_TRUE(main >= 0x0405 && main < 0x0B4B) << main;
+}
+
+// Each code region holds code from its start: no region is left empty.
+TEST_F(ViewerImage, CodeRegionsHoldCode) {
+    for (const std::uint16_t start : {0x0405, 0x0B4C, 0x0C73}) {
+        const Bytes first = at(start, 4);
+        EXPECT_NE(first, zeros(4)) << "region at " << start;
+    }
 }
 
 TEST_F(ViewerImage, NoticeIsEightLinesEndingWithTheInstructions) {
@@ -204,6 +222,8 @@ std::vector<ImageItemDifference> differencesWith(const std::vector<std::uint16_t
 
 TEST(OwnViewerImage, ComparisonCountsEachConstantItemOnceAndLeavesThePerDocumentFieldsOut) {
     struct Case {
+        // A vector, not an initializer_list: the list's array would end with the line that
+        // builds the cases.
         std::vector<std::uint16_t> changed;
         std::vector<std::pair<std::string, std::uint32_t>> expected;
     };

@@ -91,6 +91,13 @@ TEST_F(PlayCommand, WritesTheDocumentIntoTheGivenDirectoryOnly) {
     EXPECT_EQ(readText(path("out/text.txt")), "First line\r\nSecond line\r\n");
 }
 
+TEST_F(PlayCommand, TheImageEngineRunsTheSameFileAndPrintsItsScreen) {
+    const Outcome run = play({path("doc.exe"), "--engine", "image", "--keys", "Esc"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(linesOf(run.out).size(), 25u);
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
     const struct {
         std::vector<std::string> args;
@@ -105,8 +112,11 @@ TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
         {{"DOC", "--env", "COMSPEC"}, "selfdoc: play: --env: 'COMSPEC' is not of the form NAME=VALUE\n"},
         {{"DOC", "--dir", "/nonexistent/dir"}, "selfdoc: play: --dir /nonexistent/dir: no such directory\n"},
         {{"DOC", "--keys"}, "selfdoc: play: --keys needs a value\n"},
-        {{"DOC", "--trace=yes"}, "selfdoc: play: --trace takes no value\n"},
+        {{"DOC", "--trace=yes"}, "selfdoc: play: --trace takes dos or all, not 'yes'\n"},
+        {{"DOC", "--screens", "some"}, "selfdoc: play: --screens takes end or each, not 'some'\n"},
+        {{"DOC", "--exec-fails=1"}, "selfdoc: play: --exec-fails takes no value\n"},
         {{"DOC", "--colour"}, "selfdoc: play: unknown option --colour\n"},
+        {{"DOC", "--engine", "qemu"}, "selfdoc: play: --engine takes native or image, not 'qemu'\n"},
     };
     for (const auto& [args, message] : table) {
         std::vector<std::string> withDoc;
@@ -139,6 +149,8 @@ TEST(PlaySettings, KeysFileEnvironmentAndDefaults) {
               std::string("COMSPEC=C:\\COMMAND.COM\0PATH=C:\\\0\0", 33));
     EXPECT_EQ(settings.mode, 7);
     EXPECT_FALSE(settings.executeLoads);
+    const std::vector<std::string> image = {"--engine=image"};
+    EXPECT_EQ(std::get<PlaySettings>(parsePlaySettings(image)).engine, Engine::image);
 
     const auto defaults = std::get<PlaySettings>(parsePlaySettings({}));
     EXPECT_EQ(defaults.mode, 3);
@@ -146,6 +158,7 @@ TEST(PlaySettings, KeysFileEnvironmentAndDefaults) {
     EXPECT_EQ(defaults.environment, std::vector<std::uint8_t>{0});
     EXPECT_TRUE(defaults.keys.empty());
     EXPECT_TRUE(defaults.executeLoads);
+    EXPECT_EQ(defaults.engine, Engine::native);
 
     const std::vector<std::string> twice = {"--keys", "Esc", "--keys", "q"};
     EXPECT_EQ(std::get<std::string>(parsePlaySettings(twice)), "give the keys once, with --keys or --keys-file");

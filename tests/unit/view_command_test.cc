@@ -39,6 +39,9 @@ TEST(ViewCommand, RefusesBadUse) {
     EXPECT_EQ(run(std::string(SELFDOC_BINARY) + " view").exitCode, 2);
     EXPECT_EQ(run(std::string(SELFDOC_BINARY) + " view a b").exitCode, 2);
     EXPECT_EQ(run(std::string(SELFDOC_BINARY) + " view --bogus x").exitCode, 2);
+    const CommandRun engine = run(std::string(SELFDOC_BINARY) + " view --engine qemu x");
+    EXPECT_EQ(engine.exitCode, 2);
+    EXPECT_NE(engine.output.find("--engine takes native or image, not 'qemu'"), std::string::npos) << engine.output;
     const CommandRun missing = run(std::string(SELFDOC_BINARY) + " view /no/such/file.sdx");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("/no/such/file.sdx"), std::string::npos) << missing.output;

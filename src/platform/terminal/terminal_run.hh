@@ -1,12 +1,11 @@
 #pragma once
-// Running a program on the terminal the process was started from.
+// Running a program on the terminal the process was started from. The front end says which
+// program: the machine only provides the PC.
 
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
-#include "control/viewer.hh"
-#include "package/document_package.hh"
 #include "platform/pc.hh"
 
 namespace selfdoc {
@@ -16,10 +15,5 @@ namespace selfdoc {
 // that cannot place the cursor, it says so on standard error under `programName` and
 // returns 2; when the terminal hangs up it returns 129.
 int runOnTerminal(std::string_view programName, const std::function<std::uint8_t(Pc&)>& program);
-
-// The viewer of a package on the terminal.
-inline int runOnTerminal(std::string_view programName, DocumentPackage& package) {
-    return runOnTerminal(programName, [&package](Pc& pc) { return startViewer(pc, package); });
-}
 
 }  // namespace selfdoc

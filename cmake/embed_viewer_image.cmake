@@ -1,0 +1,44 @@
+# cmake -DIMAGE=image.bin -DMAP=image.map -DOUTPUT=bytes.cc -P embed_viewer_image.cmake
+# Writes the assembled image as a C++ array and prints the room left in each code region.
+file(SIZE ${IMAGE} size)
+if(NOT size EQUAL 6397)
+  message(FATAL_ERROR "The viewer image is ${size} bytes; it must be 6397.")
+endif()
+
+file(READ ${MAP} map)
+# Where each region's code ends, and the fixed address that follows it.
+set(regions "0:0x0100:0x010E" "1:0x0405:0x0B4B" "2:0x0B4C:0x0C4F" "3:0x0C73:0x1032"
+            "4:0x1033:0x11E2" "5:0x1909:0x19FD")
+set(report "")
+foreach(region ${regions})
+  string(REPLACE ":" ";" fields ${region})
+  list(GET fields 0 n)
+  list(GET fields 1 start)
+  list(GET fields 2 limit)
+  if(NOT map MATCHES "([0-9A-Fa-f]+) +region${n}End")
+    message(FATAL_ERROR "The map file names no region${n}End.")
+  endif()
+  math(EXPR end "0x${CMAKE_MATCH_1}")
+  math(EXPR used "${end} - ${start}")
+  math(EXPR room "${limit} - ${end}")
+  math(EXPR startHex "${start}" OUTPUT_FORMAT HEXADECIMAL)
+  string(APPEND report "  region ${n} at ${startHex}: ${used} bytes of code, ${room} left\n")
+endforeach()
+message(STATUS "Viewer image code regions:\n${report}")
+
+file(READ ${IMAGE} hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(REGEX REPLACE "((0x..,){16})" "\\1\n    " bytes "${bytes}")
+file(WRITE ${OUTPUT}
+"// Generated from src/dos/image.asm by cmake/embed_viewer_image.cmake; do not edit.
+#include <cstdint>
+
+namespace selfdoc::generated {
+
+extern const std::uint8_t viewerImageBytes[6397];
+const std::uint8_t viewerImageBytes[6397] = {
+    ${bytes}
+};
+
+}  // namespace selfdoc::generated
+")

@@ -1,0 +1,93 @@
+#include <array>
+#include <string>
+
+#include "cli/commands.hh"
+#include "platform/console.hh"
+#include "cli/document_check.hh"
+#include "cli/document_input.hh"
+#include "cli/loop_check.hh"
+#include "cli/option_parser.hh"
+#include "cli/screen_dump.hh"
+#include "package/document_package.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: selfdoc check FILE|TEXT [--json] [--no-run]\n"
+    "\n"
+    "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
+    "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
+    "its line and column (the column counts the characters of the line, markup included):\n"
+    "  markup the viewer takes differently from how it reads: a tilde that starts no\n"
+    "  sequence, a colour code with a bad digit, a command letter that is no command, a\n"
+    "  text in braces or a hotkey target never closed; labels that no key reaches and\n"
+    "  function keys with no label; hotkeys removed but never defined, defined twice, or\n"
+    "  whose target stands nowhere; lines whose visible part passes column 80; every\n"
+    "  '~/X' that runs a program, and whether it is on the first page; and documents\n"
+    "  that go round without a key, found by running the document on the virtual PC\n"
+    "  from the first page, each label and each hotkey target with no key typed.\n"
+    "\n"
+    "  --json    one JSON object: file, findings (line, column, kind, message); line and\n"
+    "            column 0 for a finding about the whole document\n"
+    "  --no-run  skip the runs on the virtual PC\n"
+    "\n"
+    "Exit status: 0 when nothing was found, 1 with findings, 2 on bad use or a bad file.\n";
+
+constexpr std::array options = {
+    OptionSpec{"json", 0, false},
+    OptionSpec{"no-run", 0, false},
+};
+
+std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
+    std::string out = "{\"file\": " + jsonString(path) + ", \"findings\": [";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        out += (i == 0 ? "\n  " : ",\n  ");
+        out += "{\"line\": " + std::to_string(f.line) + ", \"column\": " + std::to_string(f.column) +
+               ", \"kind\": " + jsonString(f.kind) + ", \"message\": " + jsonString(f.message) + "}";
+    }
+    return out + (findings.empty() ? "]}\n" : "\n]}\n");
+}
+
+std::string findingsText(const std::string& path, const std::vector<Finding>& findings) {
+    if (findings.empty()) return path + ": no findings\n";
+    std::string out;
+    for (const Finding& f : findings) {
+        out += path + ":";
+        if (f.line > 0) out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
+        out += " " + f.message + " [" + f.kind + "]\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+int checkCommand(std::span<char*> args) {
+    auto parsed = parseOptions(args, options);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("check", *problem);
+    const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.helpWanted) {
+        return showHelp(usage);
+    }
+    if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
+    const std::string& path = options.positional[0];
+    auto input = readShownFile(path);
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    const auto& file = std::get<std::vector<std::uint8_t>>(input);
+
+    auto read = DocumentPackage::read(file);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    auto check = checkDocumentText(std::get<DocumentPackage>(read).text());
+    if (!options.has("no-run")) {
+        auto loops = findLoops(file, check.starts);
+        check.findings.insert(check.findings.end(), loops.begin(), loops.end());
+        sortFindings(check.findings);
+    }
+    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(path, check.findings))) {
+        return fail("cannot write to standard output");
+    }
+    return check.findings.empty() ? exitSuccess : 1;
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,31 @@
+#pragma once
+// The one place that picks the engine a viewer runs on: the C++ engine, or the image engine
+// that runs the viewer image's own 8086 code. Machines only provide a PC; play, view and
+// the document programs start the viewer through here.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "package/document_package.hh"
+#include "platform/pc.hh"
+
+namespace selfdoc {
+
+enum class Engine { native, image };
+
+// "native" or "image".
+std::optional<Engine> engineNamed(std::string_view name);
+std::string_view engineName(Engine engine);
+
+// Whether this program carries the engine: selfdoc carries both, a document program the
+// C++ engine alone.
+bool haveEngine(Engine engine);
+
+// Runs the viewer of the package on the machine until the program ends, as startViewer
+// does; the image engine always runs selfdoc's own image from the package's segment. Throws
+// ImageFault when the image does what no PC service answers, or when the program lacks the
+// engine.
+std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package);
+
+}  // namespace selfdoc

@@ -1,0 +1,7 @@
+#include "cli/image_engine_entry.hh"
+
+namespace selfdoc {
+
+ViewerEntry imageEngineEntry() { return nullptr; }
+
+}  // namespace selfdoc

@@ -1,0 +1,136 @@
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.hh"
+#include "cli/document_input.hh"
+#include "image_engine/image_fault.hh"
+#include "cli/file_io.hh"
+#include "cli/play_session.hh"
+#include "cli/screen_picture.hh"
+#include "package/document_package.hh"
+#include "platform/virtual_pc.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: selfdoc shot FILE|TEXT [--keys SCRIPT | --keys-file F] -o OUT.svg|OUT.html\n"
+    "                    [--format svg|html] [--engine native|image] [play options]\n"
+    "\n"
+    "Runs the viewer of FILE (a self-displaying file, a document program, or a plain text,\n"
+    "packed with its name as the title) on the virtual PC as 'selfdoc play' does, types\n"
+    "the keys, and draws the 80 x 25 screen the run leaves as a picture: the VGA's 16\n"
+    "colours exactly, the code page 437 glyphs, blinking characters (attribute bit 7)\n"
+    "and the blinking cursor as the PC shows them.\n"
+    "\n"
+    "  -o, --output OUT  the picture to write; '-' writes it to standard output\n"
+    "  --format F        svg: text kept as text, one element per run of a colour, 720 x 400\n"
+    "                    pixels (9 x 16 a cell); html: a <pre> with spans. By default\n"
+    "                    taken from OUT's extension (.svg, .html or .htm)\n"
+    "  --engine E        the viewer that runs: native (the C++ engine, the default) or\n"
+    "                    image (the viewer image's own 8086 code), as for play\n"
+    "\n"
+    "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine); see 'selfdoc play --help'\n"
+    "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
+
+enum class PictureFormat { svg, html };
+
+std::optional<PictureFormat> formatNamed(std::string_view name) {
+    if (name == "svg") return PictureFormat::svg;
+    if (name == "html") return PictureFormat::html;
+    return std::nullopt;
+}
+
+std::optional<PictureFormat> formatOfPath(std::string_view path) {
+    if (path.ends_with(".svg")) return PictureFormat::svg;
+    if (path.ends_with(".html") || path.ends_with(".htm")) return PictureFormat::html;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int shotCommand(std::span<char*> args) {
+    // -o and --format are this command's; everything else, --engine too, is play's.
+    std::vector<std::string> rest;
+    std::optional<std::string> output;
+    std::optional<std::string> formatName;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string arg = args[i];
+        std::optional<std::string>* target = nullptr;
+        std::string name = arg;
+        std::optional<std::string> inlineValue;
+        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            inlineValue = arg.substr(equals + 1);
+        }
+        if (name == "-o" || name == "--output") target = &output;
+        if (name == "--format") target = &formatName;
+        if (name == "--screen") return failUsage("shot", "--screen is play's; a shot is a picture");
+        if (arg == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (!target) {
+            rest.push_back(arg);
+            continue;
+        }
+        if (*target) return failUsage("shot", name + " given twice");
+        if (inlineValue) {
+            *target = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            *target = std::string(args[++i]);
+        } else {
+            return failUsage("shot", name + " needs a value");
+        }
+    }
+    auto parsed = parsePlaySettings(rest);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("shot", *problem);
+    const auto& settings = std::get<PlaySettings>(parsed);
+    if (settings.helpWanted) {
+        return showHelp(usage);
+    }
+    if (settings.positional.size() != 1) {
+        return failUsage("shot", settings.positional.empty() ? "no FILE given" : "give one FILE");
+    }
+    if (!output) return failUsage("shot", "needs a picture to write: -o OUT.svg or -o OUT.html");
+    std::optional<PictureFormat> format;
+    if (formatName) {
+        format = formatNamed(*formatName);
+        if (!format) return failUsage("shot", "--format takes svg or html, not '" + *formatName + "'");
+    } else {
+        format = formatOfPath(*output);
+        if (!format) return failUsage("shot", "cannot tell the format from '" + *output + "': give --format svg or html");
+    }
+    std::error_code error;
+    if (!std::filesystem::is_directory(settings.directory, error)) {
+        return failUsage("shot", "--dir " + settings.directory.string() + ": no such directory");
+    }
+
+    const std::string& path = settings.positional[0];
+    auto input = readShownFile(path);
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
+    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+
+    VirtualPc pc(settings.directory);
+    setUp(pc, settings);
+    try {
+        (void)playViewer(pc, std::get<DocumentPackage>(read), settings.engine);
+    } catch (const ImageFault& fault) {
+        return fail(std::string("image engine: ") + fault.what());
+    }
+
+    const std::string picture = *format == PictureFormat::svg ? screenSvg(pc) : screenHtml(pc);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size());
+    if (*output == "-") {
+        if (auto problem = writeStandardOutput(bytes)) return fail(problem->message);
+        return exitSuccess;
+    }
+    if (auto problem = writeOutputFile(*output, bytes, std::array{path})) return fail(problem->message);
+    return exitSuccess;
+}
+
+}  // namespace selfdoc

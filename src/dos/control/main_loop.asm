@@ -1,0 +1,120 @@
+; The viewer's entry and its main loop: five continuation points, passed in this order.
+; A handler or a drawing that leaves for one of them jumps to it from any depth; each point
+; puts SP back at loopStack, so nothing of the way there stays on the stack.
+
+; main (startViewer): called by the start-up code with DS = ES = SS = CS, the prefix's
+; segment. Never returns: the program ends through DOS.
+main:
+    cld
+    mov ah, 0x0F                ; read the video mode
+    int 0x10
+    cmp al, 7
+    je .textMode
+    mov word [videoSegment], 0xB800
+    mov word [crtStatusPort], 0x03DA
+    cmp al, 2
+    je .textMode
+    cmp al, 3
+    je .textMode
+    mov ah, 0x09
+    mov dx, wrongVideoModeMessage
+    int 0x21
+    int 0x20
+.textMode:
+    xor ax, ax
+    mov [topLine], ax
+    ; the first restart is no departure: guardWatching is still 0
+
+; restartPoint: apply the leading colour code again, then the full redisplay.
+restartPoint:
+    mov al, departRestart
+    db 0x3D                     ; cmp ax, imm16: passes over the next instruction
+; fullRedisplayPoint: clear the text window, draw the title bar and the page.
+fullRedisplayPoint:
+    mov al, departFullRedisplay
+    mov sp, loopStack
+    ; A departure taken while the loop draws a page or checks the flags is shown to the
+    ; repetition guard; one taken by a key's handler is not.
+    cmp byte [guardWatching], 0
+    je .goOn
+    push ax
+    call depart
+    pop ax
+.goOn:
+    mov byte [guardWatching], 1
+    cmp al, departRestart
+    jne .fullRedisplay
+    call applyLeadingColourCode
+.fullRedisplay:
+    call clearTextWindow
+    call renderPage
+
+; statusUpdatePoint: write the row and column numbers, draw the status bar.
+statusUpdatePoint:
+    mov sp, loopStack
+    call updateStatus
+
+; flagsCheckPoint (checkFlags): a pending quit, label or motion, in that order.
+flagsCheckPoint:
+    mov sp, loopStack
+    mov byte [guardWatching], 1
+    cmp byte [quitRequested], 0
+    jne quitViewer
+    mov al, [pendingLabel]
+    test al, al
+    jz .motion
+    xor ah, ah
+    mov [pendingLabel], ah
+    mov [pendingMotion], ah
+    jmp jumpToLabel
+.motion:
+    mov al, [pendingMotion]
+    cmp al, motionForward
+    je .autoScroll
+    cmp al, motionBackward
+    je .autoScroll
+    cmp al, motionGoToTop
+    jne keyReadPoint
+    mov byte [pendingMotion], motionNone
+    jmp goToTop
+.autoScroll:
+    jmp autoScroll
+
+; keyReadPoint (readAndDispatchKey): read and translate a key and run its handler with
+; the key's argument in AL (the label digit, or the hotkey slot).
+keyReadPoint:
+    mov sp, loopStack
+    mov byte [guardWatching], 0
+    call guardKeyRead
+    call readKey
+    ; Up keeps hidden text hidden, so a page that ended hidden draws its incoming line hidden.
+    cmp bl, 9
+    je .locked
+    mov byte [outputHidden], 0
+.locked:
+    cmp byte [keysLocked], 0
+    je .dispatch
+    cmp bl, 0
+    je .dispatch
+    cmp bl, 5
+    jne keyReadPoint
+.dispatch:
+    xor bh, bh
+    shl bx, 1
+    jmp [dispatchTable + bx]
+
+; applyLeadingColourCode: a colour code standing at the very start of the text sets
+; textAttribute. Uses AX, CX, SI.
+applyLeadingColourCode:
+    cmp word [textLength], 3
+    jb .done
+    cmp byte [textStart], '~'
+    jne .done
+    mov si, textStart + 1
+    jmp parseColourCode
+.done:
+    ret
+
+; 1 from the page drawing to the key read: departures then go through the guard.
+guardWatching:
+    db 0

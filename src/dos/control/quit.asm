@@ -1,0 +1,12 @@
+; quitViewer (Esc, Q, a quit request, Esc answering a pause): blanks the status row, puts
+; the cursor on row 23 and ends the program with exit code 0. Never returns.
+quitViewer:
+    mov ax, 0x0700
+    mov bh, exitStatusAttribute
+    mov cx, 0x1800
+    mov dx, 0x184F
+    int 0x10
+    mov dx, 0x1700
+    call setCursor
+    mov ax, 0x4C00
+    int 0x21

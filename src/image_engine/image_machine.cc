@@ -1,0 +1,288 @@
+// The emulated 8086 that runs the image: libx86emu, its memory laid out as DOS lays out a
+// loaded program, its interrupts, text memory, CRT status port and CLI/STI handed to the Pc.
+// The one file that includes the library's header, which defines u8, u16, u32 as macros.
+
+#include <x86emu.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "image_engine/guest_memory.hh"
+#include "image_engine/pc_services.hh"
+#include "image_engine/program_prefix.hh"
+#include "image_engine/run_image.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::uint32_t videoStart = 0xB0000;  // monochrome text memory at B000h,
+constexpr std::uint32_t colourVideo = 0xB8000;  // colour text memory at B800h,
+constexpr std::uint32_t videoEnd = 0xC0000;     // adapter ROM from C000h on
+constexpr std::uint32_t conventionalEnd = 0xA0000;
+constexpr std::uint16_t segmentParagraphs = 0x1000;
+constexpr std::uint16_t environmentParagraphs = 0x0800;  // 32 KB, the largest block DOS keeps
+constexpr std::uint16_t dosStackParagraphs = 0x0010;
+constexpr std::uint16_t loadAddress = 0x0100;
+constexpr std::uint16_t initialStackPointer = 0xFFFE;
+constexpr std::uint16_t monochromeStatusPort = 0x03BA;
+constexpr std::uint16_t colourStatusPort = 0x03DA;
+constexpr std::uint8_t cliOpcode = 0xFA;
+constexpr std::uint8_t stiOpcode = 0xFB;
+
+std::string hex4(std::uint32_t value) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+class ImageMachine final : public GuestMemory {
+public:
+    ImageMachine(Pc& pc, const Segment& segment, const ImageRunLimits& limits, ProgramMemory memory)
+        : pc_(pc), limits_(limits), memory_(memory), services_(pc, *this, memory),
+          emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
+        if (emu_ == nullptr) throw ImageFault("the emulator could not be set up");
+        load(segment);
+        emu_->_private = this;
+        defaultMemio_ = x86emu_set_memio_handler(emu_, memio);
+        x86emu_set_intr_handler(emu_, interrupt);
+    }
+    ~ImageMachine() override { x86emu_done(emu_); }
+    ImageMachine(const ImageMachine&) = delete;
+    ImageMachine& operator=(const ImageMachine&) = delete;
+
+    std::uint8_t run(ImageRunCounts& counts) {
+        platformCalled();
+        const unsigned stop = x86emu_run(emu_, X86EMU_RUN_MAX_INSTR | X86EMU_RUN_LOOP);
+        counts.instructions = emu_->x86.R_TSC;
+        counts.registersAtEnd = registers();
+        if (pending_) std::rethrow_exception(pending_);
+        if (const auto code = services_.exitCode()) return *code;
+        const std::string at = segmentOffset(emu_->x86.R_CS, emu_->x86.R_IP);
+        if (stop & X86EMU_RUN_LOOP) throw ImageFault("the image hangs: a jump to itself at " + at);
+        if (stop & X86EMU_RUN_MAX_INSTR) {
+            throw ImageFault("the image hangs: " + std::to_string(limits_.instructionsWithoutCall) +
+                             " instructions without a call to the PC, the last at " + at);
+        }
+        if (emu_->x86.mode & _MODE_HALTED) {
+            throw ImageFault("the image halted the processor (HLT) at " +
+                             segmentOffset(emu_->x86.R_CS, static_cast<std::uint16_t>(emu_->x86.R_IP - 1)));
+        }
+        throw ImageFault("the emulator stopped at " + at);
+    }
+
+    std::uint8_t byte(std::uint32_t linear) const override { return static_cast<std::uint8_t>(x86emu_read_byte_noperm(emu_, linear)); }
+    void setByte(std::uint32_t linear, std::uint8_t value) override { x86emu_write_byte_noperm(emu_, linear, value); }
+
+private:
+    static ImageMachine& of(x86emu_t* emu) { return *static_cast<ImageMachine*>(emu->_private); }
+
+    void load(const Segment& segment) {
+        const std::uint32_t base = linear(memory_.programSegment, 0);
+        const auto bytes = segment.all();
+        for (std::uint32_t i = programPrefixSize; i < bytes.size(); ++i) setByte(base + i, bytes[i]);
+        const auto prefix = programPrefix(static_cast<std::uint16_t>(memory_.programSegment + segmentParagraphs),
+                                          memory_.environmentSegment);
+        for (std::uint32_t i = 0; i < prefix.size(); ++i) setByte(base + i, prefix[i]);
+
+        Registers r;
+        r.cs = r.ds = r.es = r.ss = memory_.programSegment;
+        r.ip = loadAddress;
+        r.sp = initialStackPointer;
+        r.flags = Registers::interruptFlag;
+        setRegisters(r);
+    }
+
+    Registers registers() const {
+        const auto& x = emu_->x86;
+        Registers r;
+        r.ax = x.R_AX, r.bx = x.R_BX, r.cx = x.R_CX, r.dx = x.R_DX;
+        r.si = x.R_SI, r.di = x.R_DI, r.bp = x.R_BP, r.sp = x.R_SP;
+        r.cs = x.R_CS, r.ds = x.R_DS, r.es = x.R_ES, r.ss = x.R_SS;
+        r.ip = x.R_IP;
+        r.flags = static_cast<std::uint16_t>(x.R_FLG);
+        return r;
+    }
+
+    void setRegisters(const Registers& r) {
+        auto& x = emu_->x86;
+        x.R_AX = r.ax, x.R_BX = r.bx, x.R_CX = r.cx, x.R_DX = r.dx;
+        x.R_SI = r.si, x.R_DI = r.di, x.R_BP = r.bp, x.R_SP = r.sp;
+        x.R_IP = r.ip;
+        x.R_FLG = (x.R_FLG & ~0xFFFFu) | r.flags | F_ALWAYS_ON;
+        // Loading a segment register in real mode sets its base too.
+        if (x.R_CS != r.cs || x.R_CS_BASE != linear(r.cs, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_CS_SEL, r.cs);
+        if (x.R_DS != r.ds || x.R_DS_BASE != linear(r.ds, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_DS_SEL, r.ds);
+        if (x.R_ES != r.es || x.R_ES_BASE != linear(r.es, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_ES_SEL, r.es);
+        if (x.R_SS != r.ss || x.R_SS_BASE != linear(r.ss, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_SS_SEL, r.ss);
+    }
+
+    // Every call into the PC starts a new count towards a hang, and makes the environment
+    // block a fresh look when the program next reads it.
+    void platformCalled() {
+        emu_->max_instr = emu_->x86.R_TSC + limits_.instructionsWithoutCall;
+        environmentFresh_ = false;
+    }
+
+    // Runs a Pc call from inside the emulator. Nothing may be thrown through the library's C
+    // frames: an exception stops the emulator and is thrown again once x86emu_run returns.
+    template <typename Call>
+    void guarded(Call&& call) {
+        if (pending_) return;
+        try {
+            call();
+        } catch (...) {
+            pending_ = std::current_exception();
+            x86emu_stop(emu_);
+        }
+        platformCalled();
+    }
+
+    void fault(const std::string& message) {
+        if (!pending_) pending_ = std::make_exception_ptr(ImageFault(message));
+        x86emu_stop(emu_);
+    }
+
+    // The instruction being run, from inside it.
+    std::string here() const { return segmentOffset(emu_->x86.saved_cs, static_cast<std::uint16_t>(emu_->x86.saved_eip)); }
+
+    // The program reads the environment block through the word at 2Ch of its prefix, as the
+    // C++ engine asks the PC for it: one look, one call, however many bytes it reads.
+    void refreshEnvironment() {
+        std::vector<std::uint8_t> block;
+        guarded([&] {
+            const auto found = pc_.environmentBlock();
+            block.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min<std::size_t>(found.size(), environmentParagraphs * 16u)));
+        });
+        environmentFresh_ = true;
+        const std::uint32_t base = linear(memory_.environmentSegment, 0);
+        for (std::uint32_t i = 0; i < environmentParagraphs * 16u; ++i) setByte(base + i, i < block.size() ? block[i] : 0);
+    }
+
+    // A store into text memory goes to the PC as one cell word; a byte store takes the other
+    // byte of its cell from the text memory as the program last wrote it.
+    void storeVideo(std::uint32_t address, std::uint32_t value, unsigned size) {
+        const auto store = [&](std::uint32_t at, std::uint16_t word) {
+            const std::uint16_t segment = at < colourVideo ? 0xB000 : 0xB800;
+            guarded([&] { pc_.storeVideoWord(segment, static_cast<std::uint16_t>(at - linear(segment, 0)), word); });
+        };
+        switch (size) {
+            case X86EMU_MEMIO_8: {
+                const std::uint32_t cell = address & ~1u;
+                store(cell, static_cast<std::uint16_t>(byte(cell) | byte(cell + 1) << 8));
+                break;
+            }
+            case X86EMU_MEMIO_16: store(address, static_cast<std::uint16_t>(value)); break;
+            default:
+                store(address, static_cast<std::uint16_t>(value));
+                store(address + 2, static_cast<std::uint16_t>(value >> 16));
+        }
+    }
+
+    void portInput(std::uint32_t port, std::uint32_t* value, unsigned size) {
+        if (size != X86EMU_MEMIO_8 || (port != monochromeStatusPort && port != colourStatusPort)) {
+            *value = 0xFF;
+            fault("IN from port " + hex4(port) + "h at " + here() + " is not a service of this PC");
+            return;
+        }
+        guarded([&] { *value = pc_.readPort(static_cast<std::uint16_t>(port)); });
+    }
+
+    static unsigned memio(x86emu_t* emu, u32 address, u32* value, unsigned type) {
+        ImageMachine& m = of(emu);
+        const unsigned kind = type & ~0xFFu;
+        const unsigned size = type & 0xFFu;
+        if (kind == X86EMU_MEMIO_I) {
+            m.portInput(address, value, size);
+            return 0;
+        }
+        if (kind == X86EMU_MEMIO_O) {
+            m.fault("OUT to port " + hex4(address) + "h at " + m.here() + " is not a service of this PC");
+            return 0;
+        }
+        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !m.environmentFresh_ &&
+            address >= linear(m.memory_.environmentSegment, 0) &&
+            address < linear(m.memory_.environmentSegment, 0) + environmentParagraphs * 16u) {
+            m.refreshEnvironment();
+        }
+        const unsigned result = m.defaultMemio_(emu, address, value, type);
+        if (kind == X86EMU_MEMIO_W && address >= videoStart && address < videoEnd) m.storeVideo(address, *value, size);
+        if (kind == X86EMU_MEMIO_X && (*value == cliOpcode || *value == stiOpcode) && size == X86EMU_MEMIO_8 &&
+            address == emu->x86.R_CS_BASE + static_cast<std::uint16_t>(emu->x86.saved_eip)) {
+            m.interruptFlagChange(*value == stiOpcode);
+        }
+        return result;
+    }
+
+    static int interrupt(x86emu_t* emu, u8 number, unsigned type) {
+        ImageMachine& m = of(emu);
+        if ((type & 0xFF) != INTR_TYPE_SOFT) {
+            m.processorException(number);
+            return 1;
+        }
+        Registers r = m.registers();
+        bool ended = false;
+        m.guarded([&] { ended = m.services_.serve(number, r); });
+        if (!m.pending_) m.setRegisters(r);
+        if (ended) x86emu_stop(emu);
+        return 1;
+    }
+
+    void processorException(std::uint8_t number) {
+        const std::uint32_t at = linear(emu_->x86.saved_cs, static_cast<std::uint16_t>(emu_->x86.saved_eip));
+        switch (number) {
+            case 0x00: fault("a division by zero or overflow at " + here()); break;
+            case 0x06:
+                fault("an invalid opcode (" + hex4(byte(at)).substr(2) + " " + hex4(byte(at + 1)).substr(2) + ") at " +
+                      here());
+                break;
+            case 0x0D: fault("an offset past the end of a segment (general protection fault) at " + here()); break;
+            default: fault("processor exception " + std::to_string(number) + " at " + here());
+        }
+    }
+
+    // CLI and STI, seen as the opcode fetched first for an instruction.
+    void interruptFlagChange(bool enable) {
+        guarded([&] { enable ? pc_.enableInterrupts() : pc_.disableInterrupts(); });
+    }
+
+    Pc& pc_;
+    ImageRunLimits limits_;
+    ProgramMemory memory_;
+    PcServices services_;
+    x86emu_t* emu_;
+    x86emu_memio_handler_t defaultMemio_ = nullptr;
+    std::exception_ptr pending_;
+    bool environmentFresh_ = false;
+};
+
+// The program's segment, then the environment block, then DOS's stack, all below 640 KB.
+ProgramMemory programMemory(std::uint16_t programSegment) {
+    ProgramMemory memory;
+    memory.programSegment = programSegment;
+    memory.environmentSegment = static_cast<std::uint16_t>(programSegment + segmentParagraphs);
+    memory.dosStackSegment = static_cast<std::uint16_t>(memory.environmentSegment + environmentParagraphs);
+    if (GuestMemory::linear(programSegment, 0) + (segmentParagraphs + environmentParagraphs + dosStackParagraphs) * 16u >
+        conventionalEnd) {
+        throw ImageFault("the program segment " + hex4(programSegment) +
+                         "h leaves no room below 640 KB for the program and its environment");
+    }
+    return memory;
+}
+
+}  // namespace
+
+std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ImageRunCounts& counts) {
+    ImageMachine machine(pc, package.segment(), limits, programMemory(pc.programSegment()));
+    return machine.run(counts);
+}
+
+std::uint8_t runImage(Pc& pc, DocumentPackage& package) {
+    ImageRunCounts counts;
+    return runImage(pc, package, ImageRunLimits{}, counts);
+}
+
+}  // namespace selfdoc

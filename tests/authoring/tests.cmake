@@ -1,0 +1,21 @@
+# Tools for document authors: check, shot, and the steps of play.
+set(AUTHORING_DIR ${CMAKE_CURRENT_LIST_DIR})
+foreach(deliverable catalog manual)
+  add_test(NAME check_${deliverable}_is_clean COMMAND selfdoc check ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt)
+endforeach()
+add_test(NAME shot_svg_reads_back_as_the_golden_screens
+  COMMAND python3 ${AUTHORING_DIR}/shot_svg_test.py $<TARGET_FILE:selfdoc>
+          ${CMAKE_SOURCE_DIR}/tests/screens/render/blink-bit-and-bright-colours
+          ${CMAKE_SOURCE_DIR}/tests/screens/render/colour-carries-on
+          ${CMAKE_SOURCE_DIR}/tests/screens/hotkeys/empty-target-does-nothing)
+add_test(NAME shot_renders_in_chromium
+  COMMAND python3 ${AUTHORING_DIR}/shot_browser_test.py $<TARGET_FILE:selfdoc>
+          ${CMAKE_SOURCE_DIR}/tests/screens/render/blink-bit-and-bright-colours)
+set_tests_properties(shot_renders_in_chromium PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+foreach(picture manual-first-screen catalog-editors-page)
+  add_test(NAME readme_picture_${picture}_is_the_built_one
+    COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_BINARY_DIR}/pictures/${picture}.svg
+            ${CMAKE_SOURCE_DIR}/docs/pictures/${picture}.svg)
+endforeach()
+add_test(NAME play_steps_follow_the_golden_cases
+  COMMAND python3 ${AUTHORING_DIR}/play_steps_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR}/tests/screens)

@@ -1,0 +1,96 @@
+// `selfdoc check` and `selfdoc shot` as a user runs them: inputs, exit codes and outputs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "selfdoc_binary_fixture.hh"
+
+namespace selfdoc {
+namespace {
+
+class AuthorCommands : public SelfdocBinaryTest {
+protected:
+    void writeText(const std::string& name, std::string_view text) const {
+        write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+};
+
+TEST_F(AuthorCommands, CheckExitsByWhatItFinds) {
+    writeText("clean.txt", "A plain page.\nNothing to find.\n");
+    writeText("faulty.txt", "A ~1G colour\n");
+    Outcome clean = run({"check", path("clean.txt")});
+    EXPECT_EQ(clean.exitCode, 0) << clean.err;
+    EXPECT_EQ(clean.out, path("clean.txt") + ": no findings\n");
+
+    Outcome faulty = run({"check", path("faulty.txt")});
+    EXPECT_EQ(faulty.exitCode, 1);
+    EXPECT_EQ(faulty.out.rfind(path("faulty.txt") + ":1:3: colour code with a bad second digit", 0), 0u) << faulty.out;
+    EXPECT_NE(faulty.out.find("[colour-code]"), std::string::npos);
+
+    Outcome json = run({"check", "--json", path("faulty.txt")});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_NE(json.out.find("{\"line\": 1, \"column\": 3, \"kind\": \"colour-code\""), std::string::npos) << json.out;
+}
+
+TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
+    writeText("loop.txt", "~/T on the first page\n");
+    ASSERT_EQ(run({"pack", path("loop.txt"), "-o", path("loop.sd")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", path("loop.txt"), "-o", path("loop.exe"), "--exe"}).exitCode, 0);
+    for (const char* file : {"loop.txt", "loop.sd", "loop.exe"}) {
+        SCOPED_TRACE(file);
+        Outcome outcome = run({"check", path(file)});
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+        EXPECT_NE(outcome.out.find(":1:1: from the first page the document goes round without a key"), std::string::npos)
+            << outcome.out;
+        EXPECT_EQ(run({"check", "--no-run", path(file)}).exitCode, 0);
+    }
+}
+
+TEST_F(AuthorCommands, BadUseExitsTwo) {
+    writeText("doc.txt", "text\n");
+    writeText("broken.exe", "MZ but nothing of a document");
+    struct Case {
+        std::vector<std::string> args;
+        std::string errorStart;
+    };
+    const Case cases[] = {
+        {{"check"}, "selfdoc: check: needs exactly one FILE or TEXT"},
+        {{"check", path("missing.txt")}, "selfdoc: " + path("missing.txt") + ": cannot open"},
+        {{"check", path("broken.exe")}, "selfdoc: " + path("broken.exe") + ": "},
+        {{"check", "--colour", path("doc.txt")}, "selfdoc: check: unknown option --colour"},
+        {{"shot", path("doc.txt")}, "selfdoc: shot: needs a picture to write"},
+        {{"shot", path("doc.txt"), "-o", path("out.png")}, "selfdoc: shot: cannot tell the format"},
+        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--format", "png"}, "selfdoc: shot: --format takes svg or html"},
+        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--engine", "other"}, "selfdoc: shot: --engine"},
+        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--screen", "text"}, "selfdoc: shot: --screen is play's"},
+        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--keys", "Nokey"}, "selfdoc: shot: --keys"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err.rfind(c.errorStart, 0), 0u) << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(path("out.svg")));
+    }
+}
+
+TEST_F(AuthorCommands, ShotWritesTheScreenAfterTheKeys) {
+    writeText("doc.txt", "First page & <more>\n~/F{Own status}\n");
+    Outcome svg = run({"shot", path("doc.txt"), "--keys", "Down", "-o", path("out.svg")});
+    ASSERT_EQ(svg.exitCode, 0) << svg.err;
+    const std::string picture = readText(path("out.svg"));
+    EXPECT_EQ(picture.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"400\"", 0), 0u);
+    EXPECT_NE(picture.find("First page &amp; &lt;more&gt;"), std::string::npos);
+    EXPECT_NE(picture.find("Own status"), std::string::npos);
+
+    Outcome html = run({"shot", path("doc.txt"), "-o", "-", "--format", "html"});
+    ASSERT_EQ(html.exitCode, 0) << html.err;
+    EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(html.out.find("<pre>"), std::string::npos);
+    EXPECT_NE(html.out.find("&lt;more&gt;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace selfdoc

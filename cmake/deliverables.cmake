@@ -11,8 +11,16 @@ foreach(deliverable catalog manual)
             --title "${SELFDOC_${upper}_TITLE}" --exe
     DEPENDS selfdoc selfdoc-viewer ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt
     COMMENT "Making ${deliverable} from docs/${deliverable}.txt")
+  # The same document as a DOS program: the self-displaying file alone, the bytes that the
+  # program above carries.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${upper}.EXE
+    COMMAND selfdoc pack ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt -o ${CMAKE_BINARY_DIR}/${upper}.EXE
+            --title "${SELFDOC_${upper}_TITLE}"
+    DEPENDS selfdoc ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt
+    COMMENT "Making ${upper}.EXE, the DOS file of docs/${deliverable}.txt")
 endforeach()
-add_custom_target(deliverables ALL DEPENDS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual)
+add_custom_target(deliverables ALL DEPENDS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual
+                                           ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE)
 
 include(GNUInstallDirs)
 install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -23,3 +31,5 @@ endif()
 install(PROGRAMS ${CMAKE_BINARY_DIR}/catalog DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-catalog)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/manual DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-manual)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/selfdoc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""catalog and manual: the viewer program with each its own valid document in its slot.
+"""catalog and manual: the viewer program with each its own valid document in its slot;
+CATALOG.EXE and MANUAL.EXE: the self-displaying files in those slots, byte for byte.
 
     check_deliverables.py SELFDOC BUILD_DIR [--lean]
 
@@ -63,6 +64,9 @@ def main():
         if package[:2] != b"MZ":
             sys.exit(f"{name}: the file in its slot is no self-displaying file")
         packages[name] = package
+        dos_file = build / f"{name.upper()}.EXE"
+        if not dos_file.exists() or dos_file.read_bytes() != package:
+            sys.exit(f"{dos_file.name}: not the self-displaying file that {name} carries")
         info = subprocess.run([selfdoc, "info", str(build / name)], capture_output=True, text=True)
         if info.returncode != 0:
             sys.exit(f"{name}: selfdoc info failed: {info.stderr.strip()}")
@@ -79,7 +83,7 @@ def main():
             sys.exit(f"{name}: --help does not say what it is")
     if packages["catalog"] == packages["manual"]:
         sys.exit("catalog and manual carry the same document")
-    print(f"catalog and manual: the viewer program ({len(viewer)} bytes) with their own documents, both valid")
+    print(f"catalog and manual: the viewer program ({len(viewer)} bytes) with their own documents, both valid; the .EXE files are theirs")
 
 
 if __name__ == "__main__":

@@ -27,26 +27,6 @@ public:
     // True once the departures since the last key read have come round to a state seen before.
     bool looping() const { return looping_; }
 
-    // "~/U" and "~/D" scroll inside the drawing of a line, and the line that comes in may hold
-    // another: a line with "~/D" coming in at the bottom of one with "~/U" at the top scrolls
-    // the view back and forth for ever inside one drawing, where no departure shows it, and
-    // each scroll nests in the one before. Past maxNestedScrolls a command scrolls no more and
-    // goes to the full redisplay, as when the view cannot move; the repetition then shows in
-    // the departures. A chain that ends before the limit runs as written.
-    static constexpr int maxNestedScrolls = 64;
-    bool mayNestScroll() const { return nestedScrolls_ < maxNestedScrolls; }
-    // Counts one scroll of "~/U" or "~/D" for as long as it lives.
-    class NestedScroll {
-    public:
-        explicit NestedScroll(RepetitionGuard& guard) : guard_(guard) { ++guard_.nestedScrolls_; }
-        ~NestedScroll() { --guard_.nestedScrolls_; }
-        NestedScroll(const NestedScroll&) = delete;
-        NestedScroll& operator=(const NestedScroll&) = delete;
-
-    private:
-        RepetitionGuard& guard_;
-    };
-
 private:
     void restart() {
         sinceKey_ = false;
@@ -68,7 +48,6 @@ private:
     Fingerprint saved_{};
     std::uint32_t power_ = 1;
     std::uint32_t steps_ = 0;
-    int nestedScrolls_ = 0;
 };
 
 }  // namespace selfdoc

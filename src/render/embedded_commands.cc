@@ -61,12 +61,9 @@ Next runEmbeddedCommand(Viewer& v, layout::Address& p) {
     const std::uint8_t letter = v.byteAt(p++);
     switch (letter) {
         case 'U':
-        case 'D': {
-            if (!v.guard.mayNestScroll()) return Next::fullRedisplay;
-            const RepetitionGuard::NestedScroll nested(v.guard);
-            if (Next next = letter == 'U' ? scrollBackOneLine(v) : scrollForwardOneLine(v); next != Next::goOn) return next;
-            return Next::fullRedisplay;
-        }
+            return Next::lineBackThenRedisplay;
+        case 'D':
+            return Next::lineForwardThenRedisplay;
         case 'T':
             return goToTop(v);
         case 'S':

@@ -13,22 +13,14 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
-
-SKIP = 77
 
 
 def main():
     selfdoc, source = sys.argv[1:3]
-    sys.path.insert(0, os.path.join(source, "tests", "terminal"))
-    import tmux_view_test as t
+    sys.path.insert(0, os.path.join(source, "tests"))
+    import tmux_support as t
 
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="selfdoc-plain-")
-    tmux = t.Tmux(work)
-    try:
+    def run(tmux, work):
         text = os.path.join(work, "notes.txt")
         with open(text, "w", encoding="utf-8") as f:
             f.write("".join(f"Caf\u00e9 line {n}\twith a tab\n" for n in range(1, 61)))
@@ -52,18 +44,10 @@ def main():
             t.start_from_shell(tmux, command, work, t.rows_of(t.play(selfdoc, packed, "", "text")))
             t.type_script(tmux, "PgDn Down")
             t.wait_for_screen(tmux, t.rows_of(t.play(selfdoc, packed, "PgDn Down", "text")), f"{what}: PgDn Down")
-            tmux.keys("Escape")
-            t.expect_shell_restored(tmux, work, f"{what}: Esc")
-            if t.read_mark(work, "rc") != "0":
-                raise t.Failure(f"{what}: exit code {t.read_mark(work, 'rc')}")
+            t.esc_leaves_shell(tmux, work, what)
             print(f"ok {what}: the packed file's screens, keys from the terminal")
-    except t.Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    finally:
-        tmux.stop()
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+
+    return t.run_with_tmux("selfdoc-plain-", run)
 
 
 if __name__ == "__main__":

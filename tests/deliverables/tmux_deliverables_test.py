@@ -9,24 +9,15 @@ Esc leaves the shell's terminal as it was. Exits 77 (skipped) when tmux is not i
 """
 
 import os
-import shutil
 import sys
-import tempfile
-
-SKIP = 77
 
 
 def main():
     selfdoc, build, source = sys.argv[1:4]
-    sys.path.insert(0, os.path.join(source, "tests", "terminal"))
-    import tmux_view_test as t
+    sys.path.insert(0, os.path.join(source, "tests"))
+    import tmux_support as t
 
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return SKIP
-    work = tempfile.mkdtemp(prefix="selfdoc-deliverables-")
-    tmux = t.Tmux(work)
-    try:
+    def run(tmux, work):
         for name in ("catalog", "manual"):
             program = os.path.join(build, name)
             with open(os.path.join(source, "docs", name + ".txt"), encoding="utf-8") as f:
@@ -44,18 +35,10 @@ def main():
                 script = (script + " " + key).strip()
                 t.type_script(tmux, key)
                 t.wait_for_screen(tmux, t.rows_of(t.play(selfdoc, program, script, "text")), f"{name}: {script}")
-            tmux.keys("Escape")
-            t.expect_shell_restored(tmux, work, f"{name}: Esc")
-            if t.read_mark(work, "rc") != "0":
-                raise t.Failure(f"{name}: exit code {t.read_mark(work, 'rc')}")
+            t.esc_leaves_shell(tmux, work, name)
             print(f"ok {name}: first screen, PgDn, F1, Esc")
-    except t.Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    finally:
-        tmux.stop()
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+
+    return t.run_with_tmux("selfdoc-deliverables-", run)
 
 
 if __name__ == "__main__":

@@ -9,30 +9,14 @@
 ; ended (0 normally). Exit code 0 when the file is written; 1 when the tail names no file;
 ; 2 when DOS refuses to create or write it.
 
-bits 16
-cpu 8086
-org 0x100
-
-tailLength  equ 0x80
-tailText    equ 0x81
-screenBytes equ 4000
+%include "dos_helper.inc"
 
 start:
     cld
     mov ah, 0x4D                            ; first, while nothing else has ended
     int 0x21
     mov [lastExit], ax
-    mov ah, 0x0F
-    int 0x10
-    mov [mode], al
-    mov [columns], ah
-    mov ah, 0x03
-    mov bh, 0
-    int 0x10
-    mov [cursorColumn], dl
-    mov [cursorRow], dh
-    mov [cursorShape], ch
-    mov [cursorShape + 1], cl
+    readScreenState
 
     mov si, tailText                        ; the name: the tail without its blanks
     mov cl, [tailLength]
@@ -65,30 +49,7 @@ start:
     int 0x21
     jc refused
     mov bx, ax
-
-    mov ax, 0xB800
-    cmp byte [mode], 7
-    jne .colour
-    mov ax, 0xB000
-.colour:
-    push ds
-    mov ds, ax
-    xor dx, dx
-    mov cx, screenBytes
-    mov ah, 0x40
-    int 0x21
-    pop ds
-    jc refused
-    cmp ax, screenBytes
-    jne refused
-
-    mov dx, mode
-    mov cx, trailerEnd - mode
-    mov ah, 0x40
-    int 0x21
-    jc refused
-    cmp ax, trailerEnd - mode
-    jne refused
+    writeScreen refused
     mov ah, 0x3E
     int 0x21
     mov ax, 0x4C00
@@ -101,20 +62,9 @@ noName:
 refused:
     mov dx, refusedMessage
     mov bl, 2
-fail:
-    mov ah, 0x09
-    int 0x21
-    mov al, bl
-    mov ah, 0x4C
-    int 0x21
+    failRoutine
 
 noNameMessage  db 'DUMP: name the file to write', 13, 10, '$'
 refusedMessage db 'DUMP: DOS refused to write the file', 13, 10, '$'
 
-mode         db 0
-columns      db 0
-cursorRow    db 0
-cursorColumn db 0
-cursorShape  db 0, 0
-lastExit     dw 0                           ; AL the exit code, AH how the program ended
-trailerEnd:
+screenTrailer 0                             ; the exit word: AL the exit code, AH how the program ended

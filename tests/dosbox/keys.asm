@@ -8,12 +8,7 @@
 ; that is no hexadecimal number of at most four digits; 2 when the buffer is full (the BIOS
 ; keeps 15 keys at most). A message on the console names the fault.
 
-bits 16
-cpu 8086
-org 0x100
-
-tailLength  equ 0x80
-tailText    equ 0x81
+%include "dos_helper.inc"
 
 start:
     cld
@@ -108,12 +103,7 @@ badWord:
 bufferFull:
     mov dx, bufferFullMessage
     mov bl, 2
-fail:
-    mov ah, 0x09
-    int 0x21
-    mov al, bl
-    mov ah, 0x4C
-    int 0x21
+    failRoutine
 
 badWordMessage    db 'KEYS: a key word is one to four hexadecimal digits', 13, 10, '$'
 bufferFullMessage db 'KEYS: the keyboard buffer is full (15 keys at most)', 13, 10, '$'

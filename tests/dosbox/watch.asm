@@ -10,13 +10,8 @@
 ; program is ended with exit code 0FFh. Every other call reaches the BIOS untouched.
 ; Exit code 0 when the watch is in place; 1 when the tail names no file.
 
-bits 16
-cpu 8086
-org 0x100
+%include "dos_helper.inc"
 
-tailLength  equ 0x80
-tailText    equ 0x81
-screenBytes equ 4000
 nameSize    equ 64
 
 start:
@@ -24,13 +19,7 @@ start:
 
 oldInt16     dd 0
 fileName     times nameSize + 1 db 0
-mode         db 0
-columns      db 0
-cursorRow    db 0
-cursorColumn db 0
-cursorShape  db 0, 0
-lastExit     dw 0xFFFF                      ; no exit code: ended by the watch
-trailerEnd:
+screenTrailer 0xFFFF                        ; no exit code: ended by the watch
 
 ; The INT 16h handler. Only a wait for a key with none waiting is taken; it never returns.
 int16:
@@ -52,39 +41,14 @@ int16:
     lds dx, [oldInt16]
     int 0x21
     pop ds
-    mov ah, 0x0F
-    int 0x10
-    mov [mode], al
-    mov [columns], ah
-    mov ah, 0x03
-    mov bh, 0
-    int 0x10
-    mov [cursorColumn], dl
-    mov [cursorRow], dh
-    mov [cursorShape], ch
-    mov [cursorShape + 1], cl
+    readScreenState
     mov dx, fileName
     mov ah, 0x3C
     xor cx, cx
     int 0x21
     jc .end
     mov bx, ax
-    mov ax, 0xB800
-    cmp byte [mode], 7
-    jne .colour
-    mov ax, 0xB000
-.colour:
-    push ds
-    mov ds, ax
-    xor dx, dx
-    mov cx, screenBytes
-    mov ah, 0x40
-    int 0x21
-    pop ds
-    mov dx, mode
-    mov cx, trailerEnd - mode
-    mov ah, 0x40
-    int 0x21
+    writeScreen
     mov ah, 0x3E
     int 0x21
 .end:

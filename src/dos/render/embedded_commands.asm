@@ -3,7 +3,7 @@
 
 ; runEmbeddedCommand: SI at the '/' of "~/". Returns SI where the line goes on, in the same
 ; column; or leaves the page for a continuation point, or ends the program. Uses AX, BX, CX,
-; DX, DI; keeps BP. At most maxNestedScrolls scrolls of "~/U" and "~/D" nest.
+; DX, DI; keeps BP.
 runEmbeddedCommand:
     inc si                      ; the '/'
     lodsb                       ; the letter, whatever it is
@@ -44,28 +44,31 @@ runEmbeddedCommand:
     mov [bx], ah
     ret
 ; Whatever the scroll does, the drawing that holds the command is abandoned: the stack is
-; given back first, so a run of lines that each scroll on nests no deeper than one line.
+; given back first, so lines that scroll each other on take no stack. A scroll asked for by
+; a line that a scroll brought in is a departure no key read separates: it passes the guard,
+; so lines that scroll each other back and forth let the reader out.
 .up:
+    mov al, departLineBack
     mov bx, scrollBackOneLine
-    jmp .nestedScroll
+    jmp short .lineScroll
 .down:
+    mov al, departLineForward
     mov bx, scrollForwardOneLine
-.nestedScroll:
-    ; The line that comes in may scroll again, inside this drawing: past maxNestedScrolls
-    ; the command scrolls no more, as when the view cannot move.
-    cmp byte [nestedScrolls], maxNestedScrolls
-    jae .redisplay
-    inc byte [nestedScrolls]
+.lineScroll:
     mov sp, loopStack
+    cmp byte [inLineScroll], 0
+    je .scroll
+    push bx
+    call depart
+    pop bx
+.scroll:
+    mov byte [inLineScroll], 1
     call bx
-.redisplay:
-    mov byte [nestedScrolls], 0 ; every drawing that nested is left
     jmp fullRedisplayPoint
 .run:
     call runCommand
     jc quitViewer               ; Esc answered a command the document runs again and again
 .top:
-    mov byte [nestedScrolls], 0
     jmp goToTop
 .title:
     mov di, titleBar
@@ -155,12 +158,4 @@ searchForText:
     stosb
 .search:
     inc word [topLine]
-    mov byte [nestedScrolls], 0
     jmp startSearch
-
-; "~/U" and "~/D" that are scrolling, one inside the drawing of the line the other brought
-; in. A scroll nests in the one before it and never resumes the drawing it came from, so
-; every command that leaves a drawing ends them all.
-maxNestedScrolls equ 64
-nestedScrolls:
-    db 0

@@ -15,6 +15,10 @@ target_include_directories(selfdoc-viewer PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(selfdoc-viewer PRIVATE SELFDOC_VERSION="${PROJECT_VERSION}")
 target_compile_options(selfdoc-viewer PRIVATE -g0)
 target_link_options(selfdoc-viewer PRIVATE -s)
+# As for selfdoc: the C++ runtime linked in costs less memory than loading the shared one.
+if(NOT SELFDOC_SANITIZE)
+  target_link_options(selfdoc-viewer PRIVATE -static-libstdc++ -static-libgcc -Wl,--as-needed)
+endif()
 target_link_libraries(selfdoc-viewer PRIVATE selfdoc_engine selfdoc_platform selfdoc_terminal)
 set_target_properties(selfdoc-viewer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

@@ -1,8 +1,8 @@
 #include <array>
-#include <iostream>
 #include <string>
 
 #include "cli/commands.hh"
+#include "platform/console.hh"
 #include "cli/document_check.hh"
 #include "cli/document_input.hh"
 #include "cli/loop_check.hh"
@@ -68,8 +68,7 @@ int checkCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("check", *problem);
     const auto& options = std::get<ParsedOptions>(parsed);
     if (options.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
     const std::string& path = options.positional[0];
@@ -85,9 +84,9 @@ int checkCommand(std::span<char*> args) {
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
     }
-    std::cout << (options.has("json") ? findingsJson(path, check.findings) : findingsText(path, check.findings))
-              << std::flush;
-    if (!std::cout) return fail("cannot write to standard output");
+    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(path, check.findings))) {
+        return fail("cannot write to standard output");
+    }
     return check.findings.empty() ? exitSuccess : 1;
 }
 

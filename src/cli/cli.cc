@@ -1,11 +1,12 @@
 #include "cli/cli.hh"
 
 #include <array>
-#include <iostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "cli/commands.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -27,8 +28,9 @@ constexpr std::array commands = {
     // Further sub-commands take one line each here.
 };
 
-void printUsage(std::ostream& out) {
-    out << "Usage: selfdoc COMMAND [ARGUMENTS]\n"
+std::string usage() {
+    std::string out =
+           "Usage: selfdoc COMMAND [ARGUMENTS]\n"
            "       selfdoc --help | --version\n"
            "\n"
            "selfdoc makes and shows self-displaying documents: DOS programs that carry a text\n"
@@ -36,43 +38,45 @@ void printUsage(std::ostream& out) {
            "\n"
            "Commands:\n";
     for (const Command& command : commands) {
-        out << "  " << command.name << std::string(10 - command.name.size(), ' ') << command.summary << "\n";
+        out += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') + std::string(command.summary) + "\n";
     }
-    out << "\nRun 'selfdoc COMMAND --help' for the arguments of a command.\n";
+    return out + "\nRun 'selfdoc COMMAND --help' for the arguments of a command.\n";
 }
 
 }  // namespace
 
 int fail(std::string_view message) {
-    std::cerr << "selfdoc: " << message << "\n";
+    writeError("selfdoc: " + std::string(message) + "\n");
     return exitFailure;
 }
 
 int failUsage(std::string_view command, std::string_view message) {
-    std::cerr << "selfdoc: " << command << ": " << message << "\n"
-              << "Try 'selfdoc " << command << " --help'.\n";
+    const std::string name(command);
+    writeError("selfdoc: " + name + ": " + std::string(message) + "\nTry 'selfdoc " + name + " --help'.\n");
     return exitFailure;
+}
+
+int showHelp(std::string_view text) {
+    return writeOut(text) ? exitSuccess : fail("cannot write to standard output");
 }
 
 int cliMain(int argc, char** argv) {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
     if (args.size() < 2) {
-        printUsage(std::cerr);
+        writeError(usage());
         return exitFailure;
     }
     const std::string_view first = args[1];
     if (first == "--help" || first == "-h" || first == "help") {
-        printUsage(std::cout);
-        return exitSuccess;
+        return showHelp(usage());
     }
     if (first == "--version") {
-        std::cout << "selfdoc " << SELFDOC_VERSION << "\n";
-        return exitSuccess;
+        return showHelp("selfdoc " SELFDOC_VERSION "\n");
     }
     for (const Command& command : commands) {
         if (command.name == first) return command.run(args.subspan(2));
     }
-    std::cerr << "selfdoc: unknown command '" << first << "'\nRun 'selfdoc --help' for the commands.\n";
+    writeError("selfdoc: unknown command '" + std::string(first) + "'\nRun 'selfdoc --help' for the commands.\n");
     return exitFailure;
 }
 

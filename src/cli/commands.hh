@@ -20,6 +20,8 @@ int shotCommand(std::span<char*> args);
 
 // Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.
 int fail(std::string_view message);
+// Writes a command's help to stdout: exitSuccess, or exitFailure when stdout refuses it.
+int showHelp(std::string_view text);
 // As fail, then points to the command's --help.
 int failUsage(std::string_view command, std::string_view message);
 

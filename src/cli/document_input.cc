@@ -17,16 +17,20 @@ namespace {
 
 std::variant<std::vector<std::uint8_t>, FileError> readStandardInput() {
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (filled == bytes.size()) bytes.resize(std::min(textFileLimit + 1, filled + filled / 2 + 16384));
+        const ssize_t got = ::read(STDIN_FILENO, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             return FileError{std::string("standard input: cannot read: ") + std::strerror(errno)};
         }
-        if (got == 0) return bytes;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-        if (bytes.size() > textFileLimit) {
+        if (got == 0) {
+            bytes.resize(filled);
+            return bytes;
+        }
+        filled += static_cast<std::size_t>(got);
+        if (filled > textFileLimit) {
             return FileError{"standard input: more than " + std::to_string(textFileLimit) +
                              " bytes; no text that long fits a self-displaying file"};
         }

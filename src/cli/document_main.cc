@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "cli/terminal_keys.hh"
 #include "cli/text_encoding.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
 
 namespace selfdoc {
@@ -20,32 +20,28 @@ namespace {
 constexpr int exitSuccess = 0;
 constexpr int exitFailure = 2;
 
-std::string programName(const char* argv0) {
-    const std::string_view path = argv0 && *argv0 ? argv0 : "document";
-    const auto slash = path.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 int complain(const std::string& name, std::string_view message) {
-    std::cerr << name << ": " << message << "\n";
+    writeError(name + ": " + std::string(message) + "\n");
     return exitFailure;
 }
 
-void printHelp(const std::string& name, const DocumentPackage& package) {
+int printHelp(const std::string& name, const DocumentPackage& package) {
     const std::string title = titleText(package.title());
-    std::cout << "Usage: " << name << " [--text [--utf8] | --help | --version]\n"
-              << "\n"
-              << name << " is a self-displaying document" << (title.empty() ? "" : ": \"" + title + "\"") << ",\n"
-              << "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
+    const std::string help =
+        "Usage: " + name + " [--text [--utf8] | --help | --version]\n"
+        "\n" +
+        name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") + ",\n"
+        "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
                  "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
                  "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
                  "writes its text in UTF-8 instead, as --text --utf8 does.\n"
                  "\n"
                  "  --text          write the document's text, exactly as stored, to standard output\n"
                  "  --utf8          with --text: convert it from code page 437 to UTF-8\n"
-                 "\n"
-              << "The same text comes out of 'selfdoc extract " << name << "', and 'selfdoc info " << name
-              << "'\ndescribes the file.\n";
+        "\n"
+        "The same text comes out of 'selfdoc extract " + name + "', and 'selfdoc info " + name +
+        "'\ndescribes the file.\n";
+    return writeOut(help) ? exitSuccess : complain(name, "cannot write to standard output");
 }
 
 int writeText(const std::string& name, std::span<const std::uint8_t> stored, bool utf8) {
@@ -61,7 +57,7 @@ int writeText(const std::string& name, std::span<const std::uint8_t> stored, boo
 }  // namespace
 
 int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
-    const std::string name = programName(argc > 0 ? argv[0] : nullptr);
+    const std::string name(programNameOf(argc > 0 ? argv[0] : nullptr));
     const CarriedPackage carried = slotPackage(slot);
     if (carried.kind == Carried::empty) {
         return complain(name, "this viewer program carries no document; 'selfdoc pack --exe' makes one that does");
@@ -76,11 +72,10 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--help" || argument == "-h") {
-            printHelp(name, package);
-            return exitSuccess;
+            return printHelp(name, package);
         }
         if (argument == "--version") {
-            std::cout << name << " (selfdoc " << SELFDOC_VERSION << ")\n";
+            if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n")) return complain(name, "cannot write to standard output");
             return exitSuccess;
         }
         if (argument == "--text") {
@@ -88,19 +83,19 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         } else if (argument == "--utf8") {
             utf8 = true;
         } else {
-            std::cerr << name << ": unknown argument '" << argument << "'\nTry '" << name << " --help'.\n";
+            writeError(name + ": unknown argument '" + std::string(argument) + "'\nTry '" + name + " --help'.\n");
             return exitFailure;
         }
     }
     if (utf8 && !text) {
-        std::cerr << name << ": --utf8 goes with --text\nTry '" << name << " --help'.\n";
+        writeError(name + ": --utf8 goes with --text\nTry '" + name + " --help'.\n");
         return exitFailure;
     }
     if (text) return writeText(name, package.text(), utf8);
     // Piped or redirected, the document reads as a text does.
     if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
-    return runOnTerminal([&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
+    return runOnTerminal(name, [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 
 }  // namespace selfdoc

@@ -1,5 +1,4 @@
 #include <array>
-#include <iostream>
 #include <string>
 
 #include "cli/commands.hh"
@@ -34,8 +33,7 @@ int extractCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("extract", *problem);
     const auto& options = std::get<ParsedOptions>(parsed);
     if (options.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (options.positional.size() != 1) return failUsage("extract", "needs exactly one FILE");
     const std::string& path = options.positional[0];

@@ -83,19 +83,24 @@ std::variant<OpenInput, FileError> openInput(const std::string& path) {
     return OpenInput{std::move(file), static_cast<std::uint64_t>(status.st_size)};
 }
 
-// Up to `most` bytes from the start, fewer only at the end of the file.
-std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most) {
+// Up to `most` bytes from the start, fewer only at the end of the file. Read in place, with
+// room for the size the file was said to have and one byte more (to see the end at once).
+std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most, std::uint64_t expected) {
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    while (bytes.size() < most) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, most - bytes.size()));
+    std::size_t filled = 0;
+    std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most));
+    while (filled < most) {
+        if (filled == bytes.size()) bytes.resize(std::min(most, std::max(room, filled + filled / 2 + 4096)));
+        room = 0;
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
         if (got == 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
+        filled += static_cast<std::size_t>(got);
     }
+    bytes.resize(filled);
     return bytes;
 }
 
@@ -154,7 +159,7 @@ std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::stri
     auto opened = openInput(path);
     if (auto* error = std::get_if<FileError>(&opened)) return *error;
     auto& input = std::get<OpenInput>(opened);
-    auto bytes = readUpTo(input.file.get(), limit + 1);
+    auto bytes = readUpTo(input.file.get(), limit + 1, input.size);
     if (!bytes) return errnoError(path, "read");
     if (bytes->size() > limit) {
         return FileError{path + ": too large for " + std::string(what) + ": more than " + std::to_string(limit) +
@@ -168,7 +173,7 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
     if (auto* error = std::get_if<FileError>(&opened)) return *error;
     auto& input = std::get<OpenInput>(opened);
     if (input.size <= layout::maxFileSize) {
-        auto bytes = readUpTo(input.file.get(), layout::maxFileSize + 1);
+        auto bytes = readUpTo(input.file.get(), layout::maxFileSize + 1, input.size);
         if (!bytes) return errnoError(path, "read");
         if (bytes->size() > layout::maxFileSize)
             return packageTooLarge(path, "more than " + std::to_string(layout::maxFileSize));
@@ -180,7 +185,7 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
     // A document program carries the file in its document slot, one made before the slot
     // existed at its very end: either way the program is read whole.
     if (input.size > programFileLimit) return packageTooLarge(path, std::to_string(input.size));
-    auto bytes = readUpTo(input.file.get(), programFileLimit + 1);
+    auto bytes = readUpTo(input.file.get(), programFileLimit + 1, input.size);
     if (!bytes) return errnoError(path, "read");
     const CarriedPackage carried = carriedPackage(*bytes);
     switch (carried.kind) {

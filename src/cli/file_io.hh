@@ -25,7 +25,7 @@ struct FileError {
 // few bytes of UTF-8), and still small enough to read at once.
 constexpr std::size_t textFileLimit = std::size_t{4} << 20;
 constexpr std::size_t keyScriptLimit = std::size_t{1} << 20;
-// A document program: the viewer program is some 300 KB, an older one (a copy of selfdoc
+// A document program: the viewer program is some 400 KB, an older one (a copy of selfdoc
 // with the file appended) some 10 MB.
 constexpr std::size_t programFileLimit = std::size_t{64} << 20;
 

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <array>
-#include <iostream>
-#include <sstream>
+#include <concepts>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hh"
+#include "platform/console.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
@@ -27,6 +27,23 @@ constexpr std::string_view usage =
 
 using mz::hex4;
 
+// The description, built as one string and written at once.
+struct Listing {
+    std::string text;
+    Listing& operator<<(std::string_view part) {
+        text += part;
+        return *this;
+    }
+    Listing& operator<<(char character) {
+        text += character;
+        return *this;
+    }
+    Listing& operator<<(std::integral auto number) {
+        text += std::to_string(number);
+        return *this;
+    }
+};
+
 std::string decAndHex(std::uint16_t value) { return std::to_string(value) + " (" + hex4(value) + ")"; }
 
 std::string counted(std::uint32_t count, const std::string& noun) {
@@ -38,7 +55,7 @@ std::string byteName(std::uint8_t byte) {
     return hex4(byte).replace(2, 2, "");
 }
 
-void printHeader(std::ostream& out, const DocumentPackage& package) {
+void printHeader(Listing& out, const DocumentPackage& package) {
     const auto header = package.mzHeader();
     const auto word = [&](std::uint32_t offset) { return mz::readWord(header, offset); };
     out << "MZ header:\n"
@@ -57,7 +74,7 @@ void printHeader(std::ostream& out, const DocumentPackage& package) {
 }
 
 // A file made elsewhere carries its own viewer image; ours is the one that runs.
-void printForeignImage(std::ostream& out, const std::vector<ImageItemDifference>& differences) {
+void printForeignImage(Listing& out, const std::vector<ImageItemDifference>& differences) {
     if (differences.empty()) return;
     std::uint32_t total = 0;
     std::size_t width = 0;
@@ -73,7 +90,7 @@ void printForeignImage(std::ostream& out, const std::vector<ImageItemDifference>
     }
 }
 
-void printTitle(std::ostream& out, std::span<const std::uint8_t> title) {
+void printTitle(Listing& out, std::span<const std::uint8_t> title) {
     std::size_t first = 0;
     while (first < title.size() && title[first] == 0) ++first;
     if (first == title.size()) {
@@ -108,7 +125,7 @@ std::uint32_t countOthers(const std::array<std::uint32_t, 256>& counts, bool (*w
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-void printMarkup(std::ostream& out, std::span<const std::uint8_t> text) {
+void printMarkup(Listing& out, std::span<const std::uint8_t> text) {
     const MarkupSummary summary = summarizeMarkup(text);
     out << "markup:\n"
         << "  labels               " << countsByByte(summary.labels, isDigit);
@@ -132,8 +149,7 @@ int infoCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("info", *problem);
     const auto& options = std::get<ParsedOptions>(parsed);
     if (options.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
     const std::string& path = options.positional[0];
@@ -145,7 +161,7 @@ int infoCommand(std::span<char*> args) {
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);
 
-    std::ostringstream out;
+    Listing out;
     const std::uint32_t size = package.fileSize();
     out << "file: " << path << "\n";
     if (file.executableSize != 0) {
@@ -159,7 +175,7 @@ int infoCommand(std::span<char*> args) {
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
     printMarkup(out, package.text());
-    std::cout << out.str();
+    if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;
 }
 

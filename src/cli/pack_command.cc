@@ -1,6 +1,5 @@
 #include <array>
 #include <charconv>
-#include <iostream>
 #include <string>
 
 #include "cli/commands.hh"
@@ -57,8 +56,7 @@ int packCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("pack", *problem);
     const auto& options = std::get<ParsedOptions>(parsed);
     if (options.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (options.positional.size() != 1) return failUsage("pack", "needs exactly one TEXT file");
     const auto output = options.value("output");

@@ -1,10 +1,11 @@
 #include <filesystem>
+#include <cstdio>
 #include <optional>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hh"
+#include "platform/console.hh"
 #include "cli/document_input.hh"
 #include "cli/file_io.hh"
 #include "cli/play_session.hh"
@@ -92,10 +93,8 @@ std::optional<FileError> writePrinterFiles(const VirtualPc& pc, const std::files
     return std::nullopt;
 }
 
-int writeOut(const std::string& text) {
-    std::cout << text << std::flush;
-    if (!std::cout) return fail("cannot write to standard output");
-    return exitSuccess;
+int printScreen(const std::string& text) {
+    return writeOut(text) ? exitSuccess : fail("cannot write to standard output");
 }
 
 }  // namespace
@@ -106,8 +105,7 @@ int playCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("play", *problem);
     const auto& settings = std::get<PlaySettings>(parsed);
     if (settings.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (settings.positional.size() != 1) {
         return failUsage("play", settings.positional.empty() ? "no FILE given" : "give one FILE");
@@ -138,14 +136,18 @@ int playCommand(std::span<char*> args) {
                 pc, settings.traceAll,
                 [&](std::string_view line) {
                     if (!jsonScreen) {
-                        std::cerr << line << "\n";
+                        writeError(std::string(line) + "\n");
                     } else if (traceLines.size() < keptLines) {
                         traceLines.emplace_back(line);
                     } else {
                         ++droppedLines;
                     }
                 },
-                settings.screensEach, [](std::string_view line) { std::cout << line << "\n"; });
+                settings.screensEach, [](std::string_view line) {
+                    // Many screens: buffered, and flushed before the last one is written.
+                    std::fwrite(line.data(), 1, line.size(), stdout);
+                    std::fputc('\n', stdout);
+                });
             end = pc.run([&](Pc&) { return runViewer(settings.engine, recorder, package); });
             if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
         } else {
@@ -170,9 +172,10 @@ int playCommand(std::span<char*> args) {
         shown = settings.screen == ScreenFormat::text ? screenText(pc) : screenAttributes(pc);
     }
     if (settings.trace && !settings.traceAll && settings.screen != ScreenFormat::json) {
-        for (const auto& line : pc.trace()) std::cerr << line << "\n";
+        for (const auto& line : pc.trace()) writeError(line + "\n");
     }
-    if (const int written = writeOut(shown); written != exitSuccess) return written;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write to standard output");
+    if (const int written = printScreen(shown); written != exitSuccess) return written;
     return end == RunEnd::quit ? pc.exitCode().value_or(0) : exitSuccess;
 }
 

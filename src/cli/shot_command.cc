@@ -1,5 +1,4 @@
 #include <array>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,8 +90,7 @@ int shotCommand(std::span<char*> args) {
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("shot", *problem);
     const auto& settings = std::get<PlaySettings>(parsed);
     if (settings.helpWanted) {
-        std::cout << usage;
-        return exitSuccess;
+        return showHelp(usage);
     }
     if (settings.positional.size() != 1) {
         return failUsage("shot", settings.positional.empty() ? "no FILE given" : "give one FILE");

@@ -1,9 +1,10 @@
 #include "cli/text_package.hh"
 
-#include <iostream>
+#include <string>
 
 #include "package/layout.hh"
 #include "package/packer.hh"
+#include "platform/console.hh"
 #include "platform/cp437.hh"
 
 namespace selfdoc {
@@ -20,25 +21,25 @@ std::string plural(std::size_t count, std::string_view noun) {
 // One line for each character code page 437 lacks, then what --translit would do of them.
 void reportUnmappable(const std::string& where, const ConvertedText& converted, std::string_view translit) {
     for (const Unmappable& bad : converted.unmappable)
-        std::cerr << "selfdoc: " << where << ": " << bad.message() << "\n";
+        writeError("selfdoc: " + where + ": " + bad.message() + "\n");
     const std::size_t count = converted.unmappable.size();
-    std::cerr << "selfdoc: " << where << ": " << plural(count, "character") << (count == 1 ? " is" : " are")
-              << " not in code page 437";
+    std::string line = "selfdoc: " + where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
+                       " not in code page 437";
     if (converted.transliterable == count) {
-        std::cerr << "; " << translit << " replaces " << (count == 1 ? "it" : "them") << " by the nearest form\n";
+        line += "; " + std::string(translit) + " replaces " + (count == 1 ? "it" : "them") + " by the nearest form";
     } else if (converted.transliterable > 0) {
-        std::cerr << "; " << translit << " replaces " << converted.transliterable << " of them by the nearest form\n";
-    } else {
-        std::cerr << "\n";
+        line += "; " + std::string(translit) + " replaces " + std::to_string(converted.transliterable) +
+                " of them by the nearest form";
     }
+    writeError(line + "\n");
 }
 
 void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) {
     constexpr char digits[] = "0123456789ABCDEF";
     const std::string byte = {'0', 'x', digits[notUtf8.byte >> 4], digits[notUtf8.byte & 0xF]};
-    std::cerr << "selfdoc: " << where << ": not UTF-8 (byte " << byte << " on line " << notUtf8.line << ", byte "
-              << notUtf8.byteInLine << "), read as code page 437; a Latin-1 text converts first with "
-              << "'iconv -f LATIN1 -t UTF-8'\n";
+    writeError("selfdoc: " + where + ": not UTF-8 (byte " + byte + " on line " + std::to_string(notUtf8.line) +
+               ", byte " + std::to_string(notUtf8.byteInLine) +
+               "), read as code page 437; a Latin-1 text converts first with 'iconv -f LATIN1 -t UTF-8'\n");
 }
 
 // A CR that no LF follows stays in its line and shows as a glyph; worth a word to the user.
@@ -53,8 +54,9 @@ void warnAboutLoneCr(const std::string& where, std::span<const std::uint8_t> tex
         }
     }
     if (count == 0) return;
-    std::cerr << "selfdoc: warning: " << where << ": " << count << (count == 1 ? " CR" : " CRs")
-              << " not followed by LF (first on line " << firstLine << "); kept as characters of their lines\n";
+    writeError("selfdoc: warning: " + where + ": " + std::to_string(count) + (count == 1 ? " CR" : " CRs") +
+               " not followed by LF (first on line " + std::to_string(firstLine) +
+               "); kept as characters of their lines\n");
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, cons
     titleOptions.tabWidth = 0;
     const ConvertedText converted = convertText(bytesOf(title), titleOptions);
     for (const Unmappable& bad : converted.unmappable) {
-        std::cerr << "selfdoc: the title, column " << bad.column << ": " << bad.characterMessage() << "\n";
+        writeError("selfdoc: the title, column " + std::to_string(bad.column) + ": " + bad.characterMessage() + "\n");
     }
     if (!converted.unmappable.empty()) return std::nullopt;
     return converted.bytes;
@@ -84,13 +86,13 @@ std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> 
     if (auto* error = std::get_if<PackageError>(&packed)) {
         // Only the title and the size of the text can be refused.
         const bool titleRefused = title.size() > layout::titleWidth;
-        std::cerr << "selfdoc: " << (titleRefused ? std::string() : where + ": ") << error->message << "\n";
+        writeError("selfdoc: " + (titleRefused ? std::string() : where + ": ") + error->message + "\n");
         return std::nullopt;
     }
     warnAboutLoneCr(where, converted.bytes);
     if (options.transliterate && converted.transliterated > 0) {
-        std::cerr << "selfdoc: " << where << ": --translit replaced " << plural(converted.transliterated, "character")
-                  << " by the nearest code page 437 form\n";
+        writeError("selfdoc: " + where + ": --translit replaced " + plural(converted.transliterated, "character") +
+                   " by the nearest code page 437 form\n");
     }
     return std::move(std::get<std::vector<std::uint8_t>>(packed));
 }

@@ -1,8 +1,8 @@
 #include <unistd.h>
 
-#include <iostream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cli/commands.hh"
@@ -25,15 +25,18 @@ constexpr std::string_view usage =
     "packed as 'selfdoc pack' packs it, with its name as the title; '-' reads the text from\n"
     "standard input, and the keys then come from the terminal.\n"
     "\n"
-    "The terminal needs at least 80 columns and 24 rows; a larger one shows the screen at\n"
-    "its top left. Esc or Q quits; Ctrl+Z suspends.\n"
+    "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
+    "goes to the terminal's window title; a larger terminal shows the screen at its top\n"
+    "left; a smaller one shows \"needs 80x24, have WxH\" until it is made larger, or Esc or Q\n"
+    "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
+    "Ctrl+Z suspends.\n"
     "\n"
     "  --engine native  run the viewer written in C++ (default)\n"
     "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
     "                   processor, with the file's title and document\n"
     "\n"
-    "The exit code is the viewer's (0). Bad use, a bad file, no terminal, or an image that\n"
-    "does what no PC service answers exits 2.\n";
+    "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
+    "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
 
 }  // namespace
 
@@ -43,8 +46,7 @@ int viewCommand(std::span<char*> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
-            std::cout << usage;
-            return exitSuccess;
+            return showHelp(usage);
         }
         if (argument == "--engine" || argument.starts_with("--engine=")) {
             std::string_view name;
@@ -64,16 +66,20 @@ int viewCommand(std::span<char*> args) {
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     const std::string& path = files[0];
-    auto file = readShownFile(path);
-    if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    auto read = [&path]() -> std::variant<DocumentPackage, int> {
+        auto file = readShownFile(path);
+        if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
+        auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
+        if (auto* problem = std::get_if<PackageError>(&package)) return fail(path + ": " + problem->message);
+        return std::move(std::get<DocumentPackage>(package));
+    }();  // the file's bytes are let go here: the package holds what the viewer reads
+    if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
     }
     auto& package = std::get<DocumentPackage>(read);
     try {
-        return runOnTerminal([&](Pc& pc) { return runViewer(engine, pc, package); });
+        return runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
     } catch (const ImageFault& fault) {
         return fail(std::string("image engine: ") + fault.what());
     }

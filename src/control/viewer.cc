@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control/main_loop.hh"
+#include "navigation/scrolling.hh"
 #include "render/page_render.hh"
 
 namespace selfdoc {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::uint8_t monochromeText = 7;
 
 bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
+bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || next == Next::lineBackThenRedisplay; }
 
 }  // namespace
 
@@ -52,6 +54,10 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
 
 std::uint8_t runMainLoop(Viewer& v, Next from) {
     Next next = from;
+    // Departures taken while the loop draws a page or checks the flags pass the guard; those
+    // of a key's handler do not. A one-line scroll of "~/D" or "~/U" goes on as the drawing
+    // that held the command would have.
+    bool watched = false;
     for (;;) {
         switch (next) {
             case Next::restart:
@@ -61,6 +67,7 @@ std::uint8_t runMainLoop(Viewer& v, Next from) {
                 v.screen.clearTextWindow();
                 next = renderPage(v);
                 if (next != Next::goOn) {
+                    watched = true;
                     if (isDeparture(next)) next = v.guard.depart(v, next);
                     continue;
                 }
@@ -71,6 +78,7 @@ std::uint8_t runMainLoop(Viewer& v, Next from) {
             case Next::flagsCheck:
                 next = checkFlags(v);
                 if (next != Next::goOn) {
+                    watched = true;
                     if (isDeparture(next)) next = v.guard.depart(v, next);
                     continue;
                 }
@@ -78,6 +86,19 @@ std::uint8_t runMainLoop(Viewer& v, Next from) {
             case Next::keyRead:
                 v.guard.keyRead();
                 next = readAndDispatchKey(v);
+                watched = false;
+                continue;
+            case Next::lineForwardThenRedisplay:
+            case Next::lineBackThenRedisplay:
+                next = next == Next::lineForwardThenRedisplay ? scrollForwardOneLine(v) : scrollBackOneLine(v);
+                if (next == Next::goOn) {
+                    next = Next::fullRedisplay;
+                } else if (isLineScroll(next)) {
+                    // The line the scroll brought in scrolls again: no key read separates the
+                    // two, so lines that scroll each other back and forth let the reader out.
+                    next = v.guard.depart(v, next);
+                }
+                if (watched && isDeparture(next)) next = v.guard.depart(v, next);
                 continue;
             case Next::goOn:
                 next = Next::keyRead;

@@ -61,11 +61,9 @@ Next runEmbeddedCommand(Viewer& v, layout::Address& p) {
     const std::uint8_t letter = v.byteAt(p++);
     switch (letter) {
         case 'U':
-            if (Next next = scrollBackOneLine(v); next != Next::goOn) return next;
-            return Next::fullRedisplay;
+            return Next::lineBackThenRedisplay;
         case 'D':
-            if (Next next = scrollForwardOneLine(v); next != Next::goOn) return next;
-            return Next::fullRedisplay;
+            return Next::lineForwardThenRedisplay;
         case 'T':
             return goToTop(v);
         case 'S':

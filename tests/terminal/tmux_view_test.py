@@ -12,7 +12,8 @@ comspec: a document's command runs only through a COMSPEC that names a program b
 full path.
 everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
 as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
-refused; NO_COLOR shows no colours.
+refused under the name the program was called by (selfdoc's or a document program's own);
+NO_COLOR shows no colours.
 Exits 77 (skipped) when tmux is not installed.
 """
 
@@ -314,13 +315,23 @@ def test_everyday(selfdoc, documents, tmux, work):
             raise Failure(f"{width} x {height}: q at the notice gives exit code {read_mark(work, 'rc')}")
         print(f"ok {width} x {height}: the notice, and q leaves it")
 
-    clear_marks(work)
-    start_shell(tmux, work)
-    shell_line(tmux, f"TERM=dumb {selfdoc} view {documents['sample']}; echo rc=$?")
-    wait_for(lambda: "rc=2" in tmux.capture(), "TERM=dumb refused with exit code 2")
-    if "cannot place the cursor" not in tmux.capture():
-        raise Failure("TERM=dumb: no message says why: " + tmux.capture())
-    print("ok TERM=dumb is refused with a message and exit code 2")
+    # The refusal comes under the name the program was called by: selfdoc's, or the
+    # document program's own.
+    program = os.path.join(work, "field-notes")
+    with open(program + ".txt", "w") as f:
+        f.write("Field notes\n")
+    subprocess.run([selfdoc, "pack", "--exe", program + ".txt", "-o", program], check=True)
+    for name, command in (("selfdoc", f"{selfdoc} view {documents['sample']}"), ("field-notes", program)):
+        clear_marks(work)
+        start_shell(tmux, work)
+        shell_line(tmux, f"clear; TERM=dumb {command}; echo rc=$?")
+        wait_for(lambda: "rc=2" in tmux.capture(), f"TERM=dumb refused with exit code 2 ({name})")
+        message = [row for row in rows_of(tmux.capture()) if "cannot place the cursor" in row]
+        if not message:
+            raise Failure(f"TERM=dumb ({name}): no message says why: " + tmux.capture())
+        if not message[0].startswith(name + ": "):
+            raise Failure(f"TERM=dumb: the message is not under the name {name!r}: {message[0]!r}")
+        print(f"ok TERM=dumb is refused with a message under {name!r} and exit code 2")
 
     tmux.start(f"env NO_COLOR=1 {selfdoc} view {documents['sample']}; sleep 600")
     wait_for_screen(tmux, rows_of(play(selfdoc, documents["sample"], "", "text")), "NO_COLOR first screen")

@@ -33,6 +33,7 @@ restartPoint:
 fullRedisplayPoint:
     mov al, departFullRedisplay
     mov sp, loopStack
+    mov byte [inLineScroll], 0
     ; A departure taken while the loop draws a page or checks the flags is shown to the
     ; repetition guard; one taken by a key's handler is not.
     cmp byte [guardWatching], 0
@@ -58,6 +59,7 @@ statusUpdatePoint:
 flagsCheckPoint:
     mov sp, loopStack
     mov byte [guardWatching], 1
+    mov byte [inLineScroll], 0
     cmp byte [quitRequested], 0
     jne quitViewer
     mov al, [pendingLabel]
@@ -85,6 +87,7 @@ flagsCheckPoint:
 keyReadPoint:
     mov sp, loopStack
     mov byte [guardWatching], 0
+    mov byte [inLineScroll], 0
     call guardKeyRead
     call readKey
     ; Up keeps hidden text hidden, so a page that ended hidden draws its incoming line hidden.
@@ -117,4 +120,7 @@ applyLeadingColourCode:
 
 ; 1 from the page drawing to the key read: departures then go through the guard.
 guardWatching:
+    db 0
+; 1 while "~/D" or "~/U" scrolls: a line it brings in that scrolls again departs.
+inLineScroll:
     db 0

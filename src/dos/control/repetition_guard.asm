@@ -24,7 +24,10 @@ depart:
     je .counting
     ja .looping
     mov byte [guardState], guardCounting    ; the first departure since a key
-    mov word [guardPower], 1
+    xor bx, bx
+    mov [guardPower + 2], bx
+    inc bx
+    mov [guardPower], bx
     jmp .save
 .counting:
     push ax
@@ -32,15 +35,23 @@ depart:
     call walkFingerprint
     pop ax
     je .repeated
-    inc word [guardSteps]
+    ; Steps and power are 32-bit; the power stops growing at 2^30.
+    add word [guardSteps], 1
+    adc word [guardSteps + 2], 0
     mov bx, [guardSteps]
     cmp bx, [guardPower]
     jne .done
-    cmp bh, 0x80                ; the power stops growing at 2^15
-    je .save
+    mov bx, [guardSteps + 2]
+    cmp bx, [guardPower + 2]
+    jne .done
+    cmp bh, 0x40
+    jae .save
     shl word [guardPower], 1
+    rcl word [guardPower + 2], 1
 .save:
-    mov word [guardSteps], 0
+    xor bx, bx
+    mov [guardSteps], bx
+    mov [guardSteps + 2], bx
     push ax
     mov al, 1
     call walkFingerprint
@@ -141,8 +152,8 @@ guardState:
 departure:
     db 0
 guardPower:
-    dw 1
+    dd 1
 guardSteps:
-    dw 0
+    dd 0
 guardSaved:
     times 1 + 4 + 1 + 8 + 67 db 0

@@ -44,14 +44,26 @@ runEmbeddedCommand:
     mov [bx], ah
     ret
 ; Whatever the scroll does, the drawing that holds the command is abandoned: the stack is
-; given back first, so a run of lines that each scroll on nests no deeper than one line.
+; given back first, so lines that scroll each other on take no stack. A scroll asked for by
+; a line that a scroll brought in is a departure no key read separates: it passes the guard,
+; so lines that scroll each other back and forth let the reader out.
 .up:
-    mov sp, loopStack
-    call scrollBackOneLine
-    jmp fullRedisplayPoint
+    mov al, departLineBack
+    mov bx, scrollBackOneLine
+    jmp short .lineScroll
 .down:
+    mov al, departLineForward
+    mov bx, scrollForwardOneLine
+.lineScroll:
     mov sp, loopStack
-    call scrollForwardOneLine
+    cmp byte [inLineScroll], 0
+    je .scroll
+    push bx
+    call depart
+    pop bx
+.scroll:
+    mov byte [inLineScroll], 1
+    call bx
     jmp fullRedisplayPoint
 .run:
     call runCommand

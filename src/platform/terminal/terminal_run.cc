@@ -3,24 +3,25 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "platform/console.hh"
 #include "platform/terminal/terminal_capabilities.hh"
 #include "platform/terminal/terminal_pc.hh"
 #include "platform/terminal/terminal_session.hh"
 
 namespace selfdoc {
 
-int runOnTerminal(const std::function<std::uint8_t(Pc&)>& program) {
+int runOnTerminal(std::string_view programName, const std::function<std::uint8_t(Pc&)>& program) {
+    const std::string name(programName);
     if (!haveTerminal()) {
-        constexpr std::string_view message = "selfdoc: the viewer needs a terminal on standard input and output\n";
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+        writeError(name + ": the viewer needs a terminal on standard input and output\n");
         return 2;
     }
     const char* term = std::getenv("TERM");
     if (const std::optional<std::string> refusal = terminalRefusal(term ? term : "")) {
-        const std::string message = "selfdoc: " + *refusal + "\n";
-        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+        writeError(name + ": " + *refusal + "\n");
         return 2;
     }
     TerminalPc pc;

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/pc.hh"
 
 namespace selfdoc {
 
 // Runs the program on a TerminalPc and returns the exit code it gave DOS, after handing
-// the terminal back as it was. Without a terminal on standard input and output it says so
-// on standard error and returns 2; when the terminal hangs up it returns 129.
-int runOnTerminal(const std::function<std::uint8_t(Pc&)>& program);
+// the terminal back as it was. Without a terminal on standard input and output, or on one
+// that cannot place the cursor, it says so on standard error under `programName` and
+// returns 2; when the terminal hangs up it returns 129.
+int runOnTerminal(std::string_view programName, const std::function<std::uint8_t(Pc&)>& program);
 
 }  // namespace selfdoc

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
-"""Writes tests/corpus/bad/: hostile self-displaying files, and tests/corpus/bad_files.txt,
-what `selfdoc info` and `selfdoc play` must make of each.
+"""Writes hostile self-displaying files, and manifests of what `selfdoc info` and `selfdoc play`
+must make of each.
 
     tests/corpus/make_bad_files.py SELFDOC
+        writes tests/corpus/bad/ and tests/corpus/bad_files.txt, the files kept in the sources
+    tests/corpus/make_bad_files.py --foreign-images SELFDOC DIR
+        writes DIR/foreign-image/ and DIR/foreign_image_files.txt: the files whose viewer image
+        is a changed copy of SELFDOC's own. The build makes them from the selfdoc it has just
+        built, so that they differ from its image only where they mean to, whatever its code.
 
 SELFDOC is a built selfdoc binary; its packer makes the sound files the hostile ones are cut
 from. The expected messages are worked out here from the file layout, independently of the
@@ -34,7 +39,6 @@ MAX_FILE = WITHOUT_TEXT + MAX_TEXT_AND_TABLE  # 65344
 MIN_FILE = WITHOUT_TEXT + 2
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "bad")
 
 
 def hex4(value):
@@ -120,8 +124,14 @@ def too_short(size):
 
 
 class Corpus:
-    def __init__(self):
+    """Hostile files written into OUT, which is emptied first, and the manifest lines of each."""
+
+    def __init__(self, out):
+        self.out = out
         self.entries = []
+        os.makedirs(out, exist_ok=True)
+        for name in os.listdir(out):
+            os.remove(os.path.join(out, name))
 
     def refused(self, name, data, message):
         self._write(name, data)
@@ -131,20 +141,21 @@ class Corpus:
         self._write(name, data)
         self.entries.append("%s\tvalid\t%s\t%s" % (name, info, screen))
 
-    @staticmethod
-    def _write(name, data):
-        with open(os.path.join(OUT, name), "wb") as f:
+    def write_manifest(self, path):
+        with open(path, "w") as f:
+            f.write("# Written by make_bad_files.py: FILE, refused MESSAGE or valid INFO SCREEN (tab-separated).\n")
+            f.write("\n".join(self.entries) + "\n")
+        print("%d files in %s" % (len(self.entries), self.out))
+
+    def _write(self, name, data):
+        with open(os.path.join(self.out, name), "wb") as f:
             f.write(bytes(data))
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    selfdoc = sys.argv[1]
-    os.makedirs(OUT, exist_ok=True)
-    for name in os.listdir(OUT):
-        os.remove(os.path.join(OUT, name))
-
+def kept_files(selfdoc):
+    """The hostile files kept in the sources: what the tests check of each holds whatever viewer
+    code its image carries."""
+    c = Corpus(os.path.join(HERE, "bad"))
     text = b"Hostile files are cut from this document.\nIts second line.\nThe third and last.\n"
     base = pack(selfdoc, text, "Hostile")
     text_length, entry_count, table = doc_header(base)
@@ -152,7 +163,6 @@ def main():
     text_end = TEXT_START + text_length
     table_offset = table - LOAD_BIAS
     line_starts = [word(base, table_offset + 2 * k) for k in range(entry_count)]
-    c = Corpus()
 
     # Sizes: nothing, too little, one byte too much; the smallest and the largest sound files.
     c.refused("empty.sdx", b"", "the file is empty (0 bytes)")
@@ -320,8 +330,16 @@ def main():
     assert word(eof, 0x02) == 0x1A
     c.valid("eof-mark-in-size-fields.sdx", eof, "bytes in last page   26 (0x001A)", "EEEE")
 
-    # Viewer images of other makers' files: selfdoc shows each with its own image, so PgDn
-    # pages and Esc quits whatever the file's tables, prompts and fields say.
+    c.write_manifest(os.path.join(HERE, "bad_files.txt"))
+
+
+def foreign_images(selfdoc, directory):
+    """Files whose viewer image is a changed copy of ours. selfdoc shows each with its own
+    image, so PgDn pages and Esc quits whatever the file's tables, prompts and fields say."""
+    manifest = os.path.join(directory, "foreign_image_files.txt")
+    if os.path.exists(manifest):
+        os.remove(manifest)  # written last, so that a run cut short is run again
+    c = Corpus(os.path.join(directory, "foreign-image"))
     pages = b"".join(b"Page line %d\n" % n for n in range(1, 61))
     paged = pack(selfdoc, pages, "Foreign")
     steered = bytearray(paged)
@@ -351,10 +369,17 @@ def main():
         other[offset] ^= 0xFF
     c.valid("foreign-image-other-maker.sdx", other, foreign_image_line(other, paged), "Page line 1")
 
-    with open(os.path.join(HERE, "bad_files.txt"), "w") as f:
-        f.write("# Written by make_bad_files.py: FILE, refused MESSAGE or valid INFO SCREEN (tab-separated).\n")
-        f.write("\n".join(c.entries) + "\n")
-    print("%d files in %s" % (len(c.entries), OUT))
+    c.write_manifest(manifest)
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) == 1 and not args[0].startswith("-"):
+        kept_files(args[0])
+    elif len(args) == 3 and args[0] == "--foreign-images":
+        foreign_images(args[1], args[2])
+    else:
+        sys.exit(__doc__)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
-// The hostile files of tests/corpus/bad through `selfdoc info` and `selfdoc play`: each is
-// refused with exit 2 and the message tests/corpus/bad_files.txt gives, or, where the file
-// is sound, runs as any file does.
+// The hostile files through `selfdoc info` and `selfdoc play`: each is refused with exit 2 and
+// the message its manifest gives, or, where the file is sound, runs as any file does. Those of
+// tests/corpus/bad are kept in the sources (tests/corpus/bad_files.txt); those whose viewer
+// image is a changed copy of ours are made by the build from the selfdoc under test.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,10 +24,22 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-const fs::path corpusDir = fs::path(SELFDOC_SOURCE_DIR) / "tests" / "corpus";
+// A directory of hostile files and the manifest that lists them.
+struct Corpus {
+    fs::path directory;
+    fs::path manifest;
+};
+
+const std::vector<Corpus> corpora = {
+    {fs::path(SELFDOC_SOURCE_DIR) / "tests" / "corpus" / "bad",
+     fs::path(SELFDOC_SOURCE_DIR) / "tests" / "corpus" / "bad_files.txt"},
+    {fs::path(SELFDOC_BUILT_CORPUS_DIR) / "foreign-image",
+     fs::path(SELFDOC_BUILT_CORPUS_DIR) / "foreign_image_files.txt"},
+};
 
 struct BadFile {
     std::string name;
+    fs::path path;
     bool valid = false;
     std::string message;  // refused: the reason the reader gives
     std::string info;     // valid: a line of `selfdoc info`
@@ -42,14 +55,15 @@ std::vector<std::string> split(const std::string& line, char separator) {
     return fields;
 }
 
-std::vector<BadFile> manifest() {
+std::vector<BadFile> manifest(const Corpus& corpus) {
     std::vector<BadFile> files;
-    std::ifstream in(corpusDir / "bad_files.txt");
+    std::ifstream in(corpus.manifest);
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         const std::vector<std::string> fields = split(line, '\t');
         BadFile file;
         file.name = fields.at(0);
+        file.path = corpus.directory / file.name;
         file.valid = fields.at(1) == "valid";
         if (file.valid) {
             file.info = fields.at(2);
@@ -58,6 +72,15 @@ std::vector<BadFile> manifest() {
             file.message = fields.at(2);
         }
         files.push_back(file);
+    }
+    return files;
+}
+
+std::vector<BadFile> allBadFiles() {
+    std::vector<BadFile> files;
+    for (const Corpus& corpus : corpora) {
+        const std::vector<BadFile> listed = manifest(corpus);
+        files.insert(files.end(), listed.begin(), listed.end());
     }
     return files;
 }
@@ -106,7 +129,7 @@ protected:
 
 TEST_P(BadFiles, InfoAndPlay) {
     const BadFile& file = GetParam();
-    const std::string path = (corpusDir / "bad" / file.name).string();
+    const std::string path = file.path.string();
     const Outcome info = run({"info", path});
     const Outcome play = run({"play", path, "--keys", "Esc"});
     if (file.valid) {
@@ -140,15 +163,25 @@ std::string caseName(const ::testing::TestParamInfo<BadFile>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, BadFiles, ::testing::ValuesIn(manifest()), caseName);
+INSTANTIATE_TEST_SUITE_P(Corpus, BadFiles, ::testing::ValuesIn(allBadFiles()), caseName);
 
+// Every file of each directory is listed in its manifest, and no name twice in all of them,
+// since the names also name the cases.
 TEST(BadFilesManifest, ListsEveryFileOnce) {
-    std::set<std::string> listed;
-    for (const BadFile& file : manifest()) EXPECT_TRUE(listed.insert(file.name).second) << file.name;
-    std::set<std::string> present;
-    for (const auto& entry : fs::directory_iterator(corpusDir / "bad"))
-        present.insert(entry.path().filename().string());
-    EXPECT_EQ(listed, present);
+    std::set<std::string> names;
+    for (const Corpus& corpus : corpora) {
+        SCOPED_TRACE(corpus.manifest.string());
+        std::set<std::string> listed;
+        for (const BadFile& file : manifest(corpus)) {
+            EXPECT_TRUE(names.insert(file.name).second) << file.name;
+            listed.insert(file.name);
+        }
+        std::set<std::string> present;
+        for (const auto& entry : fs::directory_iterator(corpus.directory))
+            present.insert(entry.path().filename().string());
+        EXPECT_FALSE(present.empty());
+        EXPECT_EQ(listed, present);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Files whose viewer image is another maker's, from tests/corpus/bad: selfdoc shows each with
-// its own image, exactly as the same text packed by selfdoc, and `info` names what differs.
+// Files whose viewer image is another maker's, made by the build from the selfdoc under test
+// (tests/corpus/make_bad_files.py --foreign-images): selfdoc shows each with its own image,
+// exactly as the same text packed by selfdoc, and `info` names what differs.
 
 #include <gmock/gmock.h>
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const fs::path corpusDir = fs::path(SELFDOC_SOURCE_DIR) / "tests" / "corpus" / "bad";
+const fs::path corpusDir = fs::path(SELFDOC_BUILT_CORPUS_DIR) / "foreign-image";
 
 // The text all three files carry, and their title.
 std::string pagesText() {

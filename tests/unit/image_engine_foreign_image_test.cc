@@ -57,7 +57,7 @@ TEST(ImageEngineForeignImage, AnotherMakersImageRunsAsOurOwn) {
     const ImageRun own = runOnImageEngine(std::get<std::vector<std::uint8_t>>(packed), directory);
     EXPECT_EQ(own.fault, "");
 
-    const fs::path corpus = fs::path(SELFDOC_SOURCE_DIR) / "tests" / "corpus" / "bad";
+    const fs::path corpus = fs::path(SELFDOC_BUILT_CORPUS_DIR) / "foreign-image";
     for (const char* name :
          {"foreign-image-pgdn-writes-out.sdx", "foreign-image-no-esc-no-q.sdx", "foreign-image-other-maker.sdx"}) {
         SCOPED_TRACE(name);

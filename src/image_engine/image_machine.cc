@@ -1,7 +1,10 @@
 // The emulated 8086 that runs the image: libx86emu, its memory laid out as DOS lays out a
 // loaded program, its interrupts, text memory, CRT status port and CLI/STI handed to the Pc.
 // The one file that includes the library's header, which defines u8, u16, u32 as macros.
+// The library itself is opened the first time an image runs, so that a program that never
+// runs one does not map it at start-up; the header is here for its types alone.
 
+#include <dlfcn.h>
 #include <x86emu.h>
 
 #include <algorithm>
@@ -32,6 +35,63 @@ constexpr std::uint16_t colourStatusPort = 0x03DA;
 constexpr std::uint8_t cliOpcode = 0xFA;
 constexpr std::uint8_t stiOpcode = 0xFB;
 
+// The library as Debian ships it, and the functions of it this file calls.
+constexpr const char* emulatorLibrary = "libx86emu.so.3";
+constexpr const char* emulatorPackages = "install the Debian package libx86emu3 (or libx86emu-dev)";
+
+struct Emulator {
+    decltype(&x86emu_new) create = nullptr;
+    decltype(&x86emu_done) done = nullptr;
+    decltype(&x86emu_run) run = nullptr;
+    decltype(&x86emu_stop) stop = nullptr;
+    decltype(&x86emu_set_memio_handler) setMemioHandler = nullptr;
+    decltype(&x86emu_set_intr_handler) setIntrHandler = nullptr;
+    decltype(&x86emu_read_byte_noperm) readByte = nullptr;
+    decltype(&x86emu_write_byte_noperm) writeByte = nullptr;
+    decltype(&x86emu_set_seg_register) setSegRegister = nullptr;
+};
+
+template <typename Function>
+void bind(void* library, const char* name, Function& function) {
+    void* found = dlsym(library, name);
+    if (found == nullptr) {
+        throw ImageFault(std::string("the CPU emulator ") + emulatorLibrary + " has no function " + name + ": " +
+                         emulatorPackages);
+    }
+    function = reinterpret_cast<Function>(found);
+}
+
+Emulator openEmulator() {
+    void* library = dlopen(emulatorLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* why = dlerror();
+        throw ImageFault(std::string("the CPU emulator could not be loaded (") + (why ? why : emulatorLibrary) +
+                         "): " + emulatorPackages);
+    }
+    Emulator e;
+    try {
+        bind(library, "x86emu_new", e.create);
+        bind(library, "x86emu_done", e.done);
+        bind(library, "x86emu_run", e.run);
+        bind(library, "x86emu_stop", e.stop);
+        bind(library, "x86emu_set_memio_handler", e.setMemioHandler);
+        bind(library, "x86emu_set_intr_handler", e.setIntrHandler);
+        bind(library, "x86emu_read_byte_noperm", e.readByte);
+        bind(library, "x86emu_write_byte_noperm", e.writeByte);
+        bind(library, "x86emu_set_seg_register", e.setSegRegister);
+    } catch (...) {
+        dlclose(library);
+        throw;
+    }
+    return e;  // the library stays loaded for the rest of the process
+}
+
+// Opened once; a library that failed to open is tried again on the next run.
+const Emulator& emulator() {
+    static const Emulator opened = openEmulator();
+    return opened;
+}
+
 std::string hex4(std::uint32_t value) {
     char text[12];
     std::snprintf(text, sizeof text, "%04X", value);
@@ -43,20 +103,20 @@ public:
     ImageMachine(Pc& pc, const Segment& segment, const ImageRunLimits& limits, ProgramMemory memory,
                  std::span<std::uint8_t> instructionsAt)
         : pc_(pc), limits_(limits), memory_(memory), instructionsAt_(instructionsAt), services_(pc, *this, memory),
-          emu_(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
+          x86_(emulator()), emu_(x86_.create(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
         if (emu_ == nullptr) throw ImageFault("the emulator could not be set up");
         load(segment);
         emu_->_private = this;
-        defaultMemio_ = x86emu_set_memio_handler(emu_, memio);
-        x86emu_set_intr_handler(emu_, interrupt);
+        defaultMemio_ = x86_.setMemioHandler(emu_, memio);
+        x86_.setIntrHandler(emu_, interrupt);
     }
-    ~ImageMachine() override { x86emu_done(emu_); }
+    ~ImageMachine() override { x86_.done(emu_); }
     ImageMachine(const ImageMachine&) = delete;
     ImageMachine& operator=(const ImageMachine&) = delete;
 
     std::uint8_t run(ImageRunCounts& counts) {
         platformCalled();
-        const unsigned stop = x86emu_run(emu_, X86EMU_RUN_MAX_INSTR | X86EMU_RUN_LOOP);
+        const unsigned stop = x86_.run(emu_, X86EMU_RUN_MAX_INSTR | X86EMU_RUN_LOOP);
         counts.instructions = emu_->x86.R_TSC;
         counts.registersAtEnd = registers();
         if (pending_) std::rethrow_exception(pending_);
@@ -74,8 +134,8 @@ public:
         throw ImageFault("the emulator stopped at " + at);
     }
 
-    std::uint8_t byte(std::uint32_t linear) const override { return static_cast<std::uint8_t>(x86emu_read_byte_noperm(emu_, linear)); }
-    void setByte(std::uint32_t linear, std::uint8_t value) override { x86emu_write_byte_noperm(emu_, linear, value); }
+    std::uint8_t byte(std::uint32_t linear) const override { return static_cast<std::uint8_t>(x86_.readByte(emu_, linear)); }
+    void setByte(std::uint32_t linear, std::uint8_t value) override { x86_.writeByte(emu_, linear, value); }
 
 private:
     static ImageMachine& of(x86emu_t* emu) { return *static_cast<ImageMachine*>(emu->_private); }
@@ -114,10 +174,10 @@ private:
         x.R_IP = r.ip;
         x.R_FLG = (x.R_FLG & ~0xFFFFu) | r.flags | F_ALWAYS_ON;
         // Loading a segment register in real mode sets its base too.
-        if (x.R_CS != r.cs || x.R_CS_BASE != linear(r.cs, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_CS_SEL, r.cs);
-        if (x.R_DS != r.ds || x.R_DS_BASE != linear(r.ds, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_DS_SEL, r.ds);
-        if (x.R_ES != r.es || x.R_ES_BASE != linear(r.es, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_ES_SEL, r.es);
-        if (x.R_SS != r.ss || x.R_SS_BASE != linear(r.ss, 0)) x86emu_set_seg_register(emu_, emu_->x86.R_SS_SEL, r.ss);
+        if (x.R_CS != r.cs || x.R_CS_BASE != linear(r.cs, 0)) x86_.setSegRegister(emu_, emu_->x86.R_CS_SEL, r.cs);
+        if (x.R_DS != r.ds || x.R_DS_BASE != linear(r.ds, 0)) x86_.setSegRegister(emu_, emu_->x86.R_DS_SEL, r.ds);
+        if (x.R_ES != r.es || x.R_ES_BASE != linear(r.es, 0)) x86_.setSegRegister(emu_, emu_->x86.R_ES_SEL, r.es);
+        if (x.R_SS != r.ss || x.R_SS_BASE != linear(r.ss, 0)) x86_.setSegRegister(emu_, emu_->x86.R_SS_SEL, r.ss);
     }
 
     // Every call into the PC starts a new count towards a hang, and makes the environment
@@ -136,14 +196,14 @@ private:
             call();
         } catch (...) {
             pending_ = std::current_exception();
-            x86emu_stop(emu_);
+            x86_.stop(emu_);
         }
         platformCalled();
     }
 
     void fault(const std::string& message) {
         if (!pending_) pending_ = std::make_exception_ptr(ImageFault(message));
-        x86emu_stop(emu_);
+        x86_.stop(emu_);
     }
 
     // The instruction being run, from inside it.
@@ -228,7 +288,7 @@ private:
         bool ended = false;
         m.guarded([&] { ended = m.services_.serve(number, r); });
         if (!m.pending_) m.setRegisters(r);
-        if (ended) x86emu_stop(emu);
+        if (ended) m.x86_.stop(emu);
         return 1;
     }
 
@@ -259,6 +319,7 @@ private:
     ProgramMemory memory_;
     std::span<std::uint8_t> instructionsAt_;
     PcServices services_;
+    const Emulator& x86_;
     x86emu_t* emu_;
     x86emu_memio_handler_t defaultMemio_ = nullptr;
     std::exception_ptr pending_;

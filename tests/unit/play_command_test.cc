@@ -98,6 +98,32 @@ TEST_F(PlayCommand, TheImageEngineRunsTheSameFileAndPrintsItsScreen) {
     EXPECT_EQ(run.err, "");
 }
 
+// The emulator library is opened when an image first runs; one that cannot be loaded or
+// lacks a function ends the run with a message naming the package, as any image fault does.
+TEST_F(PlayCommand, AnEmulatorLibraryThatCannotServeIsAClearError) {
+    std::filesystem::create_directory(path("broken"));
+    write("broken/libx86emu.so.3", std::vector<std::uint8_t>(100, 'x'));
+    const struct {
+        std::string libraryPath;
+        std::string said;
+    } table[] = {
+        {path("broken"), "selfdoc: image engine: the CPU emulator could not be loaded (" + path("broken") +
+                             "/libx86emu.so.3: invalid ELF header): "},
+        {SELFDOC_EMULATOR_WITHOUT_FUNCTIONS, "selfdoc: image engine: the CPU emulator libx86emu.so.3 has no function "
+                                             "x86emu_new: "},
+    };
+    for (const auto& row : table) {
+        const std::string libraryPath = "LD_LIBRARY_PATH='" + row.libraryPath + "' ";
+        const Outcome run =
+            SelfdocBinaryTest::run({"play", path("doc.exe"), "--engine", "image", "--keys", "Esc"}, libraryPath);
+        EXPECT_EQ(run.exitCode, 2) << row.libraryPath;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, row.said + "install the Debian package libx86emu3 (or libx86emu-dev)\n");
+        // The C++ engine needs no emulator.
+        EXPECT_EQ(SelfdocBinaryTest::run({"play", path("doc.exe"), "--keys", "Esc"}, libraryPath).exitCode, 0);
+    }
+}
+
 TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
     const struct {
         std::vector<std::string> args;

@@ -146,6 +146,15 @@ std::uint8_t StepRecorder::readPort(std::uint16_t port) {
                   [&](std::uint8_t value) { return "in AL,DX" + reg16("DX", port) + " ->" + reg8("AL", value); });
 }
 
+// CLI and STI list no line of their own, but the run can end on one of them.
+void StepRecorder::disableInterrupts() {
+    traced([&] { ForwardingPc::disableInterrupts(); }, [] { return std::string(); });
+}
+
+void StepRecorder::enableInterrupts() {
+    traced([&] { ForwardingPc::enableInterrupts(); }, [] { return std::string(); });
+}
+
 KeyWord StepRecorder::waitKey() {
     const KeyWord key = traced([&] { return ForwardingPc::waitKey(); },
                                [](KeyWord k) { return "16h AH=00h wait for key ->" + reg16("AX", k); });
@@ -195,6 +204,11 @@ void StepRecorder::terminate(std::uint8_t exitCode) {
 }
 void StepRecorder::endProgram() {
     traced([&] { ForwardingPc::endProgram(); }, [] { return std::string(); });
+}
+
+std::span<const std::uint8_t> StepRecorder::environmentBlock() {
+    return traced([&] { return ForwardingPc::environmentBlock(); },
+                  [](std::span<const std::uint8_t>) { return std::string(); });
 }
 
 }  // namespace selfdoc

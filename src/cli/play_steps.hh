@@ -31,6 +31,8 @@ public:
     void teletype(std::uint8_t character) override;
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override;
     std::uint8_t readPort(std::uint16_t port) override;
+    void disableInterrupts() override;
+    void enableInterrupts() override;
     KeyWord waitKey() override;
     std::optional<KeyWord> peekKey() override;
     std::uint32_t readTickCount() override;
@@ -43,6 +45,7 @@ public:
     bool execute(const ExecRequest& request) override;
     void terminate(std::uint8_t exitCode) override;
     void endProgram() override;
+    std::span<const std::uint8_t> environmentBlock() override;
 
 private:
     // Runs one call of the inner machine, then lists what it did: the DOS lines the virtual

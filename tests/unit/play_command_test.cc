@@ -44,6 +44,24 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// On the direct path most calls are CLI, IN, a store and STI; wherever the tick limit falls,
+// the full trace still ends by saying how the run ended.
+TEST_F(PlayCommand, TheFullTraceEndsWithTheRunWhereverTheTickLimitFalls) {
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += "line " + std::to_string(line) + " of text\r\n";
+    auto packed = packDocument(std::vector<std::uint8_t>(text.begin(), text.end()), {});
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(packed));
+    write("long.exe", std::get<std::vector<std::uint8_t>>(packed));
+    for (int ticks = 1; ticks <= 30; ++ticks) {
+        const Outcome run = play({path("long.exe"), "--keys", "S PgDn PgDn PgUp PgDn", "--trace", "all",
+                                  "--max-ticks", std::to_string(ticks)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = linesOf(run.err);
+        ASSERT_FALSE(lines.empty()) << "--max-ticks " << ticks;
+        EXPECT_EQ(lines.back().rfind("run ends: ", 0), 0u) << "--max-ticks " << ticks << ": " << lines.back();
+    }
+}
+
 TEST_F(PlayCommand, PrintsTheScreenAsTwentyFiveRowsOfEightyGlyphs) {
     const Outcome run = play({path("doc.exe")});
     EXPECT_EQ(run.exitCode, 0);  // ended waiting for a key

@@ -1,8 +1,10 @@
 # cmake -DIMAGE=image.bin -DMAP=image.map -DOUTPUT=bytes.cc -P embed_viewer_image.cmake
 # Writes the assembled image as a C++ array and prints the room left in each code region.
+# layout::imageSize: the image from load address 0x0100 to 0x19FC.
+set(imageSize 6397)
 file(SIZE ${IMAGE} size)
-if(NOT size EQUAL 6397)
-  message(FATAL_ERROR "The viewer image is ${size} bytes; it must be 6397.")
+if(NOT size EQUAL imageSize)
+  message(FATAL_ERROR "The viewer image is ${size} bytes; it must be ${imageSize}.")
 endif()
 
 file(READ ${MAP} map)
@@ -35,8 +37,8 @@ file(WRITE ${OUTPUT}
 
 namespace selfdoc::generated {
 
-extern const std::uint8_t viewerImageBytes[6397];
-const std::uint8_t viewerImageBytes[6397] = {
+extern const std::uint8_t viewerImageBytes[${imageSize}];
+const std::uint8_t viewerImageBytes[${imageSize}] = {
     ${bytes}
 };
 

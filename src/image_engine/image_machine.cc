@@ -297,8 +297,7 @@ private:
         switch (number) {
             case 0x00: fault("a division by zero or overflow at " + here()); break;
             case 0x06:
-                fault("an invalid opcode (" + hex4(byte(at)).substr(2) + " " + hex4(byte(at + 1)).substr(2) + ") at " +
-                      here());
+                fault("an invalid opcode (" + hex2(byte(at)) + " " + hex2(byte(at + 1)) + ") at " + here());
                 break;
             case 0x0D: fault("an offset past the end of a segment (general protection fault) at " + here()); break;
             default: fault("processor exception " + std::to_string(number) + " at " + here());

@@ -21,12 +21,6 @@ std::uint8_t columnsOf(std::uint8_t mode) {
 }
 constexpr std::uint16_t cursorShape = 0x0607;  // start and end scan lines, as a colour BIOS gives them
 
-std::string hex2(std::uint8_t value) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
 void succeed(Registers& r) { r.setFlag(Registers::carryFlag, false); }
 void refuse(Registers& r, std::uint16_t error) {
     r.ax = error;
@@ -34,6 +28,12 @@ void refuse(Registers& r, std::uint16_t error) {
 }
 
 }  // namespace
+
+std::string hex2(std::uint8_t value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
 
 std::string segmentOffset(std::uint16_t segment, std::uint16_t offset) {
     char text[12];

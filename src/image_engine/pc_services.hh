@@ -24,6 +24,8 @@ struct ProgramMemory {
 
 // "0F00:0123"
 std::string segmentOffset(std::uint16_t segment, std::uint16_t offset);
+// "0A"
+std::string hex2(std::uint8_t value);
 
 class PcServices {
 public:

@@ -12,7 +12,7 @@ set -euo pipefail
 # Building selfdoc itself.
 runPackages=(cmake g++ make nasm libx86emu-dev)
 # The tests, the second compiler, the benchmark and the tools the end-to-end tests drive.
-testPackages=(clang libgtest-dev libgmock-dev libbenchmark-dev ncurses-term tmux less python3 dosbox chromium)
+testPackages=(clang libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium)
 
 usage() {
     echo "usage: scripts/setup.sh [--dry-run] run|test"

@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev"]
-TEST = RUN + ["clang", "libgtest-dev", "libgmock-dev", "libbenchmark-dev", "ncurses-term", "tmux", "less",
+TEST = RUN + ["clang", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
               "python3", "dosbox", "chromium"]
 
 DPKG_QUERY = """#!/bin/bash

@@ -2,9 +2,7 @@
 // the program's own data, so that ELF tools keep it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,14 +22,6 @@ protected:
         write("notes.txt", "Caf\xC3\xA9 \xE2\x96\x91 notes\nsecond line\n");
         const Outcome made = run({"pack", "--exe", path("notes.txt"), "-o", path("notes"), "--title", "Men\xC3\xBC"});
         ASSERT_EQ(made.exitCode, 0) << made.err;
-    }
-
-    // A shell command line run in the test's directory.
-    Outcome shell(const std::string& command) const {
-        const std::string line = "cd '" + dir_.string() + "' && (" + command + ") </dev/null >stdout 2>stderr";
-        const int status = std::system(line.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
-                readText(path("stderr"))};
     }
 };
 

@@ -2,9 +2,7 @@
 // file `selfdoc pack` makes of it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,15 +11,7 @@
 namespace selfdoc {
 namespace {
 
-class PlainTextInput : public SelfdocBinaryTest {
-protected:
-    Outcome shell(const std::string& command) const {
-        const std::string line = "cd '" + dir_.string() + "' && (" + command + ") >stdout 2>stderr";
-        const int status = std::system(line.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
-                readText(path("stderr"))};
-    }
-};
+using PlainTextInput = SelfdocBinaryTest;
 
 TEST_F(PlainTextInput, PlayShowsATextAsItsPackedFile) {
     write("notes.txt", "Caf\xC3\xA9\tnotes ~1Ecolour~1F\n~#1 label\nlast\n");

@@ -41,9 +41,14 @@ protected:
         std::string command = before + quoted(SELFDOC_BINARY);
         for (const std::string& arg : args) command += " " + quoted(arg);
         command += " </dev/null >" + quoted(path("stdout")) + " 2>" + quoted(path("stderr"));
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
-                readText(path("stderr"))};
+        return outcome(std::system(command.c_str()));
+    }
+
+    // A shell command line run in the test's directory, standard input empty unless the
+    // line redirects it.
+    Outcome shell(const std::string& command) const {
+        const std::string line = "cd " + quoted(dir_.string()) + " && (" + command + ") </dev/null >stdout 2>stderr";
+        return outcome(std::system(line.c_str()));
     }
 
     static std::string readText(const std::string& file) {
@@ -65,6 +70,10 @@ protected:
     std::filesystem::path dir_;
 
 private:
+    Outcome outcome(int status) const {
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readText(path("stdout")),
+                readText(path("stderr"))};
+    }
     static std::string quoted(const std::string& arg) {
         std::string out = "'";
         for (const char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

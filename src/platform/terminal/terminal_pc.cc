@@ -11,7 +11,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/cp437.hh"
 #include "platform/terminal/host_command.hh"
 
 extern char** environ;
@@ -107,15 +106,12 @@ void TerminalPc::showTitle(const TerminalPainter::Image& image) {
     }
     if (!shown) return;
     std::string title;
-    const bool utf8 = painter_.options().utf8;
     for (int column = 0; column < TextVideo::columns; ++column) {
         const std::uint8_t glyph = image[static_cast<std::size_t>(column)].character;
         if (glyph == 0x00 || glyph == 0x20 || glyph == 0xFF) {
             title += ' ';
-        } else if (utf8) {
-            title += cp437GlyphUtf8(glyph);
         } else {
-            title += asciiStandIn(glyph);
+            painter_.appendGlyph(glyph, title);
         }
     }
     // The bar centres its title with blanks that a window title does not need.

@@ -95,15 +95,18 @@ std::chrono::milliseconds TerminalPc::currentEscapeDelay(Clock::time_point now) 
     return !answersDone_ && now - start_ < answerWait ? answerEscapeDelay : escapeDelay;
 }
 
+bool TerminalPc::setMode(bool TerminalModes::*mode, bool on) {
+    TerminalModes modes = session_->modes();
+    if (modes.*mode == on) return false;
+    modes.*mode = on;
+    session_->setModes(modes);
+    return true;
+}
+
 void TerminalPc::showTitle(const TerminalPainter::Image& image) {
     const bool shown = painter_.titleInWindow();
-    if (shown != session_->modes().windowTitle) {
-        // Going to a window title saves the one the terminal had; leaving gives it back.
-        TerminalModes modes = session_->modes();
-        modes.windowTitle = shown;
-        session_->setModes(modes);
-        windowTitle_.reset();
-    }
+    // Going to a window title saves the one the terminal had; leaving gives it back.
+    if (setMode(&TerminalModes::windowTitle, shown)) windowTitle_.reset();
     if (!shown) return;
     std::string title;
     for (int column = 0; column < TextVideo::columns; ++column) {
@@ -235,18 +238,12 @@ void TerminalPc::takeInput() {
             }
             break;
         case TerminalInput::Kind::kittyFlags:
-            if (!session_->modes().kittyKeyboard) {
-                TerminalModes modes = session_->modes();
-                modes.kittyKeyboard = true;
-                session_->setModes(modes);
-            }
+            setMode(&TerminalModes::kittyKeyboard, true);
             break;
         case TerminalInput::Kind::deviceAttributes: answersDone_ = true; break;
         case TerminalInput::Kind::modeReport:
-            if (input->mode == 2026 && (input->value == 1 || input->value == 2) && !session_->modes().synchronizedOutput) {
-                TerminalModes modes = session_->modes();
-                modes.synchronizedOutput = true;
-                session_->setModes(modes);
+            if (input->mode == 2026 && (input->value == 1 || input->value == 2) &&
+                setMode(&TerminalModes::synchronizedOutput, true)) {
                 painter_.setSynchronizedOutput(true);
             }
             break;

@@ -55,10 +55,8 @@ std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
         if (!setting.starts_with(comspecSetting)) continue;
         // The first COMSPEC is the one getenv and the shell see.
         const std::string path(setting.substr(comspecSetting.size()));
-        struct stat status {};
-        const bool runnable = path.starts_with('/') && setting.size() + 2 <= environmentLimit &&
-                              ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-                              ::access(path.c_str(), X_OK) == 0;
+        const bool runnable =
+            path.starts_with('/') && setting.size() + 2 <= environmentLimit && isExecutableFile(path);
         if (runnable) {
             block.insert(block.end(), setting.begin(), setting.end());
             block.push_back(0);
@@ -67,6 +65,11 @@ std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
     }
     block.push_back(0);
     return block;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment, int standardInput,

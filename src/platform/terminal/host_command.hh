@@ -26,6 +26,9 @@ std::vector<std::string> commandArguments(std::span<const std::uint8_t> programP
 // no other variable can name the interpreter and a relative name runs nothing.
 std::vector<std::uint8_t> hostEnvironmentBlock(char** environment);
 
+// Whether the path names a regular file that this process may run (links followed).
+bool isExecutableFile(const std::string& path);
+
 // Starts a program with the default signal dispositions and no signal blocked. With
 // `standardInput` >= 0 it reads that descriptor; `quiet` sends its output to /dev/null.
 std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment,

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,11 +15,6 @@ extern char** environ;
 
 namespace selfdoc {
 namespace {
-
-bool executableFile(const std::filesystem::path& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 // The job in a file that lives in memory and has no name, so that the spooler reads it at
 // its own pace and nothing is left behind.
@@ -45,10 +39,10 @@ PrintSpooler::PrintSpooler(std::filesystem::path program) : program_(std::move(p
 PrintSpooler::~PrintSpooler() { reap(); }
 
 std::optional<std::filesystem::path> PrintSpooler::program() const {
-    if (!program_.empty()) return executableFile(program_) ? std::optional(program_) : std::nullopt;
+    if (!program_.empty()) return isExecutableFile(program_) ? std::optional(program_) : std::nullopt;
     for (const char* directory : programDirectories) {
         const std::filesystem::path candidate = std::filesystem::path(directory) / "lp";
-        if (executableFile(candidate)) return candidate;
+        if (isExecutableFile(candidate)) return candidate;
     }
     return std::nullopt;
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/unique_fd.hh"
+
 namespace selfdoc {
 namespace {
 
@@ -21,17 +23,16 @@ std::uint16_t littleShort(std::span<const unsigned char> bytes, std::size_t at) 
 }
 
 std::optional<std::vector<unsigned char>> readEntry(const std::string& path) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return std::nullopt;
     std::vector<unsigned char> bytes(largestEntry + 1);
     std::size_t length = 0;
     while (length < bytes.size()) {
-        const ssize_t n = read(file, bytes.data() + length, bytes.size() - length);
+        const ssize_t n = read(file.get(), bytes.data() + length, bytes.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         length += static_cast<std::size_t>(n);
     }
-    close(file);
     if (length > largestEntry) return std::nullopt;
     bytes.resize(length);
     return bytes;

@@ -62,6 +62,9 @@ public:
     // The SGR that sets the colours of an attribute, as a command's output should start in.
     std::string attributeSgr(std::uint8_t attribute);
 
+    // Appends a code page 437 glyph as this terminal shows it: UTF-8 or its ASCII stand-in.
+    void appendGlyph(std::uint8_t glyph, std::string& out) const;
+
 private:
     // What a cell looks like: blanks differ only by their background.
     struct Look {
@@ -101,7 +104,6 @@ private:
     int firstRow() const { return titleInWindow() ? 1 : 0; }
     // The terminal's bottom row, in text memory rows.
     int lastTerminalRow() const { return height_ - 1 + firstRow(); }
-    void appendGlyph(std::uint8_t glyph, std::string& out) const;
     std::size_t glyphBytes(std::uint8_t glyph) const;
     void appendForeground(int colour, std::string& params) const;
     void appendBackground(int colour, std::string& params) const;

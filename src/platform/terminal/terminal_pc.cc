@@ -11,7 +11,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/cp437.hh"
 #include "platform/terminal/host_command.hh"
 
 extern char** environ;
@@ -96,26 +95,26 @@ std::chrono::milliseconds TerminalPc::currentEscapeDelay(Clock::time_point now) 
     return !answersDone_ && now - start_ < answerWait ? answerEscapeDelay : escapeDelay;
 }
 
+bool TerminalPc::setMode(bool TerminalModes::*mode, bool on) {
+    TerminalModes modes = session_->modes();
+    if (modes.*mode == on) return false;
+    modes.*mode = on;
+    session_->setModes(modes);
+    return true;
+}
+
 void TerminalPc::showTitle(const TerminalPainter::Image& image) {
     const bool shown = painter_.titleInWindow();
-    if (shown != session_->modes().windowTitle) {
-        // Going to a window title saves the one the terminal had; leaving gives it back.
-        TerminalModes modes = session_->modes();
-        modes.windowTitle = shown;
-        session_->setModes(modes);
-        windowTitle_.reset();
-    }
+    // Going to a window title saves the one the terminal had; leaving gives it back.
+    if (setMode(&TerminalModes::windowTitle, shown)) windowTitle_.reset();
     if (!shown) return;
     std::string title;
-    const bool utf8 = painter_.options().utf8;
     for (int column = 0; column < TextVideo::columns; ++column) {
         const std::uint8_t glyph = image[static_cast<std::size_t>(column)].character;
         if (glyph == 0x00 || glyph == 0x20 || glyph == 0xFF) {
             title += ' ';
-        } else if (utf8) {
-            title += cp437GlyphUtf8(glyph);
         } else {
-            title += asciiStandIn(glyph);
+            painter_.appendGlyph(glyph, title);
         }
     }
     // The bar centres its title with blanks that a window title does not need.
@@ -239,18 +238,12 @@ void TerminalPc::takeInput() {
             }
             break;
         case TerminalInput::Kind::kittyFlags:
-            if (!session_->modes().kittyKeyboard) {
-                TerminalModes modes = session_->modes();
-                modes.kittyKeyboard = true;
-                session_->setModes(modes);
-            }
+            setMode(&TerminalModes::kittyKeyboard, true);
             break;
         case TerminalInput::Kind::deviceAttributes: answersDone_ = true; break;
         case TerminalInput::Kind::modeReport:
-            if (input->mode == 2026 && (input->value == 1 || input->value == 2) && !session_->modes().synchronizedOutput) {
-                TerminalModes modes = session_->modes();
-                modes.synchronizedOutput = true;
-                session_->setModes(modes);
+            if (input->mode == 2026 && (input->value == 1 || input->value == 2) &&
+                setMode(&TerminalModes::synchronizedOutput, true)) {
                 painter_.setSynchronizedOutput(true);
             }
             break;

@@ -82,6 +82,8 @@ private:
     enum class LastCall : std::uint8_t { other, emptyPeek, tickRead };
 
     void probeTerminal();
+    // Turns one of the session's modes on or off; false when it was so already.
+    bool setMode(bool TerminalModes::*mode, bool on);
     // Puts the title bar's text in the window title while the terminal shows no row 0.
     void showTitle(const TerminalPainter::Image& image);
     // The session's modes changed: the window title is sent again when it is shown.

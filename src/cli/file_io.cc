@@ -238,6 +238,12 @@ std::optional<FileError> writeOutputFile(const std::string& path, std::span<cons
     return std::nullopt;
 }
 
+std::variant<std::vector<std::uint8_t>, FileError> readStandardInput(std::size_t most) {
+    auto bytes = readUpTo(STDIN_FILENO, most, 0);
+    if (!bytes) return errnoError("standard input", "read");
+    return std::move(*bytes);
+}
+
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes) {
     if (!writeAll(STDOUT_FILENO, bytes)) return errnoError("standard output", "write");
     return std::nullopt;

@@ -42,17 +42,10 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
                         " bytes; no text that long fits a self-displaying file");
         }
         const CarriedPackage carried = carriedPackage(bytes);
-        switch (carried.kind) {
-            case Carried::document:
-                return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
-            case Carried::damaged:
-                return fail("standard input: the document in this file is damaged");
-            case Carried::empty:
-                return fail("standard input: a viewer program that carries no document");
-            case Carried::nothing:
-                break;
+        if (carried.kind == Carried::document) {
+            return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
         }
-        if (isElfFile(bytes)) return fail("standard input: a program that carries no document");
+        if (const auto why = whyNoDocument(carried, bytes)) return fail("standard input: " + std::string(*why));
         if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);
         return plainText(bytes, "standard input", {});
     }

@@ -1,11 +1,7 @@
 #include "cli/document_input.hh"
 
-#include <unistd.h>
-
 #include <algorithm>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "cli/commands.hh"
 #include "cli/executable_package.hh"
@@ -14,28 +10,6 @@
 
 namespace selfdoc {
 namespace {
-
-std::variant<std::vector<std::uint8_t>, FileError> readStandardInput() {
-    std::vector<std::uint8_t> bytes;
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(std::min(textFileLimit + 1, filled + filled / 2 + 16384));
-        const ssize_t got = ::read(STDIN_FILENO, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return FileError{std::string("standard input: cannot read: ") + std::strerror(errno)};
-        }
-        if (got == 0) {
-            bytes.resize(filled);
-            return bytes;
-        }
-        filled += static_cast<std::size_t>(got);
-        if (filled > textFileLimit) {
-            return FileError{"standard input: more than " + std::to_string(textFileLimit) +
-                             " bytes; no text that long fits a self-displaying file"};
-        }
-    }
-}
 
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -60,21 +34,18 @@ std::variant<std::vector<std::uint8_t>, int> plainText(std::span<const std::uint
 
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path) {
     if (path == "-") {
-        auto read = readStandardInput();
+        auto read = readStandardInput(textFileLimit + 1);
         if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
         auto& bytes = std::get<std::vector<std::uint8_t>>(read);
-        const CarriedPackage carried = carriedPackage(bytes);
-        switch (carried.kind) {
-            case Carried::document:
-                return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
-            case Carried::damaged:
-                return fail("standard input: the document in this file is damaged");
-            case Carried::empty:
-                return fail("standard input: a viewer program that carries no document");
-            case Carried::nothing:
-                break;
+        if (bytes.size() > textFileLimit) {
+            return fail("standard input: more than " + std::to_string(textFileLimit) +
+                        " bytes; no text that long fits a self-displaying file");
         }
-        if (isElfFile(bytes)) return fail("standard input: a program that carries no document");
+        const CarriedPackage carried = carriedPackage(bytes);
+        if (carried.kind == Carried::document) {
+            return std::vector<std::uint8_t>(carried.package.begin(), carried.package.end());
+        }
+        if (const auto why = whyNoDocument(carried, bytes)) return fail("standard input: " + std::string(*why));
         if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);
         return plainText(bytes, "standard input", {});
     }

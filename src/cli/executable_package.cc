@@ -113,6 +113,21 @@ CarriedPackage carriedPackage(std::span<const std::uint8_t> file) {
     return {Carried::nothing, {}};
 }
 
+std::optional<std::string_view> whyNoDocument(const CarriedPackage& carried, std::span<const std::uint8_t> file) {
+    switch (carried.kind) {
+    case Carried::document:
+        return std::nullopt;
+    case Carried::damaged:
+        return "the document in this file is damaged";
+    case Carried::empty:
+        return "a viewer program that carries no document";
+    case Carried::nothing:
+        break;
+    }
+    if (isElfFile(file)) return "a program that carries no document";
+    return std::nullopt;
+}
+
 std::optional<std::span<const std::uint8_t>> appendedPackage(std::span<const std::uint8_t> file) {
     const CarriedPackage carried = carriedPackage(file);
     if (carried.kind != Carried::document) return std::nullopt;

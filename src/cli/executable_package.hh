@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,10 @@ bool isElfFile(std::span<const std::uint8_t> file);
 
 // The self-displaying file that a document program carries, in its slot or appended.
 CarriedPackage carriedPackage(std::span<const std::uint8_t> file);
+// Why a file carries no document to show: its slot or trailer is damaged, it is the viewer
+// program alone, or it is a program with no slot; none when it carries a document or is no
+// program at all.
+std::optional<std::string_view> whyNoDocument(const CarriedPackage& carried, std::span<const std::uint8_t> file);
 // The carried self-displaying file, when there is a sound one.
 std::optional<std::span<const std::uint8_t>> appendedPackage(std::span<const std::uint8_t> file);
 

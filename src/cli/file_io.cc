@@ -188,17 +188,10 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
     auto bytes = readUpTo(input.file.get(), programFileLimit + 1, input.size);
     if (!bytes) return errnoError(path, "read");
     const CarriedPackage carried = carriedPackage(*bytes);
-    switch (carried.kind) {
-    case Carried::document:
+    if (carried.kind == Carried::document) {
         return PackageFile{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), bytes->size()};
-    case Carried::damaged:
-        return FileError{path + ": the document in this file is damaged"};
-    case Carried::empty:
-        return FileError{path + ": a viewer program that carries no document"};
-    case Carried::nothing:
-        break;
     }
-    if (isElfFile(*bytes)) return FileError{path + ": a program that carries no document"};
+    if (const auto why = whyNoDocument(carried, *bytes)) return FileError{path + ": " + std::string(*why)};
     return packageTooLarge(path, std::to_string(bytes->size()));
 }
 
@@ -236,6 +229,12 @@ std::optional<FileError> writeOutputFile(const std::string& path, std::span<cons
     if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace");
     syncDirectory(directory);
     return std::nullopt;
+}
+
+std::variant<std::vector<std::uint8_t>, FileError> readStandardInput(std::size_t most) {
+    auto bytes = readUpTo(STDIN_FILENO, most, 0);
+    if (!bytes) return errnoError("standard input", "read");
+    return std::move(*bytes);
 }
 
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes) {

@@ -55,6 +55,9 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
 std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                          std::span<const std::string> inputs, bool executable = false);
 
+// Standard input up to its end, or its first `most` bytes when it is longer.
+std::variant<std::vector<std::uint8_t>, FileError> readStandardInput(std::size_t most);
+
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes);
 
 }  // namespace selfdoc

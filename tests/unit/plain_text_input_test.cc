@@ -51,6 +51,9 @@ TEST_F(PlainTextInput, RefusesWhatPackRefusesAndProgramsWithoutADocument) {
          "selfdoc: standard input: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by "
          "the nearest form\n"},
         {selfdoc + " play /bin/sh", "selfdoc: /bin/sh: a program that carries no document\n"},
+        // Standard input has no size to check first: it is read up to the bound and no further.
+        {"head -c 4194305 /dev/zero | " + selfdoc + " play -",
+         "selfdoc: standard input: more than 4194304 bytes; no text that long fits a self-displaying file\n"},
         {selfdoc + " view - < euro.txt",
          "selfdoc: standard input: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
          "selfdoc: standard input: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by "

@@ -42,23 +42,6 @@ void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) {
                "), read as code page 437; a Latin-1 text converts first with 'iconv -f LATIN1 -t UTF-8'\n");
 }
 
-// A CR that no LF follows stays in its line and shows as a glyph; worth a word to the user.
-void warnAboutLoneCr(const std::string& where, std::span<const std::uint8_t> text) {
-    std::size_t line = 1;
-    std::size_t firstLine = 0;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') ++line;
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-            if (count++ == 0) firstLine = line;
-        }
-    }
-    if (count == 0) return;
-    writeError("selfdoc: warning: " + where + ": " + std::to_string(count) + (count == 1 ? " CR" : " CRs") +
-               " not followed by LF (first on line " + std::to_string(firstLine) +
-               "); kept as characters of their lines\n");
-}
-
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options) {
@@ -89,7 +72,6 @@ std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> 
         writeError("selfdoc: " + (titleRefused ? std::string() : where + ": ") + error->message + "\n");
         return std::nullopt;
     }
-    warnAboutLoneCr(where, converted.bytes);
     if (options.transliterate && converted.transliterated > 0) {
         writeError("selfdoc: " + where + ": --translit replaced " + plural(converted.transliterated, "character") +
                    " by the nearest code page 437 form\n");

@@ -15,6 +15,7 @@ SECTIONS
     *libselfdoc_cli.a:executable_package.cc.o(.text .text.*)
     *libselfdoc_cli.a:text_package.cc.o(.text .text.*)
     *libselfdoc_cli.a:text_encoding.cc.o(.text .text.*)
+    *libselfdoc_text.a:text_conversion.cc.o(.text .text.*)
     *libselfdoc_engine.a:*(.text .text.*)
     *libselfdoc_terminal.a:*(.text .text.*)
     *libselfdoc_platform.a:console.cc.o(.text .text.*)

@@ -99,8 +99,7 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     const std::vector<Case> cases = {
         {{"pack", path("euro.txt"), "-o", path("out")},
          "selfdoc: " + path("euro.txt") + ": line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n" +
-             "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit replaces it by "
-             "the nearest form\n"},
+             "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', or what --replace C gives)\n"},
         {{"pack", path("large.txt"), "-o", path("out")},
          "selfdoc: " + path("large.txt") + ": 58880 bytes of text and 1 line need 58884 bytes; at most 58883 fit\n"},
         {{"pack", path("short.txt"), "-o", path("out"), "--title", std::string(81, 'T')},

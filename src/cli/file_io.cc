@@ -17,8 +17,15 @@
 namespace selfdoc {
 namespace {
 
+// A write past the file size limit (ulimit -f) is a full disk to the reader: there is no
+// room for the file.
+std::string reasonOf(int error) {
+    if (error == EFBIG) return std::string(std::strerror(ENOSPC)) + " (file size limit reached)";
+    return std::strerror(error);
+}
+
 FileError errnoError(const std::string& path, const char* action) {
-    return FileError{path + ": cannot " + action + ": " + std::strerror(errno)};
+    return FileError{path + ": cannot " + action + ": " + reasonOf(errno)};
 }
 
 class Descriptor {

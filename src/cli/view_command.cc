@@ -20,7 +20,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc view FILE [--engine native|image] [--replace C]\n"
+    "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
     "                         [--overstrike colour|strip]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
@@ -36,9 +36,15 @@ constexpr std::string_view usage =
     "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
     "Ctrl+Z suspends.\n"
     "\n"
+    "A command that the document runs (~/X, with COMSPEC set to the full path of a program)\n"
+    "is shown on the status row first, with \"Run this command? Y/N\": Y runs it, any other\n"
+    "key goes on as if it could not be run. The answer holds for that command until the\n"
+    "viewer ends.\n"
+    "\n"
     "  --engine native  run the viewer written in C++ (default)\n"
     "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
     "                   processor, with the file's title and document\n"
+    "  --allow-commands run the document's commands without asking (a trusted slide show)\n"
     "  --replace C      what stands for a character of a plain text that has no form in\n"
     "                   code page 437 (default '?'; '' drops it)\n"
     "  --overstrike M   colour (default): overstrike as man writes it, X BS X bold (in\n"
@@ -53,12 +59,19 @@ int viewCommand(std::span<char*> args) {
     std::vector<std::string> files;
     Engine engine = Engine::native;
     TextOptions textOptions = shownTextOptions();
+    bool allowCommands = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
         }
-        const auto valued = [&](std::string_view option) { return argument == option || argument.starts_with(std::string(option) + "="); };
+        if (argument == "--allow-commands") {
+            allowCommands = true;
+            continue;
+        }
+        const auto valued = [&](std::string_view option) {
+            return argument == option || argument.starts_with(std::string(option) + "=");
+        };
         if (valued("--engine") || valued("--replace") || valued("--overstrike")) {
             const std::string_view option = argument.substr(0, argument.find('='));
             std::string_view name;
@@ -101,7 +114,8 @@ int viewCommand(std::span<char*> args) {
     auto& package = std::get<DocumentPackage>(read);
     int exitCode = exitSuccess;
     try {
-        exitCode = runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
+        exitCode = runOnTerminal("selfdoc", {.askBeforeCommands = !allowCommands},
+                                 [&](Pc& pc) { return runViewer(engine, pc, package); });
     } catch (const ImageFault& fault) {
         exitCode = fail(std::string("image engine: ") + fault.what());
     }

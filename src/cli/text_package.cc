@@ -82,7 +82,7 @@ std::optional<std::string> setReplacement(TextOptions& options, std::string_view
     const auto bytes = utf8ToCp437(value);
     if (!bytes || bytes->size() != 1 || (*bytes)[0] < 0x20 || (*bytes)[0] == 0x7F || (*bytes)[0] == '~') {
         return "--replace takes one printable character that code page 437 has (not '~'), or '' to drop, not '" +
-               std::string(value) + "'";
+               shownName(value) + "'";
     }
     options.replacement = (*bytes)[0];
     return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<std::string> setOverstrike(TextOptions& options, std::string_view 
     } else if (value == "strip") {
         options.overstrike = Overstrike::strip;
     } else {
-        return "--overstrike takes colour or strip, not '" + std::string(value) + "'";
+        return "--overstrike takes colour or strip, not '" + shownName(value) + "'";
     }
     return std::nullopt;
 }
@@ -111,9 +111,10 @@ std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, cons
     return converted.bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
+std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
                                                   std::string* afterwards) {
+    const std::string where = shownName(name);
     const ConvertedText converted = convertText(text, options);
     if (!converted.unmappable.empty()) {
         reportUnmappable(where, converted, options);

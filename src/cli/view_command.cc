@@ -89,12 +89,12 @@ int viewCommand(std::span<char*> args) {
             } else if (const auto named = engineNamed(name)) {
                 engine = *named;
             } else {
-                problem = "--engine takes native or image, not '" + std::string(name) + "'";
+                problem = "--engine takes native or image, not '" + shownName(name) + "'";
             }
             if (problem) return failUsage("view", *problem);
             continue;
         }
-        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
+        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + shownName(argument));
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
@@ -104,7 +104,7 @@ int viewCommand(std::span<char*> args) {
         auto file = readShownFile(path, textOptions, &afterwards);
         if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
         auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-        if (auto* problem = std::get_if<PackageError>(&package)) return fail(path + ": " + problem->message);
+        if (auto* problem = std::get_if<PackageError>(&package)) return fail(shownName(path) + ": " + problem->message);
         return std::move(std::get<DocumentPackage>(package));
     }();  // the file's bytes are let go here: the package holds what the viewer reads
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;

@@ -106,10 +106,10 @@ struct Resolved {
     std::size_t overstruck = 0;
 };
 
-Resolved resolveOverstrike(std::u32string_view text) {
+Resolved resolveOverstrike(std::u32string&& text) {
     Resolved out;
-    if (text.find(U'\b') == std::u32string_view::npos) {
-        out.characters = text;
+    if (text.find(U'\b') == std::u32string::npos) {
+        out.characters = std::move(text);
         return out;
     }
     out.characters.reserve(text.size());
@@ -143,8 +143,10 @@ Resolved resolveOverstrike(std::u32string_view text) {
 // doubled where they must stay tildes, tabs expanded.
 class Writer {
 public:
-    Writer(const TextOptions& options, bool escapeTextTildes)
-        : tabWidth_(options.tabWidth), markup_(options.markup), escapeTextTildes_(escapeTextTildes) {}
+    Writer(const TextOptions& options, bool escapeTextTildes, std::size_t size)
+        : tabWidth_(options.tabWidth), markup_(options.markup), escapeTextTildes_(escapeTextTildes) {
+        out_.reserve(size + size / 8);
+    }
 
     // A byte that the text itself holds (its own markup stays markup unless escaped).
     void textByte(std::uint8_t byte, std::uint8_t style) {
@@ -314,6 +316,13 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         if (!decoded) result.notUtf8 = firstInvalidByte(bytes);
     }
     const bool cp437 = !decoded;  // each byte is its own character
+    if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end()) {
+        // Nothing to resolve or look up: only the tabs to expand.
+        Writer writer(options, false, bytes.size());
+        for (const std::uint8_t byte : bytes) writer.textByte(byte, plain);
+        result.bytes = writer.finish();
+        return result;
+    }
     std::u32string characters;
     if (cp437) {
         characters.assign(bytes.begin(), bytes.end());
@@ -327,14 +336,14 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         // Letters written with combining marks are the same letters as composed ones.
         if (const auto* icu = transliterator.open()) characters = icu->composed(characters);
     }
-    Resolved resolved = resolveOverstrike(characters);
+    Resolved resolved = resolveOverstrike(std::move(characters));
     const bool colours = !resolved.styles.empty() && options.overstrike == Overstrike::colour && options.markup;
     result.overstruck = resolved.overstruck;
     if (!colours) resolved.styles.clear();
     const std::u32string_view text = resolved.characters;
     auto styleAt = [&](std::size_t i) { return resolved.styles.empty() ? plain : resolved.styles[i]; };
 
-    Writer writer(options, colours);
+    Writer writer(options, colours, text.size());
     std::size_t line = 1;
     std::size_t column = 1;
     for (std::size_t i = 0; i < text.size();) {

@@ -50,6 +50,29 @@ bool emojiPart(char32_t c) {
            (c >= 0xE0020 && c <= 0xE007F);
 }
 
+bool greekLetter(char32_t c) { return (c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF); }
+
+// Where transliteration writes the text anew: every character that code page 437 lacks and
+// has no near form for, and with it the whole Greek word it stands in. Code page 437 has a
+// few Greek letters (α σ ε π Ω ...): kept alone (π r², 5 Ω) they read well, but kept inside
+// a word whose other letters become Latin they would make "Kαlemérα" of it.
+std::vector<bool> placesToTransliterate(std::u32string_view text) {
+    std::vector<bool> here(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) here[i] = !unicodeToCp437(text[i]) && !nearForm(text[i]);
+    for (std::size_t start = 0; start < text.size();) {
+        if (!greekLetter(text[start])) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        bool any = false;
+        for (; end < text.size() && greekLetter(text[end]); ++end) any = any || here[end];
+        if (any) std::fill(here.begin() + static_cast<std::ptrdiff_t>(start), here.begin() + static_cast<std::ptrdiff_t>(end), true);
+        start = end;
+    }
+    return here;
+}
+
 // The combining marks that a composed letter may have been written with (e and U+0301).
 bool combiningMark(char32_t c) {
     return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -344,6 +367,8 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
     auto styleAt = [&](std::size_t i) { return resolved.styles.empty() ? plain : resolved.styles[i]; };
 
     Writer writer(options, colours, text.size());
+    const std::vector<bool> rewritten =
+        options.transliterate ? placesToTransliterate(text) : std::vector<bool>(text.size(), false);
     std::size_t line = 1;
     std::size_t column = 1;
     for (std::size_t i = 0; i < text.size();) {
@@ -351,7 +376,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         std::size_t taken = 1;
         if (cp437) {
             writer.textByte(static_cast<std::uint8_t>(c), styleAt(i));
-        } else if (const auto byte = unicodeToCp437(c)) {
+        } else if (const auto byte = unicodeToCp437(c); byte && !rewritten[i]) {
             writer.textByte(*byte, styleAt(i));
         } else if (!options.transliterate) {
             result.unmappable.push_back(Unmappable{line, column, c});
@@ -361,9 +386,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         } else {
             // A run of such characters goes to the transliterator together, so that a script
             // that writes by syllables or words is read as one.
-            while (i + taken < text.size() && styleAt(i + taken) == styleAt(i) && !unicodeToCp437(text[i + taken]) &&
-                   !nearForm(text[i + taken]))
-                ++taken;
+            while (i + taken < text.size() && styleAt(i + taken) == styleAt(i) && rewritten[i + taken]) ++taken;
             writer.madeBytes(transliterator.run(text.substr(i, taken)), styleAt(i));
         }
         const bool lineEnd = c == U'\n' || (c == U'\r' && (i + 1 == text.size() || text[i + 1] != U'\n'));

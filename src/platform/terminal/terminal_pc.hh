@@ -18,6 +18,7 @@
 #include "platform/pc.hh"
 #include "platform/terminal/host_files.hh"
 #include "platform/terminal/key_decoder.hh"
+#include "platform/terminal/terminal_options.hh"
 #include "platform/terminal/terminal_painter.hh"
 #include "platform/terminal/terminal_session.hh"
 #include "platform/text_video.hh"
@@ -38,7 +39,7 @@ public:
     static constexpr std::chrono::milliseconds answerWait{1500};
 
     // Takes the terminal on standard input and output (both must be terminals).
-    TerminalPc();
+    explicit TerminalPc(TerminalOptions options = {});
     ~TerminalPc() override;
 
     // Hands the terminal back as it was. Done by the destructor too.
@@ -47,6 +48,8 @@ public:
     std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
+    // How the pager keys learn which keys the document has taken for its hotkeys.
+    void askHotkeysWith(HotkeyQuery query) { hotkeyDefined_ = std::move(query); }
 
     // ---- Pc ----
     std::uint8_t readVideoMode() override;
@@ -107,7 +110,16 @@ private:
     void noteCall(LastCall call) { lastCall_ = call; }
     std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
+    // The key at the front as the viewer's key read gets it: another pager's key becomes
+    // the viewer's own where the document left it free.
+    void applyPagerKey();
+    // The viewer waits at its key read: the cursor stands where the status update leaves it.
+    bool atViewerKeyRead() const;
+    void takeMousePress(int button, int column, int row);
 
+    TerminalOptions options_;
+    HotkeyQuery hotkeyDefined_;
+    bool frontSeen_ = false;  // a key test has seen the key at the front as it stands
     std::unique_ptr<TerminalSession> session_;
     TextVideo video_;
     TerminalPainter painter_;

@@ -1,6 +1,7 @@
 #pragma once
-// What the reader may ask of the terminal beyond the PC's own keyboard, off by default so
-// that a document keeps its own keys: keys of other pagers, and the mouse.
+// What the reader asks of the terminal: whether a document's commands need a yes, and,
+// beyond the PC's own keyboard, keys of other pagers and the mouse, both off by default so
+// that a document keeps its own keys.
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,8 @@
 namespace selfdoc {
 
 struct TerminalOptions {
+    // Ask the reader before each new command (false: --allow-commands).
+    bool askBeforeCommands = true;
     // At the viewer's key read: Space and b page, g and G go to the top and the end, / finds
     // and n finds again, each only where the document defines no hotkey on that key.
     bool pagerKeys = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/pc.hh"
+#include "platform/terminal/command_consent.hh"
 #include "platform/terminal/host_files.hh"
 #include "platform/terminal/key_decoder.hh"
 #include "platform/terminal/terminal_options.hh"
@@ -38,8 +39,10 @@ public:
     static constexpr std::chrono::milliseconds answerEscapeDelay{250};
     static constexpr std::chrono::milliseconds answerWait{1500};
 
+    using Options = TerminalOptions;
+
     // Takes the terminal on standard input and output (both must be terminals).
-    explicit TerminalPc(TerminalOptions options = {});
+    explicit TerminalPc(Options options);
     ~TerminalPc() override;
 
     // Hands the terminal back as it was. Done by the destructor too.
@@ -116,6 +119,9 @@ private:
     // The viewer waits at its key read: the cursor stands where the status update leaves it.
     bool atViewerKeyRead() const;
     void takeMousePress(int button, int column, int row);
+    // Shows the command on the status row and waits for the answer; gives back the row and
+    // the cursor as they were, so that the program finds the screen it left.
+    bool askToRun(std::span<const std::uint8_t> command);
 
     TerminalOptions options_;
     HotkeyQuery hotkeyDefined_;
@@ -126,6 +132,7 @@ private:
     KeyDecoder decoder_;
     HostFiles files_;
     std::deque<KeyWord> keys_;
+    CommandConsent consent_;
     std::vector<std::uint8_t> environment_;
     std::string output_;
     bool dirty_ = true;

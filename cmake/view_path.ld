@@ -12,6 +12,7 @@ SECTIONS
     *libselfdoc_cli.a:engine_choice.cc.o(.text .text.*)
     *libselfdoc_cli.a:file_io.cc.o(.text .text.*)
     *libselfdoc_cli.a:terminal_keys.cc.o(.text .text.*)
+    *libselfdoc_cli.a:view_options.cc.o(.text .text.*)
     *libselfdoc_cli.a:executable_package.cc.o(.text .text.*)
     *libselfdoc_cli.a:text_package.cc.o(.text .text.*)
     *libselfdoc_cli.a:text_encoding.cc.o(.text .text.*)

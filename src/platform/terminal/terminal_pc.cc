@@ -158,7 +158,6 @@ void TerminalPc::writeOut(std::string_view bytes) {
 }
 
 void TerminalPc::hangUp() {
-    haltReason_ = MachineHalted::Reason::hangUp;
     throw MachineHalted{MachineHalted::Reason::hangUp};
 }
 
@@ -194,7 +193,6 @@ void TerminalPc::flush() {
             frontSeen_ = false;
             if (key == escKey || (key & 0xFF) == 'q' || (key & 0xFF) == 'Q') {
                 leftSizeNotice_ = true;
-                haltReason_ = MachineHalted::Reason::hangUp;
                 throw MachineHalted{MachineHalted::Reason::hangUp};
             }
         }

@@ -47,8 +47,6 @@ public:
 
     // Hands the terminal back as it was. Done by the destructor too.
     void close();
-    // Why the program was stopped from outside, when it was.
-    std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
     // How the pager keys learn which keys the document has taken for its hotkeys.
@@ -150,7 +148,6 @@ private:
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;
-    std::optional<MachineHalted::Reason> haltReason_;
     bool leftSizeNotice_ = false;
     std::uint8_t exitCode_ = 0;
 };

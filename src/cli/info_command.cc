@@ -6,6 +6,7 @@
 
 #include "cli/commands.hh"
 #include "platform/console.hh"
+#include "cli/dos_load_damage.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
@@ -175,6 +176,7 @@ int infoCommand(std::span<char*> args) {
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
     printMarkup(out, package.text());
+    if (const auto damage = dosLoadDamage(package)) out << "warning: " << damage->message << "\n";
     if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;
 }

@@ -6,11 +6,11 @@
 
 #include "cli/commands.hh"
 #include "platform/console.hh"
-#include "cli/dos_load_damage.hh"
+#include "authoring/dos_load_damage.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
-#include "package/markup_summary.hh"
+#include "authoring/markup_summary.hh"
 #include "package/mz_header.hh"
 #include "platform/cp437.hh"
 

@@ -7,7 +7,7 @@
 
 #include <variant>
 
-#include "cli/dos_load_damage.hh"
+#include "authoring/dos_load_damage.hh"
 #include "package/document_package.hh"
 #include "package/mz_header.hh"
 #include "package/packer.hh"

@@ -1,4 +1,4 @@
-#include "cli/dos_load_damage.hh"
+#include "authoring/dos_load_damage.hh"
 
 #include <algorithm>
 

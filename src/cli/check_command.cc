@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
 #include "authoring/document_check.hh"
@@ -65,20 +66,16 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
 }  // namespace
 
 int checkCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("check", *problem);
+    auto parsed = commandLine(args, options, "check", usage, "needs exactly one FILE or TEXT");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
     const std::string& path = options.positional[0];
     auto input = readShownFile(path);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     auto check = checkDocumentText(std::get<DocumentPackage>(read).text());
     if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
         check.findings.push_back({damage->firstLine, 1, "dos-overwrites", damage->message});
@@ -89,7 +86,7 @@ int checkCommand(std::span<char*> args) {
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
     }
-    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(path, check.findings))) {
+    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(shownName(path), check.findings))) {
         return fail("cannot write to standard output");
     }
     return check.findings.empty() ? exitSuccess : 1;

@@ -1,4 +1,5 @@
-# The viewer image from its assembly source: NASM assembles src/dos/image.asm, and a script
+# The viewer image from its assembly source: NASM assembles src/dos/image.asm (every warning
+# an error, as for the test programs), and a script
 # turns the binary into a C++ array that the engine library embeds, and reports the room
 # left in each code region.
 find_program(NASM_EXECUTABLE nasm)
@@ -14,7 +15,7 @@ set(SELFDOC_IMAGE_MAP ${CMAKE_BINARY_DIR}/viewer_image.map)
 set(SELFDOC_IMAGE_CC ${CMAKE_BINARY_DIR}/generated/viewer_image_bytes.cc)
 
 add_custom_command(OUTPUT ${SELFDOC_IMAGE_BIN} ${SELFDOC_IMAGE_MAP} ${SELFDOC_IMAGE_CC}
-  COMMAND ${NASM_EXECUTABLE} -f bin -I ${CMAKE_SOURCE_DIR}/src/dos/
+  COMMAND ${NASM_EXECUTABLE} -f bin -w+all -Werror -I ${CMAKE_SOURCE_DIR}/src/dos/
           -DMAPFILE=${SELFDOC_IMAGE_MAP} -o ${SELFDOC_IMAGE_BIN} ${CMAKE_SOURCE_DIR}/src/dos/image.asm
   COMMAND ${CMAKE_COMMAND} -DIMAGE=${SELFDOC_IMAGE_BIN} -DMAP=${SELFDOC_IMAGE_MAP}
           -DOUTPUT=${SELFDOC_IMAGE_CC} -P ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake

@@ -7,6 +7,7 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
+#include "authoring/dos_load_damage.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
@@ -155,12 +156,12 @@ int infoCommand(std::span<char*> args) {
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     const PackageFile& file = std::get<PackageFile>(bytes);
     auto read = DocumentPackage::read(file.bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);
 
     Listing out;
     const std::uint32_t size = package.fileSize();
-    out << "file: " << path << "\n";
+    out << "file: " << shownName(path) << "\n";
     if (file.executableSize != 0) {
         out << "executable: " << file.executableSize << " bytes, the program and the self-displaying file it carries\n";
     }
@@ -172,6 +173,7 @@ int infoCommand(std::span<char*> args) {
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
     printMarkup(out, package.text());
+    if (const auto damage = dosLoadDamage(package)) out << "warning: " << damage->message << "\n";
     if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "package/program_load.hh"
 #include "platform/pc.hh"
 #include "platform/terminal/command_consent.hh"
 #include "platform/terminal/host_files.hh"
@@ -29,7 +30,7 @@ class TerminalPc final : public Pc {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::uint32_t ticksPerDay = 0x1800B0;
-    static constexpr std::uint16_t segment = 0x0F00;
+    static constexpr std::uint16_t segment = usualProgramSegment;
     // How long an ESC waits for the rest of a sequence before it is Esc.
     static constexpr std::chrono::milliseconds escapeDelay{40};
     // While the answers to the start-up queries may still come (up to `answerWait` after the

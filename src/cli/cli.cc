@@ -21,6 +21,7 @@ constexpr std::array commands = {
     Command{"pack", packCommand, "join a text and the viewer into a self-displaying file"},
     Command{"info", infoCommand, "check a self-displaying file and describe its layout"},
     Command{"extract", extractCommand, "write out the text a self-displaying file carries"},
+    Command{"text", textCommand, "write the text of a document as it reads, without markup"},
     Command{"play", playCommand, "run the viewer headless on a virtual PC and print its screen"},
     Command{"view", viewCommand, "show a self-displaying file or a text on this terminal"},
     Command{"check", checkCommand, "report markup, labels, hotkeys and loops a reader would trip over"},

@@ -10,6 +10,7 @@
 #include "cli/file_io.hh"
 #include "cli/terminal_keys.hh"
 #include "cli/text_encoding.hh"
+#include "cli/text_out.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
@@ -28,19 +29,20 @@ int complain(const std::string& name, std::string_view message) {
 int printHelp(const std::string& name, const DocumentPackage& package) {
     const std::string title = titleText(package.title());
     const std::string help =
-        "Usage: " + name + " [--text [--utf8] | --help | --version]\n"
+        "Usage: " + name + " [--text [--utf8] | --raw | --help | --version]\n"
         "\n" +
         name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") + ",\n"
         "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
-                 "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
-                 "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
-                 "writes its text in UTF-8 instead, as --text --utf8 does.\n"
-                 "\n"
-                 "  --text          write the document's text, exactly as stored, to standard output\n"
-                 "  --utf8          with --text: convert it from code page 437 to UTF-8\n"
+        "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
+        "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
+        "writes its text as it reads on the screen: markup left out, LF line ends, UTF-8.\n"
         "\n"
-        "The same text comes out of 'selfdoc extract " + name + "', and 'selfdoc info " + name +
-        "'\ndescribes the file.\n";
+        "  --text          write the document's text, exactly as stored, to standard output\n"
+        "  --utf8          with --text: convert it from code page 437 to UTF-8\n"
+        "  --raw           the same as --text: the stored bytes, markup and CR LF included\n"
+        "\n"
+        "The same texts come out of 'selfdoc text " + name + "' and 'selfdoc extract " + name +
+        "',\nand 'selfdoc info " + name + "' describes the file.\n";
     return writeOut(help) ? exitSuccess : complain(name, "cannot write to standard output");
 }
 
@@ -51,6 +53,13 @@ int writeText(const std::string& name, std::span<const std::uint8_t> stored, boo
         stored = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
     }
     if (auto error = writeStandardOutput(stored)) return complain(name, error->message);
+    return exitSuccess;
+}
+
+int writeReadable(const std::string& name, std::span<const std::uint8_t> stored) {
+    const std::string readable = readableText(stored);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(readable.data()), readable.size());
+    if (auto error = writeStandardOutput(bytes)) return complain(name, error->message);
     return exitSuccess;
 }
 
@@ -78,7 +87,7 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
             if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n")) return complain(name, "cannot write to standard output");
             return exitSuccess;
         }
-        if (argument == "--text") {
+        if (argument == "--text" || argument == "--raw") {
             text = true;
         } else if (argument == "--utf8") {
             utf8 = true;
@@ -92,8 +101,8 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         return exitFailure;
     }
     if (text) return writeText(name, package.text(), utf8);
-    // Piped or redirected, the document reads as a text does.
-    if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
+    // Piped or redirected, the document reads as it does on the screen.
+    if (!isatty(STDOUT_FILENO)) return writeReadable(name, package.text());
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
     return runOnTerminal(name, [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }

@@ -5,13 +5,14 @@
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "cli/text_encoding.hh"
+#include "cli/text_out.hh"
 #include "package/document_package.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc extract FILE [-o OUT] [--utf8]\n"
+    "Usage: selfdoc extract FILE [-o OUT] [--utf8 | --plain]\n"
     "\n"
     "Writes the text that the self-displaying file FILE carries, exactly as stored (code\n"
     "page 437, CR LF line ends, markup included), to OUT or to standard output.\n"
@@ -19,11 +20,14 @@ constexpr std::string_view usage =
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --utf8            convert the text to UTF-8 (tab, LF, form feed and CR stay; every\n"
     "                    other byte becomes its PC glyph); 'selfdoc pack --tabs 0' reads\n"
-    "                    it back\n";
+    "                    it back\n"
+    "  --plain           write the text as it reads on the screen instead: markup left\n"
+    "                    out, LF line ends, UTF-8 (as 'selfdoc text' does)\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},
     OptionSpec{"utf8", 0, false},
+    OptionSpec{"plain", 0, false},
 };
 
 }  // namespace
@@ -36,6 +40,7 @@ int extractCommand(std::span<char*> args) {
         return showHelp(usage);
     }
     if (options.positional.size() != 1) return failUsage("extract", "needs exactly one FILE");
+    if (options.has("utf8") && options.has("plain")) return failUsage("extract", "give --utf8 or --plain, not both");
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path);
@@ -46,8 +51,8 @@ int extractCommand(std::span<char*> args) {
 
     std::string utf8;
     std::span<const std::uint8_t> out = text;
-    if (options.has("utf8")) {
-        utf8 = cp437ToUtf8(text);
+    if (options.has("utf8") || options.has("plain")) {
+        utf8 = options.has("plain") ? readableText(text) : cp437ToUtf8(text);
         out = std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
     }
     const auto output = options.value("output");

@@ -14,7 +14,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc check FILE|TEXT [--json] [--no-run]\n"
+    "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--part K]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -31,12 +31,15 @@ constexpr std::string_view usage =
     "  --json    one JSON object: file, findings (line, column, kind, message); line and\n"
     "            column 0 for a finding about the whole document\n"
     "  --no-run  skip the runs on the virtual PC\n"
+    "  --part K  of a text too long for one document, check part K of the cut that\n"
+    "            'selfdoc pack --split' makes (default 1)\n"
     "\n"
     "Exit status: 0 when nothing was found, 1 with findings, 2 on bad use or a bad file.\n";
 
 constexpr std::array options = {
     OptionSpec{"json", 0, false},
     OptionSpec{"no-run", 0, false},
+    OptionSpec{"part", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -72,9 +75,16 @@ int checkCommand(std::span<char*> args) {
     }
     if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
     const std::string& path = options.positional[0];
-    auto input = readShownFile(path);
+    std::size_t part = 1;
+    if (const auto value = options.value("part")) {
+        const auto number = partNumber(*value);
+        if (!number) return failUsage("check", "--part takes a part number from 1, not '" + *value + "'");
+        part = *number;
+    }
+    auto input = readShownInput(path, part);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
-    const auto& file = std::get<std::vector<std::uint8_t>>(input);
+    tellNotices(std::get<ShownInput>(input).notices);
+    const auto& file = std::get<ShownInput>(input).file;
 
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);

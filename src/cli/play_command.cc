@@ -24,7 +24,7 @@ constexpr std::string_view usage =
     "Usage: selfdoc play FILE [--keys SCRIPT | --keys-file F] [--screen text|attrs|json]\n"
     "                         [--mode N] [--max-ticks N] [--env NAME=VALUE ...] [--dir DIR]\n"
     "                         [--trace [dos|all]] [--screens end|each] [--start-tick N]\n"
-    "                         [--exec-fails] [--engine native|image]\n"
+    "                         [--exec-fails] [--engine native|image] [--part K]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
     "of the script, and prints what the screen shows when the run ends. FILE may also be a\n"
@@ -58,6 +58,9 @@ constexpr std::string_view usage =
     "  --engine ENGINE   native (default): the viewer written in C++; image: selfdoc's\n"
     "                    own viewer image, its 8086 code run on an emulated processor,\n"
     "                    with the file's title and document\n"
+    "  --part K          of a text too long for one document, show part K (default 1)\n"
+    "                    of the cut that 'selfdoc pack --split' makes; standard error\n"
+    "                    says how many parts there are\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -116,9 +119,10 @@ int playCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto file = readShownFile(path);
+    auto file = readShownInput(path, settings.part);
     if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
+    tellNotices(std::get<ShownInput>(file).notices);
+    auto read = DocumentPackage::read(std::get<ShownInput>(file).file);
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 

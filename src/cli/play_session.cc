@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/document_input.hh"
 #include "cli/file_io.hh"
 #include "platform/dos_environment.hh"
 
@@ -85,7 +86,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
-                   name == "--engine") {
+                   name == "--engine" || name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -127,6 +128,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto engine = engineNamed(value);
                 if (!engine) return "--engine takes native or image, not '" + value + "'";
                 settings.engine = *engine;
+            } else if (name == "--part") {
+                const auto part = partNumber(value);
+                if (!part) return "--part takes a part number from 1, not '" + value + "'";
+                settings.part = *part;
             } else if (name == "--env") {
                 environment.push_back(value);
             } else {

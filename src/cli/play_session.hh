@@ -35,12 +35,14 @@ struct PlaySettings {
     std::uint32_t startTick = 0;
     bool executeLoads = true;
     Engine engine = Engine::native;
+    // --part K: which part of a text too long for one document.
+    std::size_t part = 1;
 };
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
 // --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
-// --start-tick N, --exec-fails, --engine native|image, --help;
+// --start-tick N, --exec-fails, --engine native|image, --part K, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 

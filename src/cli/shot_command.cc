@@ -33,7 +33,7 @@ constexpr std::string_view usage =
     "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
     "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
-    "--max-ticks, --dir, --start-tick, --exec-fails, --engine); see 'selfdoc play --help'\n"
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --part); see 'selfdoc play --help'\n"
     "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 
 enum class PictureFormat { svg, html };
@@ -110,9 +110,10 @@ int shotCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto input = readShownFile(path);
+    auto input = readShownInput(path, settings.part);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
+    tellNotices(std::get<ShownInput>(input).notices);
+    auto read = DocumentPackage::read(std::get<ShownInput>(input).file);
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
 
     VirtualPc pc(settings.directory);

@@ -39,11 +39,18 @@ int textCommand(std::span<char*> args) {
     if (options.positional.size() != 1) return failUsage("text", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
-    auto input = readShownFile(path);
+    auto input = readShownParts(path);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
-    const auto stored = std::get<DocumentPackage>(read).text();
+    auto& shown = std::get<ShownParts>(input);
+    tellNotices(shown.notices);
+    // A text in parts comes out whole: the parts hold its lines in order.
+    std::vector<std::uint8_t> stored;
+    for (const auto& file : shown.files) {
+        auto read = DocumentPackage::read(file);
+        if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+        const auto text = std::get<DocumentPackage>(read).text();
+        stored.insert(stored.end(), text.begin(), text.end());
+    }
 
     std::string readable;
     std::span<const std::uint8_t> out = stored;

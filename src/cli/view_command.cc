@@ -18,12 +18,13 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc view FILE [--engine native|image]\n"
+    "Usage: selfdoc view FILE [--engine native|image] [--part K]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
     "packed as 'selfdoc pack' packs it, with its name as the title; '-' reads the text from\n"
-    "standard input, and the keys then come from the terminal.\n"
+    "standard input, and the keys then come from the terminal; a pipe, such as <(cmd), is\n"
+    "read as standard input is.\n"
     "\n"
     "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
     "goes to the terminal's window title; a larger terminal shows the screen at its top\n"
@@ -34,6 +35,9 @@ constexpr std::string_view usage =
     "  --engine native  run the viewer written in C++ (default)\n"
     "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
     "                   processor, with the file's title and document\n"
+    "  --part K         of a text too long for one document, show part K (default 1) of\n"
+    "                   the cut that 'selfdoc pack --split' makes; standard error says\n"
+    "                   how many parts there are once the screen is given back\n"
     "\n"
     "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
     "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
@@ -43,6 +47,7 @@ constexpr std::string_view usage =
 int viewCommand(std::span<char*> args) {
     std::vector<std::string> files;
     Engine engine = Engine::native;
+    std::size_t part = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
@@ -61,15 +66,30 @@ int viewCommand(std::span<char*> args) {
             engine = *named;
             continue;
         }
+        if (argument == "--part" || argument.starts_with("--part=")) {
+            std::string_view value;
+            if (argument == "--part") {
+                if (i + 1 >= args.size()) return failUsage("view", "--part needs a value");
+                value = args[++i];
+            } else {
+                value = argument.substr(std::string_view("--part=").size());
+            }
+            const auto number = partNumber(value);
+            if (!number) return failUsage("view", "--part takes a part number from 1, not '" + std::string(value) + "'");
+            part = *number;
+            continue;
+        }
         if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     const std::string& path = files[0];
-    auto read = [&path]() -> std::variant<DocumentPackage, int> {
-        auto file = readShownFile(path);
+    std::vector<std::string> notices;
+    auto read = [&path, part, &notices]() -> std::variant<DocumentPackage, int> {
+        auto file = readShownInput(path, part);
         if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
-        auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
+        notices = std::move(std::get<ShownInput>(file).notices);
+        auto package = DocumentPackage::read(std::get<ShownInput>(file).file);
         if (auto* problem = std::get_if<PackageError>(&package)) return fail(path + ": " + problem->message);
         return std::move(std::get<DocumentPackage>(package));
     }();  // the file's bytes are let go here: the package holds what the viewer reads
@@ -79,7 +99,9 @@ int viewCommand(std::span<char*> args) {
     }
     auto& package = std::get<DocumentPackage>(read);
     try {
-        return runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
+        const int exitCode = runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
+        tellNotices(notices);  // once the screen is given back
+        return exitCode;
     } catch (const ImageFault& fault) {
         return fail(std::string("image engine: ") + fault.what());
     }

@@ -3,9 +3,9 @@
 
 #include "cli/commands.hh"
 #include "platform/console.hh"
-#include "cli/document_check.hh"
+#include "authoring/document_check.hh"
 #include "cli/document_input.hh"
-#include "cli/loop_check.hh"
+#include "authoring/loop_check.hh"
 #include "cli/option_parser.hh"
 #include "cli/screen_dump.hh"
 #include "package/document_package.hh"

@@ -29,7 +29,7 @@ int complain(const std::string& name, std::string_view message) {
 int printHelp(const std::string& name, const DocumentPackage& package) {
     const std::string title = titleText(package.title());
     const std::string help =
-        "Usage: " + name + " [--text [--utf8] | --raw | --help | --version]\n"
+        "Usage: " + name + " [--allow-commands | --text [--utf8] | --raw | --help | --version]\n"
         "\n" +
         name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") + ",\n"
         "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
@@ -37,9 +37,14 @@ int printHelp(const std::string& name, const DocumentPackage& package) {
         "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
         "writes its text as it reads on the screen: markup left out, LF line ends, UTF-8.\n"
         "\n"
-        "  --text          write the document's text, exactly as stored, to standard output\n"
-        "  --utf8          with --text: convert it from code page 437 to UTF-8\n"
-        "  --raw           the same as --text: the stored bytes, markup and CR LF included\n"
+        "A command that the document runs (with COMSPEC set to the full path of a program)\n"
+        "is shown on the status row first and runs only after Y; any other key refuses it.\n"
+        "Each command is asked about once.\n"
+        "\n"
+        "  --allow-commands  run the document's commands without asking\n"
+        "  --text            write the document's text, exactly as stored, to standard output\n"
+        "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
+        "  --raw             the same as --text: the stored bytes, markup and CR LF included\n"
         "\n"
         "The same texts come out of 'selfdoc text " + name + "' and 'selfdoc extract " + name +
         "',\nand 'selfdoc info " + name + "' describes the file.\n";
@@ -78,6 +83,7 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
 
     bool text = false;
     bool utf8 = false;
+    bool allowCommands = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--help" || argument == "-h") {
@@ -89,6 +95,8 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         }
         if (argument == "--text" || argument == "--raw") {
             text = true;
+        } else if (argument == "--allow-commands") {
+            allowCommands = true;
         } else if (argument == "--utf8") {
             utf8 = true;
         } else {
@@ -100,11 +108,16 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         writeError(name + ": --utf8 goes with --text\nTry '" + name + " --help'.\n");
         return exitFailure;
     }
+    if (allowCommands && text) {
+        writeError(name + ": --allow-commands goes with viewing, not with --text\nTry '" + name + " --help'.\n");
+        return exitFailure;
+    }
     if (text) return writeText(name, package.text(), utf8);
     // Piped or redirected, the document reads as it does on the screen.
     if (!isatty(STDOUT_FILENO)) return writeReadable(name, package.text());
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
-    return runOnTerminal(name, [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
+    return runOnTerminal(name, {.askBeforeCommands = !allowCommands},
+                         [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 
 }  // namespace selfdoc

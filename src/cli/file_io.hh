@@ -65,6 +65,13 @@ bool isPipe(const std::string& path);
 // waits for a writer, as cat's does; anything but a FIFO is refused.
 std::variant<std::vector<std::uint8_t>, FileError> readPipe(const std::string& path, std::size_t most);
 
+// Creates or replaces the entry `name` of `directory` with `bytes` as the DOS file rules
+// do: never through a symbolic link (refused), only over a regular file that may be
+// written, through a temporary that takes the name once complete, the file it replaces
+// kept as NAME~ (an older NAME~ as NAME.~1~, ...).
+std::optional<FileError> writeFileInDirectory(const std::string& directory, const std::string& name,
+                                              std::span<const std::uint8_t> bytes);
+
 // Standard input up to its end, or its first `most` bytes when it is longer.
 std::variant<std::vector<std::uint8_t>, FileError> readStandardInput(std::size_t most);
 

@@ -9,7 +9,7 @@
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
-#include "package/markup_summary.hh"
+#include "authoring/markup_summary.hh"
 #include "package/mz_header.hh"
 #include "platform/cp437.hh"
 

@@ -18,7 +18,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc view FILE [--engine native|image] [--part K]\n"
+    "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--part K]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
@@ -32,9 +32,15 @@ constexpr std::string_view usage =
     "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
     "Ctrl+Z suspends.\n"
     "\n"
+    "A command that the document runs (~/X, with COMSPEC set to the full path of a program)\n"
+    "is shown on the status row first, with \"Run this command? Y/N\": Y runs it, any other\n"
+    "key goes on as if it could not be run. The answer holds for that command until the\n"
+    "viewer ends.\n"
+    "\n"
     "  --engine native  run the viewer written in C++ (default)\n"
     "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
     "                   processor, with the file's title and document\n"
+    "  --allow-commands run the document's commands without asking (a trusted slide show)\n"
     "  --part K         of a text too long for one document, show part K (default 1) of\n"
     "                   the cut that 'selfdoc pack --split' makes; standard error says\n"
     "                   how many parts there are once the screen is given back\n"
@@ -48,10 +54,15 @@ int viewCommand(std::span<char*> args) {
     std::vector<std::string> files;
     Engine engine = Engine::native;
     std::size_t part = 1;
+    bool allowCommands = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
+        }
+        if (argument == "--allow-commands") {
+            allowCommands = true;
+            continue;
         }
         if (argument == "--engine" || argument.starts_with("--engine=")) {
             std::string_view name;
@@ -99,7 +110,8 @@ int viewCommand(std::span<char*> args) {
     }
     auto& package = std::get<DocumentPackage>(read);
     try {
-        const int exitCode = runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
+        const int exitCode = runOnTerminal("selfdoc", {.askBeforeCommands = !allowCommands},
+                                           [&](Pc& pc) { return runViewer(engine, pc, package); });
         tellNotices(notices);  // once the screen is given back
         return exitCode;
     } catch (const ImageFault& fault) {

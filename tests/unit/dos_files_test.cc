@@ -135,8 +135,8 @@ protected:
         const fs::path directory = root_ / name;
         fs::create_directory(directory);
         writeFile(directory / "OLD.TXT", oldText);
-        writeFile(directory / "HIDDEN.TXT", oldText);
-        ::chmod((directory / "HIDDEN.TXT").c_str(), 0645);  // the others' execute bit: hidden
+        writeFile(directory / "BUILD.SH", oldText);
+        ::chmod((directory / "BUILD.SH").c_str(), 0755);  // a program: no hidden or system file
         writeFile(directory / "RO.TXT", oldText);
         ::chmod((directory / "RO.TXT").c_str(), 0444);
         fs::create_symlink(root_ / "outside", directory / "LINK.TXT");
@@ -207,8 +207,7 @@ TEST_F(DosFiles, BothMachinesGiveEachNameTheSameResult) {
         {"sub\\LPT2.DOC", true, {}, text_},
         // Files: the old one kept as NAME~, found without regard to case.
         {"old.txt", true, {{"OLD.TXT", text_}, {"OLD.TXT~", std::string(oldText)}}, ""},
-        {"HIDDEN.TXT", true,
-         {{"HIDDEN.TXT", text_ + std::string(oldText.substr(text.size()))}, {"HIDDEN.TXT~", std::string(oldText)}}, ""},
+        {"build.sh", true, {{"BUILD.SH", text_}, {"BUILD.SH~", std::string(oldText)}}, ""},
         {"new.txt  ", true, {{"new.txt", text_}}, ""},
         {"averylongname.text", true, {{"averylon.tex", text_}}, ""},
     };
@@ -284,7 +283,9 @@ TEST_F(OneMachine, EachWriteKeepsTheFileItReplaces) {
     ::chmod((directory_ / "A.TXT").c_str(), 0640);
     ASSERT_TRUE(writeOut("A.TXT", "second"));
     ASSERT_TRUE(writeOut("a.txt", "third"));
-    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{{"A.TXT", "third"}, {"A.TXT~", "second"}}));
+    // No replaced file is lost: the older NAME~ moves to the first numbered name.
+    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{
+                                        {"A.TXT", "third"}, {"A.TXT~", "second"}, {"A.TXT.~1~", "first"}}));
     struct stat info {};
     ASSERT_EQ(::stat((directory_ / "A.TXT").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replacement has the mode of the file it replaces";
@@ -294,7 +295,9 @@ TEST_F(OneMachine, EachWriteKeepsTheFileItReplaces) {
     pc_->writeFile(*handle, bytesOf("fourth"));
     EXPECT_EQ(readFile(directory_ / "A.TXT"), "third");
     pc_->closeFile(*handle);
-    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{{"A.TXT", "fourth"}, {"A.TXT~", "third"}}));
+    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{
+                                        {"A.TXT", "fourth"}, {"A.TXT~", "third"}, {"A.TXT.~1~", "first"},
+                                        {"A.TXT.~2~", "second"}}));
 }
 
 TEST_F(OneMachine, AFailedWriteOrCloseLeavesTheOldFileAlone) {

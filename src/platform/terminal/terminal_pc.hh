@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/pc.hh"
+#include "platform/terminal/command_consent.hh"
 #include "platform/terminal/host_files.hh"
 #include "platform/terminal/key_decoder.hh"
 #include "platform/terminal/terminal_painter.hh"
@@ -37,8 +38,13 @@ public:
     static constexpr std::chrono::milliseconds answerEscapeDelay{250};
     static constexpr std::chrono::milliseconds answerWait{1500};
 
+    struct Options {
+        // Ask the reader before each new command (false: --allow-commands).
+        bool askBeforeCommands = true;
+    };
+
     // Takes the terminal on standard input and output (both must be terminals).
-    TerminalPc();
+    explicit TerminalPc(Options options);
     ~TerminalPc() override;
 
     // Hands the terminal back as it was. Done by the destructor too.
@@ -107,6 +113,9 @@ private:
     void noteCall(LastCall call) { lastCall_ = call; }
     std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
+    // Shows the command on the status row and waits for the answer; gives back the row and
+    // the cursor as they were, so that the program finds the screen it left.
+    bool askToRun(std::span<const std::uint8_t> command);
 
     std::unique_ptr<TerminalSession> session_;
     TextVideo video_;
@@ -114,6 +123,7 @@ private:
     KeyDecoder decoder_;
     HostFiles files_;
     std::deque<KeyWord> keys_;
+    CommandConsent consent_;
     std::vector<std::uint8_t> environment_;
     std::string output_;
     bool dirty_ = true;

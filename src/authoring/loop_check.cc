@@ -1,4 +1,4 @@
-#include "cli/loop_check.hh"
+#include "authoring/loop_check.hh"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "package/markup_summary.hh"
+#include "authoring/markup_summary.hh"
 
 #include <string_view>
 

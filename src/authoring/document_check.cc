@@ -1,4 +1,4 @@
-#include "cli/document_check.hh"
+#include "authoring/document_check.hh"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "package/markup_summary.hh"
+#include "authoring/markup_summary.hh"
 #include "platform/cp437.hh"
 
 namespace selfdoc {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "package/markup_summary.hh"
+#include "authoring/markup_summary.hh"
 #include "package_test_support.hh"
 
 namespace selfdoc {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "cli/document_check.hh"
+#include "authoring/document_check.hh"
 
 namespace selfdoc {
 

@@ -8,6 +8,7 @@
 
 #include "authoring/markup_summary.hh"
 #include "platform/cp437.hh"
+#include "render/page_render.hh"
 
 namespace selfdoc {
 namespace {
@@ -17,7 +18,6 @@ constexpr int pageRows = 23;
 constexpr std::size_t hotkeySlots = 20;
 constexpr std::size_t targetLimit = 10;
 
-bool isHexDigit(std::uint8_t b) { return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f'); }
 bool isLineEnd(std::uint8_t b) { return b == '\r' || b == '\n'; }
 std::uint8_t upper(std::uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 32) : b; }
 

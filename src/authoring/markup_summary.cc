@@ -2,12 +2,10 @@
 
 #include <string_view>
 
+#include "render/page_render.hh"
+
 namespace selfdoc {
 namespace {
-
-bool isHexDigit(std::uint8_t byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
-}
 
 class LineScanner {
 public:

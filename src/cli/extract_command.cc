@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
@@ -33,13 +34,9 @@ constexpr std::array options = {
 }  // namespace
 
 int extractCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("extract", *problem);
+    auto parsed = commandLine(args, options, "extract", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("extract", "needs exactly one FILE");
     if (options.has("utf8") && options.has("plain")) return failUsage("extract", "give --utf8 or --plain, not both");
     const std::string& path = options.positional[0];
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/executable_package.hh"
 #include "cli/file_io.hh"
@@ -113,13 +114,10 @@ std::optional<FileError> writePacked(const std::string& output, const std::vecto
 }  // namespace
 
 int packCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("pack", *problem);
+    const std::string help = usage();
+    auto parsed = commandLine(args, options, "pack", help, "needs exactly one TEXT file");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage());
-    }
-    if (options.positional.size() != 1) return failUsage("pack", "needs exactly one TEXT file");
     const auto output = options.value("output");
     const bool split = options.has("split");
     if (!output && !split) return failUsage("pack", "needs an output file: -o OUT");

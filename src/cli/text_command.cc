@@ -1,10 +1,10 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "cli/file_io.hh"
-#include "cli/option_parser.hh"
 #include "cli/text_out.hh"
 #include "package/document_package.hh"
 
@@ -32,11 +32,9 @@ constexpr std::array options = {
 }  // namespace
 
 int textCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("text", *problem);
+    auto parsed = commandLine(args, options, "text", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) return showHelp(usage);
-    if (options.positional.size() != 1) return failUsage("text", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
     auto input = readShownParts(path);

@@ -22,6 +22,7 @@
 
 #include "platform/terminal/host_files.hh"
 #include "platform/virtual_pc.hh"
+#include "temp_directory.hh"
 
 namespace selfdoc {
 namespace {
@@ -116,9 +117,8 @@ struct TerminalMachine final : Machine {
 class DosFiles : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "selfdoc-dosfiles-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        root_ = temp_.path();
         spooler_ = root_ / "spool";
         writeFile(spooler_, "#!/bin/sh\ncat >> '" + (root_ / "printed").string() + "'\n");
         fs::permissions(spooler_, fs::perms::owner_all);
@@ -126,8 +126,6 @@ protected:
     }
     void TearDown() override {
         fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     // A fresh directory for a machine, with a file of each kind the names meet.
@@ -154,6 +152,7 @@ protected:
         return directory;
     }
 
+    TempDirectory temp_{"selfdoc-dosfiles"};
     fs::path root_;
     fs::path spooler_;
     fs::path previous_;

@@ -82,7 +82,7 @@ int cliMain(int argc, char** argv) {
     }
     // Not a command's name but a file's: shown as 'selfdoc view FILE' shows it.
     if (!first.starts_with('-') && ::access(args[1], F_OK) == 0) return viewCommand(args.subspan(1));
-    writeError("selfdoc: unknown command '" + std::string(first) + "', and no file of that name\n"
+    writeError("selfdoc: unknown command '" + shownName(first) + "', and no file of that name\n"
                "Run 'selfdoc --help' for the commands.\n");
     return exitFailure;
 }

@@ -43,14 +43,14 @@ ShownParts oneDocument(std::vector<std::uint8_t> file) {
     return shown;
 }
 
-std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, const std::string& where,
+std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, const std::string& name,
                                         const std::vector<std::uint8_t>& title) {
-    auto packed = packTextParts(bytes, where, title, TextOptions{}, "'selfdoc pack --translit'");
+    auto packed = packTextParts(bytes, name, title, TextOptions{}, "'selfdoc pack --translit'");
     if (!packed) return exitFailure;
     ShownParts shown;
     shown.files = std::move(packed->files);
     if (beginsWithMz(bytes)) {
-        shown.notices.push_back("selfdoc: " + where +
+        shown.notices.push_back("selfdoc: " + shownName(name) +
                                 ": begins with \"MZ\" as DOS programs do, but is no self-displaying file; shown as a "
                                 "text");
     }
@@ -60,7 +60,8 @@ std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, con
 
 // Bytes read to their end from standard input or a pipe: no size was known before.
 std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>, FileError> read,
-                                         const std::string& where) {
+                                         const std::string& name) {
+    const std::string where = shownName(name);
     if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
     auto& bytes = std::get<std::vector<std::uint8_t>>(read);
     if (bytes.size() > textFileLimit) {
@@ -73,7 +74,7 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
     }
     if (const auto why = whyNoDocument(carried, bytes)) return fail(where + ": " + std::string(*why));
     if (isDocument(bytes) || !readsAsText(bytes)) return oneDocument(std::move(bytes));
-    return plainText(bytes, where, {});
+    return plainText(bytes, name, {});
 }
 
 }  // namespace
@@ -107,13 +108,13 @@ std::variant<ShownInput, int> readShownInput(const std::string& path, std::size_
     auto& shown = std::get<ShownParts>(read);
     const std::size_t parts = shown.files.size();
     if (part > parts) {
-        const std::string where = path == "-" ? "standard input" : path;
+        const std::string where = path == "-" ? "standard input" : shownName(path);
         return fail(where + ": --part " + std::to_string(part) + ": " +
                     (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
     }
     ShownInput input{std::move(shown.files[part - 1]), std::move(shown.notices)};
     if (parts > 1) {
-        const std::string where = path == "-" ? "standard input" : path;
+        const std::string where = path == "-" ? "standard input" : shownName(path);
         input.notices.push_back("selfdoc: " + where + ": " + storedSizeBeyondOneDocument(shown.storedSize) +
                                 ": cut into " + std::to_string(parts) + " parts, this is part " + std::to_string(part) +
                                 " (--part K shows another)");

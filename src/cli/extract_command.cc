@@ -8,6 +8,7 @@
 #include "cli/text_encoding.hh"
 #include "cli/text_out.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -43,7 +44,7 @@ int extractCommand(std::span<char*> args) {
     auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     auto read = DocumentPackage::read(std::get<PackageFile>(bytes).bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     const auto text = std::get<DocumentPackage>(read).text();
 
     std::string utf8;

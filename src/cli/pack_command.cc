@@ -127,7 +127,7 @@ int packCommand(std::span<char*> args) {
     textOptions.transliterate = options.has("translit");
     if (const auto tabs = options.value("tabs")) {
         const auto width = tabWidth(*tabs);
-        if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + *tabs + "'");
+        if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + shownName(*tabs) + "'");
         textOptions.tabWidth = *width;
     }
 
@@ -136,7 +136,7 @@ int packCommand(std::span<char*> args) {
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
     const auto& text = std::get<std::vector<std::uint8_t>>(raw);
     if (text.size() > textFileLimit) {
-        return fail(textPath + ": more than " + std::to_string(textFileLimit) + " bytes, more than selfdoc reads as a text");
+        return fail(shownName(textPath) + ": more than " + std::to_string(textFileLimit) + " bytes, more than selfdoc reads as a text");
     }
     // Without --title, the file's name, as view gives it; a pipe's name says nothing.
     std::optional<std::vector<std::uint8_t>> title;
@@ -162,9 +162,10 @@ int packCommand(std::span<char*> args) {
             return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
         }
     }
-    writeError("selfdoc: " + textPath + ": " +
-               (names.size() == 1 ? "one part, " + names[0]
-                                  : std::to_string(names.size()) + " parts, " + names.front() + " to " + names.back()) +
+    writeError("selfdoc: " + shownName(textPath) + ": " +
+               (names.size() == 1 ? "one part, " + shownName(names[0])
+                                  : std::to_string(names.size()) + " parts, " + shownName(names.front()) + " to " +
+                                        shownName(names.back())) +
                "\n");
     return exitSuccess;
 }

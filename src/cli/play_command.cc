@@ -125,7 +125,7 @@ int playCommand(std::span<char*> args) {
     if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
     tellNotices(std::get<ShownInput>(file).notices);
     auto read = DocumentPackage::read(std::get<ShownInput>(file).file);
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 
     VirtualPc pc(settings.directory);

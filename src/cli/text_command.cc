@@ -7,6 +7,7 @@
 #include "cli/file_io.hh"
 #include "cli/text_out.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -45,7 +46,7 @@ int textCommand(std::span<char*> args) {
     std::vector<std::uint8_t> stored;
     for (const auto& file : shown.files) {
         auto read = DocumentPackage::read(file);
-        if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+        if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
         const auto text = std::get<DocumentPackage>(read).text();
         stored.insert(stored.end(), text.begin(), text.end());
     }

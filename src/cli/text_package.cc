@@ -127,9 +127,10 @@ bool titleRefused(std::span<const std::uint8_t> title) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
+std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
                                                   std::string_view translit) {
+    const std::string where = shownName(name);
     const auto converted = convertReported(text, where, options, translit, true);
     if (!converted) return std::nullopt;
     auto packed = packDocument(converted->bytes, title);
@@ -143,9 +144,10 @@ std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> 
     return std::move(std::get<std::vector<std::uint8_t>>(packed));
 }
 
-std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, const std::string& where,
+std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, const std::string& name,
                                          std::span<const std::uint8_t> title, const TextOptions& options,
                                          std::string_view translit) {
+    const std::string where = shownName(name);
     if (titleRefused(title)) return std::nullopt;
     const auto converted = convertReported(text, where, options, translit, false);
     if (!converted) return std::nullopt;

@@ -15,7 +15,8 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--part K]\n"
+    "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--replace C]\n"
+    "                               [--overstrike colour|strip] [--part K]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -32,14 +33,20 @@ constexpr std::string_view usage =
     "  --json    one JSON object: file, findings (line, column, kind, message); line and\n"
     "            column 0 for a finding about the whole document\n"
     "  --no-run  skip the runs on the virtual PC\n"
+    "  --replace C, --overstrike M  how a plain text is converted, as for 'selfdoc play'\n"
     "  --part K  of a text too long for one document, check part K of the cut that\n"
     "            'selfdoc pack --split' makes (default 1)\n"
+    "\n"
+    "A plain text's characters that code page 437 lacks are written in its letters, or\n"
+    "as '?'; how many is said on standard error.\n"
     "\n"
     "Exit status: 0 when nothing was found, 1 with findings, 2 on bad use or a bad file.\n";
 
 constexpr std::array options = {
     OptionSpec{"json", 0, false},
     OptionSpec{"no-run", 0, false},
+    OptionSpec{"replace", 0, true},
+    OptionSpec{"overstrike", 0, true},
     OptionSpec{"part", 0, true},
 };
 
@@ -72,16 +79,23 @@ int checkCommand(std::span<char*> args) {
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];
+    TextOptions textOptions = shownTextOptions();
+    if (const auto value = options.value("replace")) {
+        if (auto problem = setReplacement(textOptions, *value)) return failUsage("check", *problem);
+    }
+    if (const auto value = options.value("overstrike")) {
+        if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
+    }
     std::size_t part = 1;
     if (const auto value = options.value("part")) {
         const auto number = partNumber(*value);
-        if (!number) return failUsage("check", "--part takes a part number from 1, not '" + *value + "'");
+        if (!number) return failUsage("check", "--part takes a part number from 1, not '" + shownName(*value) + "'");
         part = *number;
     }
-    auto input = readShownInput(path, part);
+    std::string afterwards;
+    auto input = readShownFile(path, textOptions, &afterwards, part);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
-    tellNotices(std::get<ShownInput>(input).notices);
-    const auto& file = std::get<ShownInput>(input).file;
+    const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
@@ -94,6 +108,7 @@ int checkCommand(std::span<char*> args) {
     if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(shownName(path), check.findings))) {
         return fail("cannot write to standard output");
     }
+    writeError(afterwards);
     return check.findings.empty() ? exitSuccess : 1;
 }
 

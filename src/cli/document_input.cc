@@ -6,7 +6,6 @@
 #include "cli/commands.hh"
 #include "cli/executable_package.hh"
 #include "cli/file_io.hh"
-#include "cli/text_package.hh"
 #include "cli/text_parts.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
@@ -43,16 +42,29 @@ ShownParts oneDocument(std::vector<std::uint8_t> file) {
     return shown;
 }
 
+void tell(std::string* afterwards, const std::string& line) {
+    if (afterwards) {
+        *afterwards += line + "\n";
+    } else {
+        writeError(line + "\n");
+    }
+}
+
+struct ShownTextInput {
+    const TextOptions& options;
+    std::string* afterwards;
+};
+
 std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, const std::string& name,
-                                        const std::vector<std::uint8_t>& title) {
-    auto packed = packTextParts(bytes, name, title, TextOptions{}, "'selfdoc pack --translit'");
+                                        const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
+    auto packed = packTextParts(bytes, name, title, input.options, input.afterwards);
     if (!packed) return exitFailure;
     ShownParts shown;
     shown.files = std::move(packed->files);
     if (beginsWithMz(bytes)) {
-        shown.notices.push_back("selfdoc: " + shownName(name) +
-                                ": begins with \"MZ\" as DOS programs do, but is no self-displaying file; shown as a "
-                                "text");
+        tell(input.afterwards, "selfdoc: " + shownName(name) +
+                                   ": begins with \"MZ\" as DOS programs do, but is no self-displaying file; "
+                                   "shown as a text");
     }
     if (shown.files.size() > 1) shown.storedSize = packed->storedSize;
     return shown;
@@ -60,13 +72,12 @@ std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, con
 
 // Bytes read to their end from standard input or a pipe: no size was known before.
 std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>, FileError> read,
-                                         const std::string& name) {
+                                         const std::string& name, const ShownTextInput& input) {
     const std::string where = shownName(name);
     if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
     auto& bytes = std::get<std::vector<std::uint8_t>>(read);
     if (bytes.size() > textFileLimit) {
-        return fail(where + ": more than " + std::to_string(textFileLimit) +
-                    " bytes, more than selfdoc reads as a text");
+        return fail(where + ": more than " + std::to_string(textFileLimit) + " bytes, more than selfdoc reads as a text");
     }
     const CarriedPackage carried = carriedPackage(bytes);
     if (carried.kind == Carried::document) {
@@ -74,21 +85,23 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
     }
     if (const auto why = whyNoDocument(carried, bytes)) return fail(where + ": " + std::string(*why));
     if (isDocument(bytes) || !readsAsText(bytes)) return oneDocument(std::move(bytes));
-    return plainText(bytes, name, {});
+    return plainText(bytes, name, {}, input);
 }
 
 }  // namespace
 
-std::variant<ShownParts, int> readShownParts(const std::string& path) {
-    if (path == "-") return fromStream(readStandardInput(textFileLimit + 1), "standard input");
-    if (isPipe(path)) return fromStream(readPipe(path, textFileLimit + 1), path);
+std::variant<ShownParts, int> readShownParts(const std::string& path, const TextOptions& options,
+                                             std::string* afterwards) {
+    const ShownTextInput input{options, afterwards};
+    if (path == "-") return fromStream(readStandardInput(textFileLimit + 1), "standard input", input);
+    if (isPipe(path)) return fromStream(readPipe(path, textFileLimit + 1), path, input);
 
     auto package = readPackageFile(path);
     if (auto* file = std::get_if<PackageFile>(&package)) {
         if (file->executableSize != 0 || isDocument(file->bytes) || !readsAsText(file->bytes)) {
             return oneDocument(std::move(file->bytes));  // a document, or what its reading says it is not
         }
-        return plainText(file->bytes, path, titleForName(baseName(path)));
+        return plainText(file->bytes, path, titleForName(baseName(path), options), input);
     }
     // Not a document, or larger than one: a text, or what reading it as a document said.
     const std::string& refused = std::get<FileError>(package).message;
@@ -99,31 +112,26 @@ std::variant<ShownParts, int> readShownParts(const std::string& path) {
     }
     const auto& bytes = std::get<std::vector<std::uint8_t>>(text);
     if (!readsAsText(bytes)) return fail(refused);
-    return plainText(bytes, path, titleForName(baseName(path)));
+    return plainText(bytes, path, titleForName(baseName(path), options), input);
 }
 
-std::variant<ShownInput, int> readShownInput(const std::string& path, std::size_t part) {
-    auto read = readShownParts(path);
+std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path, const TextOptions& options,
+                                                           std::string* afterwards, std::size_t part) {
+    auto read = readShownParts(path, options, afterwards);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
     auto& shown = std::get<ShownParts>(read);
     const std::size_t parts = shown.files.size();
+    const std::string where = path == "-" ? "standard input" : shownName(path);
     if (part > parts) {
-        const std::string where = path == "-" ? "standard input" : shownName(path);
         return fail(where + ": --part " + std::to_string(part) + ": " +
                     (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
     }
-    ShownInput input{std::move(shown.files[part - 1]), std::move(shown.notices)};
     if (parts > 1) {
-        const std::string where = path == "-" ? "standard input" : shownName(path);
-        input.notices.push_back("selfdoc: " + where + ": " + storedSizeBeyondOneDocument(shown.storedSize) +
-                                ": cut into " + std::to_string(parts) + " parts, this is part " + std::to_string(part) +
-                                " (--part K shows another)");
+        tell(afterwards, "selfdoc: " + where + ": " + storedSizeBeyondOneDocument(shown.storedSize) + ": cut into " +
+                             std::to_string(parts) + " parts, this is part " + std::to_string(part) +
+                             " (--part K shows another)");
     }
-    return input;
-}
-
-void tellNotices(const std::vector<std::string>& notices) {
-    for (const std::string& notice : notices) writeError(notice + "\n");
+    return std::move(shown.files[part - 1]);
 }
 
 std::optional<std::size_t> partNumber(std::string_view text) {

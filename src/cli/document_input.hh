@@ -1,8 +1,9 @@
 #pragma once
 // What `view`, `play`, `check`, `shot` and `text` show: a self-displaying file, a document
 // program, or a plain text, which is packed in memory as `selfdoc pack` packs it, with the
-// file's name as title. "-" reads standard input, and a pipe (a FIFO, or bash's <(cmd)) is
-// read as standard input is; neither gives a title.
+// file's name as title, converted with `options` (transliterated unless told otherwise).
+// "-" reads standard input, and a pipe (a FIFO, or bash's <(cmd)) is read as standard input
+// is; neither gives a title.
 //
 // A file is a plain text when it is no self-displaying file and no program, and reads as a
 // text: no two NUL bytes in a row and no UTF-16 byte-order mark. One that begins with "MZ"
@@ -17,32 +18,29 @@
 #include <variant>
 #include <vector>
 
+#include "cli/text_package.hh"
+
 namespace selfdoc {
 
 struct ShownParts {
     // Self-displaying files: the document, or the parts of a plain text in order.
     std::vector<std::vector<std::uint8_t>> files;
-    // What to tell the user on standard error.
-    std::vector<std::string> notices;
     // A plain text's stored size when it took more than one part, else 0.
     std::uint64_t storedSize = 0;
 };
 
-// Every part, or the exit code once the reason is said on standard error.
-std::variant<ShownParts, int> readShownParts(const std::string& path);
+// Every part, or the exit code once the reason is said on standard error. What the user
+// should hear of a plain text (what conversion changed, an "MZ" at its start) is added to
+// `afterwards`, lines ended by LF, for the command to say once the screen is given back; it
+// is said at once when `afterwards` is null.
+std::variant<ShownParts, int> readShownParts(const std::string& path, const TextOptions& options = shownTextOptions(),
+                                             std::string* afterwards = nullptr);
 
-struct ShownInput {
-    std::vector<std::uint8_t> file;
-    // What to tell the user on standard error (by `view` once the screen is given back):
-    // how many parts a long text has and which one this is.
-    std::vector<std::string> notices;
-};
-
-// Part `part` (from 1) of the file, or the exit code once the reason is said.
-std::variant<ShownInput, int> readShownInput(const std::string& path, std::size_t part = 1);
-
-// Writes each notice to standard error.
-void tellNotices(const std::vector<std::string>& notices);
+// Part `part` (from 1) of the file, or the exit code once the reason is said; a text in more
+// than one part adds how many there are and which one this is to `afterwards`.
+std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path,
+                                                           const TextOptions& options = shownTextOptions(),
+                                                           std::string* afterwards = nullptr, std::size_t part = 1);
 
 // Parses a --part value: a number from 1.
 std::optional<std::size_t> partNumber(std::string_view text);

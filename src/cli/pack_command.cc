@@ -18,8 +18,8 @@ namespace selfdoc {
 namespace {
 
 std::string usage() {
-    return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit]\n"
-    "                    [--tabs N] [--exe]\n"
+    return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit [--replace C]]\n"
+    "                    [--overstrike colour|strip] [--tabs N] [--exe]\n"
     "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
     "\n"
     "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
@@ -29,10 +29,16 @@ std::string usage() {
     "  --title TITLE     the title bar text, at most 80 characters, centred (default:\n"
     "                    the name of TEXT without its directory; none for a pipe)\n"
     "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
-    "  --translit        replace the characters that code page 437 lacks by their\n"
-    "                    nearest form: dashes by - and --, curly quotes by ' and \",\n"
-    "                    the ellipsis by ..., bullets by the PC's bullet, odd spaces\n"
-    "                    by a space, (C) (R) TM EUR for the signs\n"
+    "  --translit        write the characters that code page 437 lacks in its letters:\n"
+    "                    dashes as - and --, curly quotes as ' and \", the ellipsis as\n"
+    "                    ..., (C) (R) TM EUR for the signs; other scripts (Cyrillic,\n"
+    "                    Greek, Japanese, ...) in Latin letters (ICU's Any-Latin);\n"
+    "                    accents it lacks dropped (Vietnamese, Czech, ...)\n"
+    "  --replace C       with --translit, what stands for a character that has no form\n"
+    "                    in code page 437 (emoji, most symbols): default '?', '' drops it\n"
+    "  --overstrike M    colour (default): overstrike as man writes it, X BS X bold (in\n"
+    "                    yellow) and _ BS X underlined (in cyan), the text's tildes then\n"
+    "                    shown as tildes; strip: the letters alone\n"
     "  --tabs N          expand each tab to spaces up to the next multiple of N\n"
     "                    columns (default 8, every stored character counted);\n"
     "                    0 keeps tabs\n"
@@ -51,8 +57,8 @@ std::string usage() {
     "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
     "converted to code page 437; every character outside it is reported with its\n"
     "line and column, and nothing is written. Any other text is read as code page\n"
-    "437, with a notice. Every line is stored ended by CR LF; LF and CR LF both end\n"
-    "a line. One document holds at most " + std::to_string(documentCapacity) +
+    "437, with a notice. Every line is stored ended by CR LF; LF, CR LF and CR alone\n"
+    "each end a line. One document holds at most " + std::to_string(documentCapacity) +
            " bytes of text and line table: the text with\n"
            "its tabs expanded and CR LF line ends, and 2 bytes a line; a longer text is\n"
            "refused before anything else is looked at, with how many parts --split makes.\n";
@@ -61,7 +67,7 @@ std::string usage() {
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true}, OptionSpec{"cp437", 0, false},
     OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},  OptionSpec{"exe", 0, false},
-    OptionSpec{"split", 0, false},
+    OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true}, OptionSpec{"split", 0, false},
 };
 
 std::optional<unsigned> tabWidth(const std::string& text) {
@@ -125,6 +131,13 @@ int packCommand(std::span<char*> args) {
     TextOptions textOptions;
     textOptions.input = options.has("cp437") ? TextInput::cp437 : TextInput::automatic;
     textOptions.transliterate = options.has("translit");
+    if (const auto value = options.value("replace")) {
+        if (!textOptions.transliterate) return failUsage("pack", "--replace works with --translit");
+        if (auto problem = setReplacement(textOptions, *value)) return failUsage("pack", *problem);
+    }
+    if (const auto value = options.value("overstrike")) {
+        if (auto problem = setOverstrike(textOptions, *value)) return failUsage("pack", *problem);
+    }
     if (const auto tabs = options.value("tabs")) {
         const auto width = tabWidth(*tabs);
         if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + shownName(*tabs) + "'");
@@ -136,14 +149,15 @@ int packCommand(std::span<char*> args) {
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
     const auto& text = std::get<std::vector<std::uint8_t>>(raw);
     if (text.size() > textFileLimit) {
-        return fail(shownName(textPath) + ": more than " + std::to_string(textFileLimit) + " bytes, more than selfdoc reads as a text");
+        return fail(shownName(textPath) + ": more than " + std::to_string(textFileLimit) +
+                    " bytes, more than selfdoc reads as a text");
     }
     // Without --title, the file's name, as view gives it; a pipe's name says nothing.
     std::optional<std::vector<std::uint8_t>> title;
     if (const auto given = options.value("title")) {
         title = titleBytes(*given, textOptions);
     } else if (!pipe) {
-        title = titleForName(baseName(textPath));
+        title = titleForName(baseName(textPath), textOptions);
     } else {
         title.emplace();
     }

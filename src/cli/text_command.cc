@@ -41,7 +41,6 @@ int textCommand(std::span<char*> args) {
     auto input = readShownParts(path);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto& shown = std::get<ShownParts>(input);
-    tellNotices(shown.notices);
     // A text in parts comes out whole: the parts hold its lines in order.
     std::vector<std::uint8_t> stored;
     for (const auto& file : shown.files) {

@@ -18,7 +18,8 @@ struct Finding {
     std::size_t column = 0;
     // A short fixed name for tools: "lone-tilde", "colour-code", "unknown-command",
     // "unclosed-brace", "label-name", "label-missing", "hotkey-markup", "hotkey-undefined", "hotkey-twice",
-    // "hotkey-target", "hotkey-table-full", "line-cut", "runs-program", "goes-round".
+    // "hotkey-target", "hotkey-table-full", "line-cut", "runs-program", "goes-round",
+    // "dos-overwrites" (the file loses its last bytes on DOS).
     std::string kind;
     std::string message;
 };

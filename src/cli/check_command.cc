@@ -9,6 +9,7 @@
 #include "authoring/loop_check.hh"
 #include "cli/option_parser.hh"
 #include "cli/screen_dump.hh"
+#include "authoring/dos_load_damage.hh"
 #include "package/document_package.hh"
 
 namespace selfdoc {
@@ -100,6 +101,10 @@ int checkCommand(std::span<char*> args) {
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     auto check = checkDocumentText(std::get<DocumentPackage>(read).text());
+    if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
+        check.findings.push_back({damage->firstLine, 1, "dos-overwrites", damage->message});
+        sortFindings(check.findings);
+    }
     if (!options.has("no-run")) {
         auto loops = findLoops(file, check.starts);
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());

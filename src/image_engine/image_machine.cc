@@ -355,7 +355,7 @@ std::uint8_t runImage(Pc& pc, DocumentPackage& package) {
 std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch) {
     ImageRunCounts counts;
     const ProgramMemory memory = programMemory(pc.programSegment());
-    ImageMachine machine(pc, package.segment(), ImageRunLimits{}, memory, counts.instructionsAt);
+    ImageMachine machine(pc, package, ImageRunLimits{}, memory, counts.instructionsAt);
     struct Unwatch {
         const std::function<void(SegmentReader)>& watch;
         ~Unwatch() { watch({}); }

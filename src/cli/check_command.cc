@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
 #include "authoring/document_check.hh"
@@ -78,13 +79,9 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
 }  // namespace
 
 int checkCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("check", *problem);
+    auto parsed = commandLine(args, options, "check", usage, "needs exactly one FILE or TEXT");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
     const std::string& path = options.positional[0];
     auto input = readShownFile(path);
     if (const int* failed = std::get_if<int>(&input)) return *failed;

@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
@@ -29,13 +30,9 @@ constexpr std::array options = {
 }  // namespace
 
 int extractCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("extract", *problem);
+    auto parsed = commandLine(args, options, "extract", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("extract", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path);

@@ -12,12 +12,20 @@
 
 #include "cli/executable_package.hh"
 #include "package/layout.hh"
+#include "platform/file_replacement.hh"
 
 namespace selfdoc {
 namespace {
 
+// A write past the file size limit (ulimit -f) is a full disk to the reader: there is no
+// room for the file.
+std::string reasonOf(int error) {
+    if (error == EFBIG) return std::string(std::strerror(ENOSPC)) + " (file size limit reached)";
+    return std::strerror(error);
+}
+
 FileError errnoError(const std::string& path, const char* action) {
-    return FileError{path + ": cannot " + action + ": " + std::strerror(errno)};
+    return FileError{path + ": cannot " + action + ": " + reasonOf(errno)};
 }
 
 class Descriptor {
@@ -228,6 +236,30 @@ std::optional<FileError> writeOutputFile(const std::string& path, std::span<cons
     if (!file.close()) return failed("write");
     if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace");
     syncDirectory(directory);
+    return std::nullopt;
+}
+
+std::optional<FileError> writeFileInDirectory(const std::string& directory, const std::string& name,
+                                              std::span<const std::uint8_t> bytes) {
+    const std::string path = directory + "/" + name;
+    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return errnoError(directory, "open");
+    struct stat existing {};
+    mode_t mode = 0666;
+    bool exactMode = false;
+    if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(existing.st_mode)) return FileError{path + ": is a symbolic link; not followed, nothing written"};
+        if (!S_ISREG(existing.st_mode)) return FileError{notRegular(path, existing.st_mode)};
+        if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0) return errnoError(path, "create");
+        mode = existing.st_mode & 0666;
+        exactMode = true;
+    } else if (errno != ENOENT) {
+        return errnoError(path, "create");
+    }
+    auto replacement = FileReplacement::begin(folder.get(), name, mode, exactMode);
+    if (!replacement) return errnoError(path, "create");
+    if (!writeAll(replacement->fd(), bytes)) return errnoError(path, "write");
+    if (!replacement->commit()) return errnoError(path, "write");
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
 #include "cli/file_io.hh"
@@ -170,13 +171,9 @@ void printPrograms(Listing& out, const DocumentPackage& package) {
 
 int infoCommand(std::span<char*> args) {
     constexpr std::array<OptionSpec, 0> noOptions{};
-    auto parsed = parseOptions(args, noOptions);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("info", *problem);
+    auto parsed = commandLine(args, noOptions, "info", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path);

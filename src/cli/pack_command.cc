@@ -2,6 +2,7 @@
 #include <charconv>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/executable_package.hh"
 #include "cli/file_io.hh"
@@ -52,13 +53,9 @@ std::optional<unsigned> tabWidth(const std::string& text) {
 }  // namespace
 
 int packCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("pack", *problem);
+    auto parsed = commandLine(args, options, "pack", usage, "needs exactly one TEXT file");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("pack", "needs exactly one TEXT file");
     const auto output = options.value("output");
     if (!output) return failUsage("pack", "needs an output file: -o OUT");
     const std::string& textPath = options.positional[0];

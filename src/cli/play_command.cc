@@ -42,7 +42,8 @@ constexpr std::string_view usage =
     "  --env NAME=VALUE  a variable of the DOS environment, repeatable (default: none)\n"
     "  --dir DIR         where the files the document is written to go (default: .);\n"
     "                    what it prints on PRN, LPT1 or LPT2 lands there in the files\n"
-    "                    LPT1 and LPT2\n"
+    "                    LPT1 and LPT2 (never through a link; a file replaced is kept\n"
+    "                    as NAME~)\n"
     "  --trace [dos|all] list the DOS calls made (on stderr, or in the json object); with\n"
     "                    all, every BIOS call and port read too, one line each with its\n"
     "                    name and registers (\"10h AH=02h set cursor position BH=00h\n"
@@ -87,8 +88,9 @@ std::optional<FileError> writePrinterFiles(const VirtualPc& pc, const std::files
     for (const DosDevice device : {DosDevice::lpt1, DosDevice::lpt2, DosDevice::lpt3}) {
         const auto bytes = pc.deviceOutput(device);
         if (bytes.empty()) continue;
-        const std::string path = (directory / std::string(dosDeviceName(device))).string();
-        if (auto problem = writeOutputFile(path, bytes, {})) return problem;
+        if (auto problem = writeFileInDirectory(directory.string(), std::string(dosDeviceName(device)), bytes)) {
+            return problem;
+        }
     }
     return std::nullopt;
 }

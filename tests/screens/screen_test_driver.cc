@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/temp_directory.hh"
 #include "attribute_letters.hh"
 #include "cli/engine_choice.hh"
 #include "cli/play_session.hh"
@@ -103,24 +104,6 @@ std::vector<std::string> cellsOf(std::string_view line) {
     }
     return cells;
 }
-
-class TempDirectory {
-public:
-    TempDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "selfdoc-screen-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 std::map<std::string, std::string> filesBelow(const fs::path& root) {
     std::map<std::string, std::string> files;
@@ -220,7 +203,7 @@ public:
 private:
     // Runs the case on an engine in a fresh directory; false when there is none to be had.
     static bool runOn(Engine engine, const PlaySettings& settings, DocumentPackage& package, RunResult& result) {
-        TempDirectory runDirectory;
+        TempDirectory runDirectory("selfdoc-screen");
         if (runDirectory.path().empty()) return false;
         VirtualPc pc(runDirectory.path());
         setUp(pc, settings);

@@ -128,6 +128,7 @@ def test_hygiene(selfdoc, documents, tmux, work):
 
     test_command(selfdoc, tmux, work)
     test_write_out(selfdoc, documents["sample"], tmux, work)
+    test_file_size_limit(selfdoc, documents["manual"], tmux, work)
 
 
 def command_document(selfdoc, work, command):
@@ -216,6 +217,31 @@ def test_write_out(selfdoc, document, tmux, work):
     if leftover:
         raise Failure(f"T left files behind: {leftover}")
     print("ok T refuses a FIFO and a link at once and keeps the file it replaces")
+
+
+def test_file_size_limit(selfdoc, document, tmux, work):
+    """Under ulimit -f, T past the limit writes nothing, as on a full disk: the viewer goes on,
+    the old file stays whole and no temporary file is left."""
+    run = os.path.join(work, "limited")
+    os.makedirs(run, exist_ok=True)
+    with open(os.path.join(run, "OLD.TXT"), "w") as f:
+        f.write("old")
+    w = work
+    start_in_shell(tmux, work, f"cd {run}; stty -g > {w}/before; (ulimit -f 20; {selfdoc} view {document}); "
+                               f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE",
+                   rows_of(play(selfdoc, document, "", "text")), "the manual under ulimit -f 20")
+    type_script(tmux, 'T "OLD.TXT" Enter PgDn')
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn", "text")), "the view after the refused write")
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc under ulimit -f")
+    if read_mark(work, "rc") != "0":
+        raise Failure(f"ulimit -f: the viewer ended with {read_mark(work, 'rc')}")
+    with open(os.path.join(run, "OLD.TXT")) as f:
+        if f.read() != "old":
+            raise Failure("ulimit -f: the old file was changed")
+    if sorted(os.listdir(run)) != ["OLD.TXT"]:
+        raise Failure(f"ulimit -f: files left behind: {sorted(os.listdir(run))}")
+    print("ok under ulimit -f a write-out past the limit changes nothing and the viewer goes on")
 
 
 def test_signals(selfdoc, documents, tmux, work):

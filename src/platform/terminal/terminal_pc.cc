@@ -133,7 +133,6 @@ void TerminalPc::writeOut(std::string_view bytes) {
 }
 
 void TerminalPc::hangUp() {
-    haltReason_ = MachineHalted::Reason::hangUp;
     throw MachineHalted{MachineHalted::Reason::hangUp};
 }
 
@@ -168,7 +167,6 @@ void TerminalPc::flush() {
             keys_.pop_front();
             if (key == escKey || (key & 0xFF) == 'q' || (key & 0xFF) == 'Q') {
                 leftSizeNotice_ = true;
-                haltReason_ = MachineHalted::Reason::hangUp;
                 throw MachineHalted{MachineHalted::Reason::hangUp};
             }
         }

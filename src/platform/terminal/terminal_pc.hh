@@ -49,8 +49,6 @@ public:
 
     // Hands the terminal back as it was. Done by the destructor too.
     void close();
-    // Why the program was stopped from outside, when it was.
-    std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
 
@@ -141,7 +139,6 @@ private:
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;
-    std::optional<MachineHalted::Reason> haltReason_;
     bool leftSizeNotice_ = false;
     std::uint8_t exitCode_ = 0;
 };

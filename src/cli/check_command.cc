@@ -88,14 +88,14 @@ int checkCommand(std::span<char*> args) {
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     auto check = checkDocument(std::get<DocumentPackage>(read));
     if (!options.has("no-run")) {
         auto loops = findLoops(file, check.starts);
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
     }
-    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(path, check.findings))) {
+    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(shownName(path), check.findings))) {
         return fail("cannot write to standard output");
     }
     const bool strict = options.has("strict");

@@ -63,7 +63,7 @@ int writeText(const std::string& name, std::span<const std::uint8_t> stored, boo
 }  // namespace
 
 int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
-    const std::string name(programNameOf(argc > 0 ? argv[0] : nullptr));
+    const std::string name = shownName(programNameOf(argc > 0 ? argv[0] : nullptr));
     const CarriedPackage carried = slotPackage(slot);
     if (carried.kind == Carried::empty) {
         return complain(name, "this viewer program carries no document; 'selfdoc pack --exe' makes one that does");
@@ -92,7 +92,7 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         } else if (argument == "--utf8") {
             utf8 = true;
         } else {
-            writeError(name + ": unknown argument '" + std::string(argument) + "'\nTry '" + name + " --help'.\n");
+            writeError(name + ": unknown argument '" + shownName(argument) + "'\nTry '" + name + " --help'.\n");
             return exitFailure;
         }
     }

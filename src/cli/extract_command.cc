@@ -7,6 +7,7 @@
 #include "cli/option_parser.hh"
 #include "cli/text_encoding.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -38,7 +39,7 @@ int extractCommand(std::span<char*> args) {
     auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     auto read = DocumentPackage::read(std::get<PackageFile>(bytes).bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     const auto text = std::get<DocumentPackage>(read).text();
 
     std::string utf8;

@@ -180,12 +180,12 @@ int infoCommand(std::span<char*> args) {
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     const PackageFile& file = std::get<PackageFile>(bytes);
     auto read = DocumentPackage::read(file.bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);
 
     Listing out;
     const std::uint32_t size = package.fileSize();
-    out << "file: " << path << "\n";
+    out << "file: " << shownName(path) << "\n";
     if (file.executableSize != 0) {
         out << "executable: " << file.executableSize << " bytes, the program and the self-displaying file it carries\n";
     }

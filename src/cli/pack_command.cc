@@ -9,6 +9,7 @@
 #include "cli/option_parser.hh"
 #include "cli/text_package.hh"
 #include "cli/viewer_program.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -64,7 +65,7 @@ int packCommand(std::span<char*> args) {
     textOptions.transliterate = options.has("translit");
     if (const auto tabs = options.value("tabs")) {
         const auto width = tabWidth(*tabs);
-        if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + *tabs + "'");
+        if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + shownName(*tabs) + "'");
         textOptions.tabWidth = *width;
     }
 

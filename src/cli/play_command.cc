@@ -121,7 +121,7 @@ int playCommand(std::span<char*> args) {
     auto file = readShownFile(path);
     if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 
     VirtualPc pc(settings.directory);

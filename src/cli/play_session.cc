@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/file_io.hh"
+#include "platform/console.hh"
 #include "platform/dos_environment.hh"
 
 namespace selfdoc {
@@ -73,12 +74,12 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             settings.trace = true;
             if (level) {
                 (void)takeValue();
-                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + value + "'";
+                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + shownName(value) + "'";
                 settings.traceAll = value == "all";
             }
         } else if (name == "--screens") {
             if (!takeValue()) return name + " needs a value";
-            if (value != "each" && value != "end") return "--screens takes end or each, not '" + value + "'";
+            if (value != "each" && value != "end") return "--screens takes end or each, not '" + shownName(value) + "'";
             settings.screensEach = value == "each";
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
@@ -109,23 +110,23 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 } else if (value == "json") {
                     settings.screen = ScreenFormat::json;
                 } else {
-                    return "--screen takes text, attrs or json, not '" + value + "'";
+                    return "--screen takes text, attrs or json, not '" + shownName(value) + "'";
                 }
             } else if (name == "--mode") {
                 const auto mode = parseNumber<unsigned>(value, 0, 255);
-                if (!mode) return "--mode takes a video mode from 0 to 255, not '" + value + "'";
+                if (!mode) return "--mode takes a video mode from 0 to 255, not '" + shownName(value) + "'";
                 settings.mode = static_cast<std::uint8_t>(*mode);
             } else if (name == "--max-ticks") {
                 const auto ticks = parseNumber<std::uint64_t>(value, 1, 1'000'000'000);
-                if (!ticks) return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + value + "'";
+                if (!ticks) return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + shownName(value) + "'";
                 settings.maxTicks = *ticks;
             } else if (name == "--start-tick") {
                 const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);
-                if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + value + "'";
+                if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + shownName(value) + "'";
                 settings.startTick = *tick;
             } else if (name == "--engine") {
                 const auto engine = engineNamed(value);
-                if (!engine) return "--engine takes native or image, not '" + value + "'";
+                if (!engine) return "--engine takes native or image, not '" + shownName(value) + "'";
                 settings.engine = *engine;
             } else if (name == "--env") {
                 environment.push_back(value);

@@ -10,6 +10,7 @@
 #include "cli/play_session.hh"
 #include "cli/screen_picture.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/virtual_pc.hh"
 
 namespace selfdoc {
@@ -99,10 +100,10 @@ int shotCommand(std::span<char*> args) {
     std::optional<PictureFormat> format;
     if (formatName) {
         format = formatNamed(*formatName);
-        if (!format) return failUsage("shot", "--format takes svg or html, not '" + *formatName + "'");
+        if (!format) return failUsage("shot", "--format takes svg or html, not '" + shownName(*formatName) + "'");
     } else {
         format = formatOfPath(*output);
-        if (!format) return failUsage("shot", "cannot tell the format from '" + *output + "': give --format svg or html");
+        if (!format) return failUsage("shot", "cannot tell the format from '" + shownName(*output) + "': give --format svg or html");
     }
     std::error_code error;
     if (!std::filesystem::is_directory(settings.directory, error)) {
@@ -113,7 +114,7 @@ int shotCommand(std::span<char*> args) {
     auto input = readShownFile(path);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);

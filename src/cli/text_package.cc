@@ -72,9 +72,10 @@ std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, cons
     return converted.bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
+std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
                                                   std::string_view translit) {
+    const std::string where = shownName(name);
     const ConvertedText converted = convertText(text, options);
     if (!converted.unmappable.empty()) {
         reportUnmappable(where, converted, translit);

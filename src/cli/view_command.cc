@@ -11,6 +11,7 @@
 #include "cli/terminal_keys.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
 #include "platform/terminal/terminal_session.hh"
 
@@ -68,11 +69,11 @@ int viewCommand(std::span<char*> args) {
                 name = argument.substr(std::string_view("--engine=").size());
             }
             const auto named = engineNamed(name);
-            if (!named) return failUsage("view", "--engine takes native or image, not '" + std::string(name) + "'");
+            if (!named) return failUsage("view", "--engine takes native or image, not '" + shownName(name) + "'");
             engine = *named;
             continue;
         }
-        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
+        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + shownName(argument));
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
@@ -81,7 +82,7 @@ int viewCommand(std::span<char*> args) {
         auto file = readShownFile(path);
         if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
         auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-        if (auto* problem = std::get_if<PackageError>(&package)) return fail(path + ": " + problem->message);
+        if (auto* problem = std::get_if<PackageError>(&package)) return fail(shownName(path) + ": " + problem->message);
         return std::move(std::get<DocumentPackage>(package));
     }();  // the file's bytes are let go here: the package holds what the viewer reads
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;

@@ -10,9 +10,10 @@
 set -euo pipefail
 
 # Building selfdoc itself.
-runPackages=(cmake g++ make nasm libx86emu-dev)
+runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev)
 # The tests, the second compiler, the benchmark and the tools the end-to-end tests drive.
-testPackages=(clang libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium)
+# man-db and groff-base make the man pages that the plain-text tests bring in.
+testPackages=(clang libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium man-db groff-base)
 
 usage() {
     echo "usage: scripts/setup.sh [--dry-run] run|test"

@@ -16,7 +16,8 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc check FILE|TEXT [--json] [--strict] [--no-run]\n"
+    "Usage: selfdoc check FILE|TEXT [--json] [--strict] [--no-run] [--replace C]\n"
+    "                               [--overstrike colour|strip]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -29,18 +30,23 @@ constexpr std::string_view usage =
     "           inside a line, text past the last column any view shows, a 21st hotkey, a\n"
     "           target of 10 characters or more, whose closing quote shows, a command that\n"
     "           the text does not show (reached at another column offset, behind an escaped\n"
-    "           tilde, or past the end of the text), a loop that only the viewer's guard\n"
-    "           leaves;\n"
+    "           tilde, or past the end of the text), a loop that the reader's keys lead\n"
+    "           back into;\n"
     "  note     every program the document runs, with the keys and pages that lead to it,\n"
     "           function keys without labels, a loop that the reader's key leaves, such as\n"
     "           a slide show.\n"
     "Loops are found by running the document on the virtual PC from the first page, each\n"
-    "label and each hotkey target with no key typed.\n"
+    "label and each place a hotkey can land, with no key typed; when the view comes round,\n"
+    "Down is pressed once to see whether a key leaves the loop.\n"
     "\n"
     "  --json    one JSON object: file, findings (level, line, column, kind, message); line\n"
     "            and column 0 for a finding about the whole document\n"
     "  --strict  count notes too: exit 1 with any finding\n"
     "  --no-run  skip the runs on the virtual PC\n"
+    "  --replace C, --overstrike M  how a plain text is converted, as for 'selfdoc play'\n"
+    "\n"
+    "A plain text's characters that code page 437 lacks are written in its letters, or\n"
+    "as '?'; how many is said on standard error.\n"
     "\n"
     "Exit status: 0 with no errors and no warnings (notes only), 1 with an error or a\n"
     "warning (with --strict, any finding), 2 on bad use or a bad file.\n";
@@ -49,6 +55,8 @@ constexpr std::array options = {
     OptionSpec{"json", 0, false},
     OptionSpec{"strict", 0, false},
     OptionSpec{"no-run", 0, false},
+    OptionSpec{"replace", 0, true},
+    OptionSpec{"overstrike", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -83,7 +91,15 @@ int checkCommand(std::span<char*> args) {
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];
-    auto input = readShownFile(path);
+    TextOptions textOptions = shownTextOptions();
+    if (const auto value = options.value("replace")) {
+        if (auto problem = setReplacement(textOptions, *value)) return failUsage("check", *problem);
+    }
+    if (const auto value = options.value("overstrike")) {
+        if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
+    }
+    std::string afterwards;
+    auto input = readShownFile(path, textOptions, &afterwards);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
@@ -98,6 +114,7 @@ int checkCommand(std::span<char*> args) {
     if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(shownName(path), check.findings))) {
         return fail("cannot write to standard output");
     }
+    writeError(afterwards);
     const bool strict = options.has("strict");
     const bool failed = std::any_of(check.findings.begin(), check.findings.end(),
                                     [&](const Finding& f) { return strict || f.level != FindingLevel::note; });

@@ -86,7 +86,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
-                   name == "--engine") {
+                   name == "--engine" || name == "--replace" || name == "--overstrike") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -128,6 +128,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto engine = engineNamed(value);
                 if (!engine) return "--engine takes native or image, not '" + shownName(value) + "'";
                 settings.engine = *engine;
+            } else if (name == "--replace") {
+                if (auto problem = setReplacement(settings.text, value)) return *problem;
+            } else if (name == "--overstrike") {
+                if (auto problem = setOverstrike(settings.text, value)) return *problem;
             } else if (name == "--env") {
                 environment.push_back(value);
             } else {

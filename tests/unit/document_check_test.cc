@@ -16,9 +16,15 @@ namespace {
 
 std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
+// The text packed, then every \x01 of it turned into a CR: a file whose own bytes hold a CR
+// inside a line, which the packer of a plain text would take as a line end.
 std::vector<std::uint8_t> packed(std::string_view text) {
-    auto file = packDocument(bytes(text), {});
-    return std::get<std::vector<std::uint8_t>>(file);
+    auto file = std::get<std::vector<std::uint8_t>>(packDocument(bytes(text), {}));
+    const std::size_t first = layout::textStart - layout::loadBias;
+    for (std::size_t i = first; i < first + text.size() && i < file.size(); ++i) {
+        if (file[i] == 0x01) file[i] = '\r';
+    }
+    return file;
 }
 
 DocumentCheck checkOf(std::string_view text) {
@@ -95,7 +101,7 @@ const Case cases[] = {
     {"hotkey deleted but never defined", "~=q x\n", "hotkey-undefined", FindingLevel::warning, 1, 1},
     {"hotkey target found nowhere", "~=k\"nowhere\"\n", "hotkey-target", FindingLevel::warning, 1, 1},
     {"hotkey with an empty target", "~=k\"\"\n", "target-empty", FindingLevel::warning, 1, 1},
-    {"a CR inside a line", "one\rtwo\nthree\n", "stray-line-end", FindingLevel::warning, 1, 4, "CR inside the line"},
+    {"a CR inside a line", "one\x01two\nthree\n", "stray-line-end", FindingLevel::warning, 1, 4, "CR inside the line"},
     {"a 21st hotkey", [] {
          std::string keys = "ABDEGHIJKLMOPRVWXYZ1";
          std::string line;

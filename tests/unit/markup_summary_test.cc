@@ -11,7 +11,12 @@ namespace {
 using fixtures::bytesOf;
 
 MarkupSummary summaryOf(const fixtures::Bytes& text) {
-    const auto file = std::get<std::vector<std::uint8_t>>(packDocument(text, {}));
+    // A \x01 stands for a CR inside a line, which the packer would take as a line end.
+    auto file = std::get<std::vector<std::uint8_t>>(packDocument(text, {}));
+    const std::size_t first = layout::textStart - layout::loadBias;
+    for (std::size_t i = first; i < first + text.size() && i < file.size(); ++i) {
+        if (file[i] == 0x01) file[i] = '\r';
+    }
     return summarizeMarkup(std::get<DocumentPackage>(DocumentPackage::read(file)));
 }
 
@@ -23,7 +28,7 @@ TEST(MarkupSummary, CountsWhatTheDrawingWouldTake) {
                                 "~/F{status ~#6 ~/Q} ~/S ~/s ~/x ~/{find ~#7} ~/H title ~/X{cmd}\r\n"
                                 "a label at the end takes the CR ~#\r\n"
                                 "~#0~R~r~/0~/9\r\n"
-        "a lone CR ends the drawing\r~#8 too\r\n"));
+        "a lone CR ends the drawing\x01~#8 too\r\n"));
     EXPECT_EQ(summary.labels['1'], 2u);
     EXPECT_EQ(summary.labels['2'], 1u);
     EXPECT_EQ(summary.labels['3'], 0u);

@@ -10,6 +10,7 @@
 #include "authoring/loop_check.hh"
 #include "cli/option_parser.hh"
 #include "cli/screen_dump.hh"
+#include "authoring/dos_load_damage.hh"
 #include "package/document_package.hh"
 
 namespace selfdoc {
@@ -106,6 +107,10 @@ int checkCommand(std::span<char*> args) {
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     auto check = checkDocument(std::get<DocumentPackage>(read));
+    if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
+        check.findings.push_back({FindingLevel::warning, damage->firstLine, 1, "dos-overwrites", damage->message});
+        sortFindings(check.findings);
+    }
     if (!options.has("no-run")) {
         auto loops = findLoops(file, check.starts);
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());

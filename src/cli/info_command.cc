@@ -7,6 +7,7 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
+#include "authoring/dos_load_damage.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
@@ -198,6 +199,7 @@ int infoCommand(std::span<char*> args) {
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
     printMarkup(out, package);
     printPrograms(out, package);
+    if (const auto damage = dosLoadDamage(package)) out << "warning: " << damage->message << "\n";
     if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;
 }

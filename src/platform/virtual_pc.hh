@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "package/program_load.hh"
 #include "platform/dos_file_system.hh"
 #include "platform/key_script.hh"
 #include "platform/pc.hh"
@@ -47,7 +48,7 @@ public:
     static constexpr std::uint64_t callsPerTick = 1000;
     static constexpr std::uint32_t ticksPerDay = 0x1800B0;
     static constexpr std::uint64_t defaultMaxTicks = 100000;
-    static constexpr std::uint16_t defaultProgramSegment = 0x0F00;
+    static constexpr std::uint16_t defaultProgramSegment = usualProgramSegment;
 
     // Files are created and opened in `directory`, and only there.
     explicit VirtualPc(std::filesystem::path directory);

@@ -31,13 +31,13 @@ editPromptField:
     je .clear
     cmp al, 0x08                ; Backspace
     je .backspace
-    ; Typing: nothing at index N, and only 0x1C to 0x7F are taken.
+    ; Typing: nothing at index N, and only 0x1C to 0xFF are taken: code page 437's
+    ; letters (an o with its umlaut is 0x94) are typed as a German or French keyboard
+    ; gives them.
     call .atEnd
     je .key
     cmp al, 0x1C
     jb .key
-    cmp al, 0x80
-    jae .key
     cmp byte [insertMode], 0
     je .store
     ; Insert: positions i to N - 2 move one place right, the last one is lost.

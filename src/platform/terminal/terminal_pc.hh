@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "package/program_load.hh"
 #include "platform/pc.hh"
 #include "platform/terminal/command_consent.hh"
 #include "platform/terminal/host_files.hh"
 #include "platform/terminal/key_decoder.hh"
+#include "platform/terminal/terminal_options.hh"
 #include "platform/terminal/terminal_painter.hh"
 #include "platform/terminal/terminal_session.hh"
 #include "platform/text_video.hh"
@@ -29,7 +31,7 @@ class TerminalPc final : public Pc {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::uint32_t ticksPerDay = 0x1800B0;
-    static constexpr std::uint16_t segment = 0x0F00;
+    static constexpr std::uint16_t segment = usualProgramSegment;
     // How long an ESC waits for the rest of a sequence before it is Esc.
     static constexpr std::chrono::milliseconds escapeDelay{40};
     // While the answers to the start-up queries may still come (up to `answerWait` after the
@@ -38,10 +40,7 @@ public:
     static constexpr std::chrono::milliseconds answerEscapeDelay{250};
     static constexpr std::chrono::milliseconds answerWait{1500};
 
-    struct Options {
-        // Ask the reader before each new command (false: --allow-commands).
-        bool askBeforeCommands = true;
-    };
+    using Options = TerminalOptions;
 
     // Takes the terminal on standard input and output (both must be terminals).
     explicit TerminalPc(Options options);
@@ -51,6 +50,8 @@ public:
     void close();
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
+    // How the pager keys learn which keys the document has taken for its hotkeys.
+    void askHotkeysWith(HotkeyQuery query) { hotkeyDefined_ = std::move(query); }
 
     // ---- Pc ----
     std::uint8_t readVideoMode() override;
@@ -111,10 +112,19 @@ private:
     void noteCall(LastCall call) { lastCall_ = call; }
     std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
+    // The key at the front as the viewer's key read gets it: another pager's key becomes
+    // the viewer's own where the document left it free.
+    void applyPagerKey();
+    // The viewer waits at its key read: the cursor stands where the status update leaves it.
+    bool atViewerKeyRead() const;
+    void takeMousePress(int button, int column, int row);
     // Shows the command on the status row and waits for the answer; gives back the row and
     // the cursor as they were, so that the program finds the screen it left.
     bool askToRun(std::span<const std::uint8_t> command);
 
+    TerminalOptions options_;
+    HotkeyQuery hotkeyDefined_;
+    bool frontSeen_ = false;  // a key test has seen the key at the front as it stands
     std::unique_ptr<TerminalSession> session_;
     TextVideo video_;
     TerminalPainter painter_;

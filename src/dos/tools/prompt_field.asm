@@ -13,9 +13,9 @@ editPromptField:
 .key:
     xor ah, ah
     int 0x16
-    cmp al, 0x1B                ; Esc
+    cmp al, promptCancelled     ; Esc
     je .cancel
-    cmp al, 0x0D                ; Enter
+    cmp al, promptAccepted      ; Enter
     je .done
     cmp ah, 0x53                ; Del
     je .delete
@@ -67,7 +67,7 @@ editPromptField:
     jmp .moved
 .cancel:
     call clearPromptField
-    mov al, 0x1B
+    mov al, promptCancelled
 .done:
     ret
 .delete:

@@ -10,6 +10,7 @@
 #include "cli/document_input.hh"
 #include "cli/engine_choice.hh"
 #include "cli/terminal_keys.hh"
+#include "cli/view_options.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
-    "                         [--overstrike colour|strip]\n"
+    "                         [--overstrike colour|strip] [--pager-keys] [--mouse]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
@@ -31,8 +32,8 @@ constexpr std::string_view usage =
     "lacks ...), the rest as '?'; how many is said on standard error after the view.\n"
     "\n"
     "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
-    "goes to the terminal's window title; a larger terminal shows the screen at its top\n"
-    "left; a smaller one shows \"needs 80x24, have WxH\" until it is made larger, or Esc or Q\n"
+    "goes to the terminal's window title; a larger terminal shows the screen centred; a\n"
+    "smaller one shows \"needs 80x24, have WxH\" until it is made larger, or Esc or Q\n"
     "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
     "Ctrl+Z suspends.\n"
     "\n"
@@ -49,6 +50,15 @@ constexpr std::string_view usage =
     "                   code page 437 (default '?'; '' drops it)\n"
     "  --overstrike M   colour (default): overstrike as man writes it, X BS X bold (in\n"
     "                   yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
+    "  --pager-keys     keys of other pagers too, where the document has no hotkey on them:\n"
+    "                   Space and b page down and up, g and G go to the top and the end,\n"
+    "                   / finds, n finds again (the viewer's C); q quits as Q does\n"
+    "  --mouse          the wheel moves three lines a notch; a click on a key's name in the\n"
+    "                   status bar (Esc, PgDn, F=...) is that key\n"
+    "  --no-pager-keys, --no-mouse  turn them off again\n"
+    "\n"
+    "SELFDOC_OPTIONS sets --pager-keys and --mouse (and their --no- forms) for every view and\n"
+    "document program, e.g. SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
     "\n"
     "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
     "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
@@ -60,11 +70,14 @@ int viewCommand(std::span<char*> args) {
     Engine engine = Engine::native;
     TextOptions textOptions = shownTextOptions();
     bool allowCommands = false;
+    TerminalOptions terminal;
+    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
         }
+        if (takeViewOption(argument, terminal)) continue;
         if (argument == "--allow-commands") {
             allowCommands = true;
             continue;
@@ -98,6 +111,7 @@ int viewCommand(std::span<char*> args) {
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
+    if (badVariable) return failUsage("view", *badVariable);
     const std::string& path = files[0];
     std::string afterwards;
     auto read = [&]() -> std::variant<DocumentPackage, int> {
@@ -114,8 +128,10 @@ int viewCommand(std::span<char*> args) {
     auto& package = std::get<DocumentPackage>(read);
     int exitCode = exitSuccess;
     try {
-        exitCode = runOnTerminal("selfdoc", {.askBeforeCommands = !allowCommands},
-                                 [&](Pc& pc) { return runViewer(engine, pc, package); });
+        terminal.askBeforeCommands = !allowCommands;
+        exitCode = runOnTerminal("selfdoc", terminal, [&](TerminalPc& pc) {
+            return runViewer(engine, pc, package, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
+        });
     } catch (const ImageFault& fault) {
         exitCode = fail(std::string("image engine: ") + fault.what());
     }

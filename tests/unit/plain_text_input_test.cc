@@ -18,7 +18,7 @@ TEST_F(PlainTextInput, PlayShowsATextAsItsPackedFile) {
     const std::string selfdoc = SELFDOC_BINARY;
     const std::string play = selfdoc + " play --screen json --keys 'Down F1 End'";
     ASSERT_EQ(shell(selfdoc + " pack notes.txt --title notes.txt -o titled.sdx").exitCode, 0);
-    ASSERT_EQ(shell(selfdoc + " pack notes.txt -o untitled.sdx").exitCode, 0);
+    ASSERT_EQ(shell(selfdoc + " pack notes.txt --title '' -o untitled.sdx").exitCode, 0);
     const Outcome packed = shell(play + " titled.sdx");
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
     EXPECT_NE(packed.out.find("notes.txt"), std::string::npos);
@@ -60,7 +60,7 @@ TEST_F(PlainTextInput, RefusesProgramsWithoutADocumentAndEndlessInput) {
         {selfdoc + " play /bin/sh", "selfdoc: /bin/sh: a program that carries no document\n"},
         // Standard input has no size to check first: it is read up to the bound and no further.
         {"head -c 4194305 /dev/zero | " + selfdoc + " play -",
-         "selfdoc: standard input: more than 4194304 bytes; no text that long fits a self-displaying file\n"},
+         "selfdoc: standard input: more than 4194304 bytes, more than selfdoc reads as a text\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = shell(c.command);

@@ -453,6 +453,13 @@ private:
     }
 
     void checkCommands() {
+        if (const auto& wraps = reach_.wrapsFrom) {
+            add(FindingLevel::warning, wraps->first, lineStart(wraps->first), "drawing-wraps",
+                "when this line is drawn" + (reach_.wrapsHow.empty() ? std::string() : " " + reach_.wrapsHow) +
+                    ", the drawing runs on past the segment's end into the program segment prefix and the viewer's "
+                    "own data, whose bytes change as the viewer runs: what markup it meets there cannot be told from "
+                    "the file");
+        }
         for (const ReachedCommand& c : reach_.commands) {
             if (c.step.byte != 'X' || !c.step.opened) continue;
             const std::string program = "\"" + shownText(c.step.text) + "\"";

@@ -56,6 +56,10 @@ public:
         }
         MarkupReach result;
         result.offsets = offsets_;
+        if (wrapsFrom_) {
+            result.wrapsFrom = std::pair{wrapsFrom_->line, wrapsFrom_->offset};
+            if (wrapsFrom_->offset > 0) result.wrapsHow = offsetWords(wrapsFrom_->offset);
+        }
         result.drawn.assign(layout::segmentSize, false);
         for (std::size_t i = 0; i < visited_.size(); ++i) {
             if (visited_[i]) result.drawn[i / screenColumns] = true;
@@ -192,6 +196,7 @@ private:
     }
 
     void follow(const Place& place, bool branchWhenFull, std::vector<Place>& pending) {
+        if (place.at < layout::textStart && !wrapsFrom_) wrapsFrom_ = starts_[place.start];
         MarkupStep step = readStep(memory_, place.at);
         const auto next = [&](layout::Address at, bool usesColumn, bool full) {
             const int column = place.column + (usesColumn ? 1 : 0);
@@ -275,6 +280,7 @@ private:
     std::vector<bool> visited_;
     std::map<layout::Address, Found> found_;
     std::set<std::uint8_t> keys_;
+    std::optional<Start> wrapsFrom_;
 };
 
 }  // namespace

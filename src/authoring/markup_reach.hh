@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/markup_tokens.hh"
@@ -41,6 +42,11 @@ struct MarkupReach {
     // The addresses at which some drawing takes a step: every byte a view can show or act on
     // starts one, bytes inside markup do not.
     std::vector<bool> drawn;
+    // The first drawing found that comes round the segment's end into the prefix and the
+    // viewer's own data, whose bytes change as the viewer runs: what markup they hold then
+    // cannot be told from the file. Its start line and column offset.
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> wrapsFrom;
+    std::string wrapsHow;  // "after Right ×2", or empty at offset 0
     // The column offsets the viewer can reach, ascending.
     std::vector<std::uint16_t> offsets;
 };

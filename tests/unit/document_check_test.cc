@@ -182,6 +182,22 @@ TEST(DocumentCheck, TheManualsExamplesGiveNotesAtMost) {
     }
 }
 
+// A document that fills the segment and whose last line runs on through the LineTable: the
+// drawing comes round into the prefix and the viewer's own changing data.
+TEST(DocumentCheck, ADrawingThatComesRoundTheSegmentsEndIsAWarning) {
+    std::ifstream in(std::string(SELFDOC_SOURCE_DIR) + "/tests/screens/render/drawing-wraps-into-the-prefix/doc",
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    const auto findings = checkOf(text).findings;
+    const auto wraps = std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.kind == "drawing-wraps"; });
+    ASSERT_NE(wraps, findings.end()) << listed(findings);
+    EXPECT_EQ(wraps->level, FindingLevel::warning);
+    // A short document's last line runs on into its LineTable, then the zero fill, and stops.
+    const auto small = checkOf("~=\n").findings;
+    EXPECT_TRUE(std::none_of(small.begin(), small.end(), [](const Finding& f) { return f.kind == "drawing-wraps"; }));
+}
+
 TEST(DocumentCheck, HotkeyDefinedTwiceNamesTheFirst) {
     const auto findings = checkOf("~=k\"alpha\" ~=K\"beta\"\nalpha beta\n").findings;
     ASSERT_EQ(findings.size(), 1u) << listed(findings);

@@ -216,6 +216,14 @@ void TerminalPc::flush() {
     bell_ = false;
 }
 
+void TerminalPc::stillRunning() {
+    serve(Clock::now());
+    if (std::find(keys_.begin(), keys_.end(), escKey) != keys_.end()) {
+        leftLongRun_ = true;
+        throw MachineHalted{MachineHalted::Reason::hangUp};
+    }
+}
+
 void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     handleEvents();
     const Clock::time_point now = Clock::now();
@@ -277,8 +285,10 @@ void TerminalPc::takeInput() {
             break;
         case TerminalInput::Kind::cursorReport:
             // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
-            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode - 1 - painter_.terminalRow(0), 24)),
-                                           static_cast<std::uint8_t>(std::min(input->value, 80) - 1)};
+            // On a larger terminal the screen stands centred: the margins are taken off.
+            cursorReport_ = CursorPosition{
+                static_cast<std::uint8_t>(std::clamp(input->mode - 1 - painter_.terminalRow(0), 0, 24)),
+                static_cast<std::uint8_t>(std::clamp(input->value - 1 - painter_.terminalColumn(0), 0, 79))};
             break;
         }
     }
@@ -547,7 +557,7 @@ bool TerminalPc::execute(const ExecRequest& request) {
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
         const int row = std::max(painter_.terminalRow(cursor.row), 0);
-        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
+        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painter_.terminalColumn(cursor.column) + 1) + "H";
     }
     writeOut(start);
 

@@ -13,6 +13,10 @@ set -euo pipefail
 runPackages=(cmake g++ make nasm libx86emu-dev)
 # The tests, the second compiler, the benchmark and the tools the end-to-end tests drive.
 testPackages=(clang libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium)
+# The web page's engine (em++ and its optimiser), its VGA glyphs and the font script's library,
+# and node with npm for the browser tests (a node that brings its own npm needs no package).
+testPackages+=(emscripten binaryen fonts-pc python3-fonttools nodejs)
+command -v npm >/dev/null 2>&1 || testPackages+=(npm)
 
 usage() {
     echo "usage: scripts/setup.sh [--dry-run] run|test"

@@ -15,7 +15,8 @@ import tempfile
 
 RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev"]
 TEST = RUN + ["clang", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
-              "python3", "dosbox", "chromium"]
+              "python3", "dosbox", "chromium", "emscripten", "binaryen", "fonts-pc",
+              "python3-fonttools", "nodejs", "npm"]
 
 DPKG_QUERY = """#!/bin/bash
 for p in $FAKE_INSTALLED; do [[ $p == "${@: -1}" ]] && { printf 'install ok installed'; exit 0; }; done

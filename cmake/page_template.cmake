@@ -32,7 +32,7 @@ set(SELFDOC_PAGE_ENGINE_SOURCES ${ENGINE_SOURCES} ${SELFDOC_IMAGE_CC}
   ${page_dir}/browser_pc.cc ${page_dir}/page_main.cc)
 file(GLOB_RECURSE SELFDOC_PAGE_ENGINE_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.hh)
 set(page_exports _selfdocRun _selfdocGlyphs _selfdocNamedKey _selfdocAsciiKey _selfdocAltKey _selfdocCtrlKey
-    _selfdocCharacterKey _selfdocParseKeyScript _selfdocParsedKey)
+    _selfdocCharacterKey _selfdocParseKeyScript _selfdocParsedKey _selfdocScriptBuffer)
 string(REPLACE ";" "," page_exports "${page_exports}")
 set(page_out ${CMAKE_BINARY_DIR}/page)
 set(SELFDOC_PAGE_ENGINE_JS ${page_out}/engine.js)

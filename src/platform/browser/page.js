@@ -277,7 +277,11 @@
     state,
     // Types the keys of a `selfdoc play` key script, each when the viewer waits for a key.
     typeScript(script) {
-      const count = engine.ccall("selfdocParseKeyScript", "number", ["string"], [script]);
+      // Not through ccall, which while the viewer sleeps would wait for it to end.
+      const bytes = new TextEncoder().encode(script);
+      const buffer = engine._selfdocScriptBuffer(bytes.length);
+      engine.HEAPU8.set(bytes, buffer);
+      const count = engine._selfdocParseKeyScript(buffer);
       if (count < 0) throw new Error("the key script has a timed or a bad key");
       const list = [];
       for (let i = 0; i < count; i++) list.push(engine._selfdocParsedKey(i));
@@ -288,6 +292,7 @@
     // Resolves once the viewer waits for a key with none left, or has ended.
     whenIdle: () => new Promise((resolve) => { idleWaiters.push(resolve); settleIdle(); }),
     cells: () => Array.from(cells),
+    glyphs: () => glyphs,
     cursor: () => ({ ...cursor }),
     text: () => rowElements.map((element) => element.textContent),
   };

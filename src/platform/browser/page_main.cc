@@ -67,6 +67,7 @@ private:
 
 std::string glyphTable;
 std::vector<KeyWord> parsedKeys;
+std::vector<char> scriptText;
 
 }  // namespace
 }  // namespace selfdoc
@@ -115,6 +116,13 @@ EMSCRIPTEN_KEEPALIVE int selfdocCharacterKey(int codePoint) {
     }
     const auto byte = unicodeToCp437(static_cast<char32_t>(codePoint));
     return byte && *byte >= 0x80 ? *byte : 0;
+}
+
+// Room for a key script of `length` bytes and its NUL, written there by the page. The page
+// calls these exports directly: ccall, while the viewer sleeps, would wait for it to end.
+EMSCRIPTEN_KEEPALIVE char* selfdocScriptBuffer(int length) {
+    scriptText.assign(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, 0);
+    return scriptText.data();
 }
 
 // Parses a `selfdoc play` key script into the keys typed at the viewer's key reads: their

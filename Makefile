@@ -81,7 +81,15 @@ fuzz-replay: build
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
-# The README's pictures of the manual and the catalogue, redrawn by the build and copied here.
+# The README's pictures of the manual and the catalogue, redrawn by the build: `make pictures`
+# shows how each would change, and `make pictures SELFDOC_UPDATE_GOLDEN=yes` copies them here.
 pictures: build
-	mkdir -p docs/pictures
-	cp $(BUILD)/pictures/*.svg docs/pictures/
+	@mkdir -p docs/pictures; changed=0; \
+	for picture in $(BUILD)/pictures/*.svg; do \
+	  kept=docs/pictures/$$(basename $$picture); \
+	  cmp -s $$picture $$kept && continue; changed=1; \
+	  diff -u $$kept $$picture; \
+	  if [ "$(SELFDOC_UPDATE_GOLDEN)" = yes ]; then cp $$picture $$kept && echo "wrote $$kept"; fi; \
+	done; \
+	if [ $$changed = 1 ] && [ "$(SELFDOC_UPDATE_GOLDEN)" != yes ]; then \
+	  echo "nothing written: make pictures SELFDOC_UPDATE_GOLDEN=yes writes them, once the diff above is right"; exit 1; fi

@@ -11,6 +11,7 @@
 #include "checked_pc.hh"
 #include "control/viewer.hh"
 #include "fuzz_targets.hh"
+#include "package/program_load.hh"
 #include "viewer_input.hh"
 #include "viewer_run.hh"
 
@@ -41,12 +42,15 @@ void viewerTarget(std::span<const std::uint8_t> input) {
     std::optional<DocumentPackage> loaded = loadedDocument(split);
     if (!loaded) return;
     DocumentPackage& package = *loaded;
-    const auto all = package.segment().all();
-    const std::vector<std::uint8_t> before(all.begin(), all.end());
-
     const RunDirectory directory;
     VirtualPc pc(directory.run());
     configure(pc, split);
+    // The segment as the program finds it, DOS's prefix and loader push in place.
+    Segment start = package.segment();
+    loadProgram(start, package.mzHeader(), pc.programSegment());
+    const auto all = start.all();
+    const std::vector<std::uint8_t> before(all.begin(), all.end());
+
     CheckedPc checked(pc, split.imagePatches.empty());
     const RunEnd end = pc.run([&](Pc&) { return startViewer(checked, package); });
 

@@ -1,20 +1,23 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
-#include "cli/document_check.hh"
+#include "authoring/document_check.hh"
 #include "cli/document_input.hh"
-#include "cli/loop_check.hh"
+#include "authoring/loop_check.hh"
 #include "cli/option_parser.hh"
 #include "cli/screen_dump.hh"
+#include "authoring/dos_load_damage.hh"
 #include "package/document_package.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc check FILE|TEXT [--json] [--no-run]\n"
+    "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--replace C]\n"
+    "                               [--overstrike colour|strip]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -31,12 +34,18 @@ constexpr std::string_view usage =
     "  --json    one JSON object: file, findings (line, column, kind, message); line and\n"
     "            column 0 for a finding about the whole document\n"
     "  --no-run  skip the runs on the virtual PC\n"
+    "  --replace C, --overstrike M  how a plain text is converted, as for 'selfdoc play'\n"
+    "\n"
+    "A plain text's characters that code page 437 lacks are written in its letters, or\n"
+    "as '?'; how many is said on standard error.\n"
     "\n"
     "Exit status: 0 when nothing was found, 1 with findings, 2 on bad use or a bad file.\n";
 
 constexpr std::array options = {
     OptionSpec{"json", 0, false},
     OptionSpec{"no-run", 0, false},
+    OptionSpec{"replace", 0, true},
+    OptionSpec{"overstrike", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -64,29 +73,38 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
 }  // namespace
 
 int checkCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("check", *problem);
+    auto parsed = commandLine(args, options, "check", usage, "needs exactly one FILE or TEXT");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("check", "needs exactly one FILE or TEXT");
     const std::string& path = options.positional[0];
-    auto input = readShownFile(path);
+    TextOptions textOptions = shownTextOptions();
+    if (const auto value = options.value("replace")) {
+        if (auto problem = setReplacement(textOptions, *value)) return failUsage("check", *problem);
+    }
+    if (const auto value = options.value("overstrike")) {
+        if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
+    }
+    std::string afterwards;
+    auto input = readShownFile(path, textOptions, &afterwards);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     auto check = checkDocumentText(std::get<DocumentPackage>(read).text());
+    if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
+        check.findings.push_back({damage->firstLine, 1, "dos-overwrites", damage->message});
+        sortFindings(check.findings);
+    }
     if (!options.has("no-run")) {
         auto loops = findLoops(file, check.starts);
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
     }
-    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(path, check.findings))) {
+    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(shownName(path), check.findings))) {
         return fail("cannot write to standard output");
     }
+    writeError(afterwards);
     return check.findings.empty() ? exitSuccess : 1;
 }
 

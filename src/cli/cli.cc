@@ -77,7 +77,7 @@ int cliMain(int argc, char** argv) {
     for (const Command& command : commands) {
         if (command.name == first) return command.run(args.subspan(2));
     }
-    writeError("selfdoc: unknown command '" + std::string(first) + "'\nRun 'selfdoc --help' for the commands.\n");
+    writeError("selfdoc: unknown command '" + shownName(first) + "'\nRun 'selfdoc --help' for the commands.\n");
     return exitFailure;
 }
 

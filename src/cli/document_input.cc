@@ -24,15 +24,17 @@ bool isMeantAsSelfDisplayingFile(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::variant<std::vector<std::uint8_t>, int> plainText(std::span<const std::uint8_t> bytes, const std::string& where,
-                                                       const std::vector<std::uint8_t>& title) {
-    auto packed = packText(bytes, where, title, TextOptions{}, "'selfdoc pack --translit'");
+                                                       const std::vector<std::uint8_t>& title,
+                                                       const TextOptions& options, std::string* afterwards) {
+    auto packed = packText(bytes, where, title, options, afterwards);
     if (!packed) return exitFailure;
     return std::move(*packed);
 }
 
 }  // namespace
 
-std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path) {
+std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path, const TextOptions& options,
+                                                           std::string* afterwards) {
     if (path == "-") {
         auto read = readStandardInput(textFileLimit + 1);
         if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
@@ -47,13 +49,13 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
         }
         if (const auto why = whyNoDocument(carried, bytes)) return fail("standard input: " + std::string(*why));
         if (isMeantAsSelfDisplayingFile(bytes)) return std::move(bytes);
-        return plainText(bytes, "standard input", {});
+        return plainText(bytes, "standard input", {}, options, afterwards);
     }
 
     auto package = readPackageFile(path);
     if (auto* file = std::get_if<PackageFile>(&package)) {
         if (file->executableSize != 0 || isMeantAsSelfDisplayingFile(file->bytes)) return std::move(file->bytes);
-        return plainText(file->bytes, path, titleForName(baseName(path)));
+        return plainText(file->bytes, path, titleForName(baseName(path), options), options, afterwards);
     }
     // Not a document, or larger than one: a text, or what reading it as a document said.
     const std::string& refused = std::get<FileError>(package).message;
@@ -61,7 +63,7 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
     if (std::holds_alternative<FileError>(text)) return fail(refused);
     const auto& bytes = std::get<std::vector<std::uint8_t>>(text);
     if (isElfFile(bytes) || isMeantAsSelfDisplayingFile(bytes)) return fail(refused);
-    return plainText(bytes, path, titleForName(baseName(path)));
+    return plainText(bytes, path, titleForName(baseName(path), options), options, afterwards);
 }
 
 }  // namespace selfdoc

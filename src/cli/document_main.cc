@@ -28,7 +28,7 @@ int complain(const std::string& name, std::string_view message) {
 int printHelp(const std::string& name, const DocumentPackage& package) {
     const std::string title = titleText(package.title());
     const std::string help =
-        "Usage: " + name + " [--text [--utf8] | --help | --version]\n"
+        "Usage: " + name + " [--allow-commands | --text [--utf8] | --help | --version]\n"
         "\n" +
         name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") + ",\n"
         "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
@@ -36,8 +36,14 @@ int printHelp(const std::string& name, const DocumentPackage& package) {
                  "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
                  "writes its text in UTF-8 instead, as --text --utf8 does.\n"
                  "\n"
-                 "  --text          write the document's text, exactly as stored, to standard output\n"
-                 "  --utf8          with --text: convert it from code page 437 to UTF-8\n"
+                 "\n"
+                 "A command that the document runs (with COMSPEC set to the full path of a program)\n"
+                 "is shown on the status row first and runs only after Y; any other key refuses it.\n"
+                 "Each command is asked about once.\n"
+                 "\n"
+                 "  --allow-commands  run the document's commands without asking\n"
+                 "  --text            write the document's text, exactly as stored, to standard output\n"
+                 "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
         "\n"
         "The same text comes out of 'selfdoc extract " + name + "', and 'selfdoc info " + name +
         "'\ndescribes the file.\n";
@@ -57,7 +63,7 @@ int writeText(const std::string& name, std::span<const std::uint8_t> stored, boo
 }  // namespace
 
 int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
-    const std::string name(programNameOf(argc > 0 ? argv[0] : nullptr));
+    const std::string name = shownName(programNameOf(argc > 0 ? argv[0] : nullptr));
     const CarriedPackage carried = slotPackage(slot);
     if (carried.kind == Carried::empty) {
         return complain(name, "this viewer program carries no document; 'selfdoc pack --exe' makes one that does");
@@ -69,6 +75,7 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
 
     bool text = false;
     bool utf8 = false;
+    bool allowCommands = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--help" || argument == "-h") {
@@ -80,10 +87,12 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         }
         if (argument == "--text") {
             text = true;
+        } else if (argument == "--allow-commands") {
+            allowCommands = true;
         } else if (argument == "--utf8") {
             utf8 = true;
         } else {
-            writeError(name + ": unknown argument '" + std::string(argument) + "'\nTry '" + name + " --help'.\n");
+            writeError(name + ": unknown argument '" + shownName(argument) + "'\nTry '" + name + " --help'.\n");
             return exitFailure;
         }
     }
@@ -91,11 +100,16 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         writeError(name + ": --utf8 goes with --text\nTry '" + name + " --help'.\n");
         return exitFailure;
     }
+    if (allowCommands && text) {
+        writeError(name + ": --allow-commands goes with viewing, not with --text\nTry '" + name + " --help'.\n");
+        return exitFailure;
+    }
     if (text) return writeText(name, package.text(), utf8);
     // Piped or redirected, the document reads as a text does.
     if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
-    return runOnTerminal(name, [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
+    return runOnTerminal(name, {.askBeforeCommands = !allowCommands},
+                         [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
 }
 
 }  // namespace selfdoc

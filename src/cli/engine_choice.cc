@@ -14,7 +14,6 @@ std::optional<Engine> engineNamed(std::string_view name) {
 
 std::string_view engineName(Engine engine) { return engine == Engine::image ? "image" : "native"; }
 
-bool haveEngine(Engine engine) { return engine == Engine::native || imageEngineEntry() != nullptr; }
 
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package) {
     if (engine == Engine::native) return startViewer(pc, package);

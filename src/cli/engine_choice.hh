@@ -18,10 +18,6 @@ enum class Engine { native, image };
 std::optional<Engine> engineNamed(std::string_view name);
 std::string_view engineName(Engine engine);
 
-// Whether this program carries the engine: selfdoc carries both, a document program the
-// C++ engine alone.
-bool haveEngine(Engine engine);
-
 // Runs the viewer of the package on the machine until the program ends, as startViewer
 // does; the image engine always runs selfdoc's own image from the package's segment. Throws
 // ImageFault when the image does what no PC service answers, or when the program lacks the

@@ -77,33 +77,55 @@ CarriedPackage slotPackage(std::span<const std::uint8_t> slot) {
     return {Carried::document, slot.first(static_cast<std::size_t>(length))};
 }
 
-std::optional<std::size_t> documentSlotOffset(std::span<const std::uint8_t> file) {
-    if (!isElf64(file)) return std::nullopt;
+namespace {
+
+// Where the slot lies: its offset; nothing when the file has no ".selfdoc" section; a
+// damaged slot when the section is there but its header no longer describes the slot (a
+// size, type or place altered).
+struct SlotPlace {
+    Carried kind = Carried::nothing;
+    std::size_t offset = 0;
+};
+
+SlotPlace findSlot(std::span<const std::uint8_t> file) {
+    if (!isElf64(file)) return {};
     const std::uint64_t tableAt = readLittle(file, 0x28, 8);
     const std::uint64_t entrySize = readLittle(file, 0x3A, 2);
     const std::uint64_t count = readLittle(file, 0x3C, 2);
     const std::uint64_t namesIndex = readLittle(file, 0x3E, 2);
-    if (entrySize != sectionHeaderSize || count == 0 || namesIndex >= count) return std::nullopt;
-    if (!fits(file, tableAt, count * sectionHeaderSize)) return std::nullopt;
+    if (entrySize != sectionHeaderSize || count == 0 || namesIndex >= count) return {};
+    if (!fits(file, tableAt, count * sectionHeaderSize)) return {};
     const auto names = sectionHeader(file, tableAt, namesIndex);
-    if (!names || !fits(file, names->offset, names->size)) return std::nullopt;
+    if (!names || !fits(file, names->offset, names->size)) return {};
     const auto nameTable = file.subspan(static_cast<std::size_t>(names->offset), static_cast<std::size_t>(names->size));
     constexpr std::uint32_t progbits = 1;
     for (std::uint64_t i = 0; i < count; ++i) {
         const auto section = sectionHeader(file, tableAt, i);
-        if (!section || section->type != progbits || section->nameAt >= nameTable.size()) continue;
+        if (!section || section->nameAt >= nameTable.size()) continue;
         const auto rest = nameTable.subspan(static_cast<std::size_t>(section->nameAt));
         const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
         if (!std::equal(rest.begin(), end, slotName.begin(), slotName.end())) continue;
-        if (section->size != documentSlotSize || !fits(file, section->offset, section->size)) return std::nullopt;
-        return static_cast<std::size_t>(section->offset);
+        if (section->type != progbits || section->size != documentSlotSize || !fits(file, section->offset, section->size)) {
+            return {Carried::damaged, 0};
+        }
+        return {Carried::document, static_cast<std::size_t>(section->offset)};
     }
-    return std::nullopt;
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::size_t> documentSlotOffset(std::span<const std::uint8_t> file) {
+    const SlotPlace place = findSlot(file);
+    if (place.kind != Carried::document) return std::nullopt;
+    return place.offset;
 }
 
 CarriedPackage carriedPackage(std::span<const std::uint8_t> file) {
     if (isElfFile(file)) {
-        if (const auto offset = documentSlotOffset(file)) return slotPackage(file.subspan(*offset, documentSlotSize));
+        const SlotPlace place = findSlot(file);
+        if (place.kind == Carried::document) return slotPackage(file.subspan(place.offset, documentSlotSize));
+        if (place.kind == Carried::damaged) return {Carried::damaged, {}};
     }
     if (const auto package = trailingPackage(file)) return {Carried::document, *package};
     // An ELF file whose section headers lie past its end was cut short.

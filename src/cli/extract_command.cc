@@ -1,11 +1,13 @@
 #include <array>
 #include <string>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "cli/text_encoding.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -29,19 +31,15 @@ constexpr std::array options = {
 }  // namespace
 
 int extractCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("extract", *problem);
+    auto parsed = commandLine(args, options, "extract", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("extract", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     auto read = DocumentPackage::read(std::get<PackageFile>(bytes).bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     const auto text = std::get<DocumentPackage>(read).text();
 
     std::string utf8;

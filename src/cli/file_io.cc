@@ -12,12 +12,21 @@
 
 #include "cli/executable_package.hh"
 #include "package/layout.hh"
+#include "platform/console.hh"
+#include "platform/file_replacement.hh"
 
 namespace selfdoc {
 namespace {
 
+// A write past the file size limit (ulimit -f) is a full disk to the reader: there is no
+// room for the file.
+std::string reasonOf(int error) {
+    if (error == EFBIG) return std::string(std::strerror(ENOSPC)) + " (file size limit reached)";
+    return std::strerror(error);
+}
+
 FileError errnoError(const std::string& path, const char* action) {
-    return FileError{path + ": cannot " + action + ": " + std::strerror(errno)};
+    return FileError{shownName(path) + ": cannot " + action + ": " + reasonOf(errno)};
 }
 
 class Descriptor {
@@ -63,9 +72,9 @@ std::string kindOf(mode_t mode) {
 }
 
 std::string notRegular(const std::string& path, mode_t mode) {
-    if (S_ISDIR(mode)) return path + ": is a directory";
+    if (S_ISDIR(mode)) return shownName(path) + ": is a directory";
     const std::string kind = kindOf(mode);
-    return path + (kind.starts_with("a ") ? ": is " + kind + ", not a regular file" : ": " + kind);
+    return shownName(path) + (kind.starts_with("a ") ? ": is " + kind + ", not a regular file" : ": " + kind);
 }
 
 struct OpenInput {
@@ -105,7 +114,7 @@ std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most, std:
 }
 
 FileError packageTooLarge(const std::string& path, const std::string& size) {
-    return FileError{path + ": too large: " + size + " bytes; a self-displaying file has at most " +
+    return FileError{shownName(path) + ": too large: " + size + " bytes; a self-displaying file has at most " +
                      std::to_string(layout::maxFileSize) + " (one 64 KB segment)"};
 }
 
@@ -114,7 +123,7 @@ std::optional<FileError> sameFileAsInput(const std::string& path, const struct s
     for (const std::string& input : inputs) {
         struct stat status {};
         if (::stat(input.c_str(), &status) == 0 && status.st_dev == output.st_dev && status.st_ino == output.st_ino) {
-            return FileError{path + ": is the file being read; give another output"};
+            return FileError{shownName(path) + ": is the file being read; give another output"};
         }
     }
     return std::nullopt;
@@ -162,7 +171,7 @@ std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::stri
     auto bytes = readUpTo(input.file.get(), limit + 1, input.size);
     if (!bytes) return errnoError(path, "read");
     if (bytes->size() > limit) {
-        return FileError{path + ": too large for " + std::string(what) + ": more than " + std::to_string(limit) +
+        return FileError{shownName(path) + ": too large for " + std::string(what) + ": more than " + std::to_string(limit) +
                          " bytes"};
     }
     return std::move(*bytes);
@@ -191,7 +200,7 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
     if (carried.kind == Carried::document) {
         return PackageFile{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), bytes->size()};
     }
-    if (const auto why = whyNoDocument(carried, *bytes)) return FileError{path + ": " + std::string(*why)};
+    if (const auto why = whyNoDocument(carried, *bytes)) return FileError{shownName(path) + ": " + std::string(*why)};
     return packageTooLarge(path, std::to_string(bytes->size()));
 }
 
@@ -228,6 +237,30 @@ std::optional<FileError> writeOutputFile(const std::string& path, std::span<cons
     if (!file.close()) return failed("write");
     if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace");
     syncDirectory(directory);
+    return std::nullopt;
+}
+
+std::optional<FileError> writeFileInDirectory(const std::string& directory, const std::string& name,
+                                              std::span<const std::uint8_t> bytes) {
+    const std::string path = directory + "/" + name;
+    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return errnoError(directory, "open");
+    struct stat existing {};
+    mode_t mode = 0666;
+    bool exactMode = false;
+    if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(existing.st_mode)) return FileError{shownName(path) + ": is a symbolic link; not followed, nothing written"};
+        if (!S_ISREG(existing.st_mode)) return FileError{notRegular(path, existing.st_mode)};
+        if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0) return errnoError(path, "create");
+        mode = existing.st_mode & 0666;
+        exactMode = true;
+    } else if (errno != ENOENT) {
+        return errnoError(path, "create");
+    }
+    auto replacement = FileReplacement::begin(folder.get(), name, mode, exactMode);
+    if (!replacement) return errnoError(path, "create");
+    if (!writeAll(replacement->fd(), bytes)) return errnoError(path, "write");
+    if (!replacement->commit()) return errnoError(path, "write");
     return std::nullopt;
 }
 

@@ -55,6 +55,13 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
 std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                          std::span<const std::string> inputs, bool executable = false);
 
+// Creates or replaces the entry `name` of `directory` with `bytes` as the DOS file rules
+// do: never through a symbolic link (refused), only over a regular file that may be
+// written, through a temporary that takes the name once complete, the file it replaces
+// kept as NAME~ (an older NAME~ as NAME.~1~, ...).
+std::optional<FileError> writeFileInDirectory(const std::string& directory, const std::string& name,
+                                              std::span<const std::uint8_t> bytes);
+
 // Standard input up to its end, or its first `most` bytes when it is longer.
 std::variant<std::vector<std::uint8_t>, FileError> readStandardInput(std::size_t most);
 

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "platform/console.hh"
+#include "authoring/dos_load_damage.hh"
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
-#include "package/markup_summary.hh"
+#include "authoring/markup_summary.hh"
 #include "package/mz_header.hh"
 #include "platform/cp437.hh"
 
@@ -145,25 +147,21 @@ void printMarkup(Listing& out, std::span<const std::uint8_t> text) {
 
 int infoCommand(std::span<char*> args) {
     constexpr std::array<OptionSpec, 0> noOptions{};
-    auto parsed = parseOptions(args, noOptions);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("info", *problem);
+    auto parsed = commandLine(args, noOptions, "info", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) {
-        return showHelp(usage);
-    }
-    if (options.positional.size() != 1) return failUsage("info", "needs exactly one FILE");
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path);
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     const PackageFile& file = std::get<PackageFile>(bytes);
     auto read = DocumentPackage::read(file.bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     const auto& package = std::get<DocumentPackage>(read);
 
     Listing out;
     const std::uint32_t size = package.fileSize();
-    out << "file: " << path << "\n";
+    out << "file: " << shownName(path) << "\n";
     if (file.executableSize != 0) {
         out << "executable: " << file.executableSize << " bytes, the program and the self-displaying file it carries\n";
     }
@@ -175,6 +173,7 @@ int infoCommand(std::span<char*> args) {
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
     printMarkup(out, package.text());
+    if (const auto damage = dosLoadDamage(package)) out << "warning: " << damage->message << "\n";
     if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;
 }

@@ -24,12 +24,15 @@ constexpr std::string_view usage =
     "Usage: selfdoc play FILE [--keys SCRIPT | --keys-file F] [--screen text|attrs|json]\n"
     "                         [--mode N] [--max-ticks N] [--env NAME=VALUE ...] [--dir DIR]\n"
     "                         [--trace [dos|all]] [--screens end|each] [--start-tick N]\n"
-    "                         [--exec-fails] [--engine native|image]\n"
+    "                         [--exec-fails] [--engine native|image] [--replace C]\n"
+    "                         [--overstrike colour|strip]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
     "of the script, and prints what the screen shows when the run ends. FILE may also be a\n"
     "document program, or a plain text, which is packed as 'selfdoc pack' packs it, with\n"
-    "its name as the title; '-' reads the text from standard input.\n"
+    "its name as the title; '-' reads the text from standard input. A plain text's\n"
+    "characters that code page 437 lacks are written in its letters (Cyrillic, Greek,\n"
+    "accents it lacks ...), the rest as '?'; how many is said on standard error.\n"
     "\n"
     "  --keys SCRIPT     the keys to type (see below)\n"
     "  --keys-file F     the keys to type, read from the file F\n"
@@ -42,7 +45,8 @@ constexpr std::string_view usage =
     "  --env NAME=VALUE  a variable of the DOS environment, repeatable (default: none)\n"
     "  --dir DIR         where the files the document is written to go (default: .);\n"
     "                    what it prints on PRN, LPT1 or LPT2 lands there in the files\n"
-    "                    LPT1 and LPT2\n"
+    "                    LPT1 and LPT2 (never through a link; a file replaced is kept\n"
+    "                    as NAME~)\n"
     "  --trace [dos|all] list the DOS calls made (on stderr, or in the json object); with\n"
     "                    all, every BIOS call and port read too, one line each with its\n"
     "                    name and registers (\"10h AH=02h set cursor position BH=00h\n"
@@ -58,6 +62,10 @@ constexpr std::string_view usage =
     "  --engine ENGINE   native (default): the viewer written in C++; image: selfdoc's\n"
     "                    own viewer image, its 8086 code run on an emulated processor,\n"
     "                    with the file's title and document\n"
+    "  --replace C       what stands for a character that a plain text holds and that\n"
+    "                    has no form in code page 437 (default '?'; '' drops it)\n"
+    "  --overstrike M    colour (default): overstrike as man writes it, X BS X bold (in\n"
+    "                    yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -87,8 +95,9 @@ std::optional<FileError> writePrinterFiles(const VirtualPc& pc, const std::files
     for (const DosDevice device : {DosDevice::lpt1, DosDevice::lpt2, DosDevice::lpt3}) {
         const auto bytes = pc.deviceOutput(device);
         if (bytes.empty()) continue;
-        const std::string path = (directory / std::string(dosDeviceName(device))).string();
-        if (auto problem = writeOutputFile(path, bytes, {})) return problem;
+        if (auto problem = writeFileInDirectory(directory.string(), std::string(dosDeviceName(device)), bytes)) {
+            return problem;
+        }
     }
     return std::nullopt;
 }
@@ -116,10 +125,11 @@ int playCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto file = readShownFile(path);
+    std::string afterwards;
+    auto file = readShownFile(path, settings.text, &afterwards);
     if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
     auto& package = std::get<DocumentPackage>(read);
 
     VirtualPc pc(settings.directory);
@@ -176,6 +186,7 @@ int playCommand(std::span<char*> args) {
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write to standard output");
     if (const int written = printScreen(shown); written != exitSuccess) return written;
+    writeError(afterwards);
     return end == RunEnd::quit ? pc.exitCode().value_or(0) : exitSuccess;
 }
 

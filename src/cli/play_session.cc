@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/file_io.hh"
+#include "platform/console.hh"
 #include "platform/dos_environment.hh"
 
 namespace selfdoc {
@@ -73,19 +74,19 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             settings.trace = true;
             if (level) {
                 (void)takeValue();
-                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + value + "'";
+                if (value != "all" && value != "dos") return "--trace takes dos or all, not '" + shownName(value) + "'";
                 settings.traceAll = value == "all";
             }
         } else if (name == "--screens") {
             if (!takeValue()) return name + " needs a value";
-            if (value != "each" && value != "end") return "--screens takes end or each, not '" + value + "'";
+            if (value != "each" && value != "end") return "--screens takes end or each, not '" + shownName(value) + "'";
             settings.screensEach = value == "each";
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
-                   name == "--engine") {
+                   name == "--engine" || name == "--replace" || name == "--overstrike") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -109,24 +110,28 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 } else if (value == "json") {
                     settings.screen = ScreenFormat::json;
                 } else {
-                    return "--screen takes text, attrs or json, not '" + value + "'";
+                    return "--screen takes text, attrs or json, not '" + shownName(value) + "'";
                 }
             } else if (name == "--mode") {
                 const auto mode = parseNumber<unsigned>(value, 0, 255);
-                if (!mode) return "--mode takes a video mode from 0 to 255, not '" + value + "'";
+                if (!mode) return "--mode takes a video mode from 0 to 255, not '" + shownName(value) + "'";
                 settings.mode = static_cast<std::uint8_t>(*mode);
             } else if (name == "--max-ticks") {
                 const auto ticks = parseNumber<std::uint64_t>(value, 1, 1'000'000'000);
-                if (!ticks) return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + value + "'";
+                if (!ticks) return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + shownName(value) + "'";
                 settings.maxTicks = *ticks;
             } else if (name == "--start-tick") {
                 const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);
-                if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + value + "'";
+                if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + shownName(value) + "'";
                 settings.startTick = *tick;
             } else if (name == "--engine") {
                 const auto engine = engineNamed(value);
-                if (!engine) return "--engine takes native or image, not '" + value + "'";
+                if (!engine) return "--engine takes native or image, not '" + shownName(value) + "'";
                 settings.engine = *engine;
+            } else if (name == "--replace") {
+                if (auto problem = setReplacement(settings.text, value)) return *problem;
+            } else if (name == "--overstrike") {
+                if (auto problem = setOverstrike(settings.text, value)) return *problem;
             } else if (name == "--env") {
                 environment.push_back(value);
             } else {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/engine_choice.hh"
+#include "cli/text_package.hh"
 #include "package/document_package.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
@@ -35,12 +36,14 @@ struct PlaySettings {
     std::uint32_t startTick = 0;
     bool executeLoads = true;
     Engine engine = Engine::native;
+    // How a plain text is converted (--replace C, --overstrike colour|strip).
+    TextOptions text = shownTextOptions();
 };
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
 // --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
-// --start-tick N, --exec-fails, --engine native|image, --help;
+// --start-tick N, --exec-fails, --engine native|image, --replace C, --overstrike MODE, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "cli/commands.hh"
+#include "platform/console.hh"
 #include "cli/document_input.hh"
 #include "image_engine/image_fault.hh"
 #include "cli/file_io.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_picture.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/virtual_pc.hh"
 
 namespace selfdoc {
@@ -33,7 +35,7 @@ constexpr std::string_view usage =
     "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
     "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
-    "--max-ticks, --dir, --start-tick, --exec-fails, --engine); see 'selfdoc play --help'\n"
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike); see 'selfdoc play --help'\n"
     "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 
 enum class PictureFormat { svg, html };
@@ -99,10 +101,10 @@ int shotCommand(std::span<char*> args) {
     std::optional<PictureFormat> format;
     if (formatName) {
         format = formatNamed(*formatName);
-        if (!format) return failUsage("shot", "--format takes svg or html, not '" + *formatName + "'");
+        if (!format) return failUsage("shot", "--format takes svg or html, not '" + shownName(*formatName) + "'");
     } else {
         format = formatOfPath(*output);
-        if (!format) return failUsage("shot", "cannot tell the format from '" + *output + "': give --format svg or html");
+        if (!format) return failUsage("shot", "cannot tell the format from '" + shownName(*output) + "': give --format svg or html");
     }
     std::error_code error;
     if (!std::filesystem::is_directory(settings.directory, error)) {
@@ -110,10 +112,11 @@ int shotCommand(std::span<char*> args) {
     }
 
     const std::string& path = settings.positional[0];
-    auto input = readShownFile(path);
+    std::string afterwards;
+    auto input = readShownFile(path, settings.text, &afterwards);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(path + ": " + problem->message);
+    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
@@ -127,9 +130,11 @@ int shotCommand(std::span<char*> args) {
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size());
     if (*output == "-") {
         if (auto problem = writeStandardOutput(bytes)) return fail(problem->message);
+        writeError(afterwards);
         return exitSuccess;
     }
     if (auto problem = writeOutputFile(*output, bytes, std::array{path})) return fail(problem->message);
+    writeError(afterwards);
     return exitSuccess;
 }
 

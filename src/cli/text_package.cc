@@ -6,6 +6,7 @@
 #include "package/packer.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
+#include "platform/utf8.hh"
 
 namespace selfdoc {
 namespace {
@@ -19,19 +20,36 @@ std::string plural(std::size_t count, std::string_view noun) {
 }
 
 // One line for each character code page 437 lacks, then what --translit would do of them.
-void reportUnmappable(const std::string& where, const ConvertedText& converted, std::string_view translit) {
+void reportUnmappable(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
     for (const Unmappable& bad : converted.unmappable)
         writeError("selfdoc: " + where + ": " + bad.message() + "\n");
     const std::size_t count = converted.unmappable.size();
-    std::string line = "selfdoc: " + where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
-                       " not in code page 437";
-    if (converted.transliterable == count) {
-        line += "; " + std::string(translit) + " replaces " + (count == 1 ? "it" : "them") + " by the nearest form";
-    } else if (converted.transliterable > 0) {
-        line += "; " + std::string(translit) + " replaces " + std::to_string(converted.transliterable) +
-                " of them by the nearest form";
+    writeError("selfdoc: " + where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
+               " not in code page 437; --translit transliterates " + (count == 1 ? "it" : "them") +
+               " (what has no form there becomes " + replacementName(options) + ", or what --replace C gives)\n");
+}
+
+// "N characters not in code page 437 changed: T transliterated, R replaced by '?'"; empty
+// when nothing was changed.
+std::string changedMessage(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
+    std::string out;
+    if (converted.transliterationUnavailable) {
+        out += "selfdoc: " + where + ": " + *converted.transliterationUnavailable + "\n";
     }
-    writeError(line + "\n");
+    const std::size_t changed = converted.transliterated + converted.replaced;
+    if (changed == 0) return out;
+    const std::string written = std::to_string(converted.transliterated) + " transliterated";
+    const std::string replaced = std::to_string(converted.replaced) +
+                                 (options.replacement ? " replaced by " + replacementName(options) : " dropped");
+    out += "selfdoc: " + where + ": " + plural(changed, "character") + " not in code page 437 ";
+    if (converted.replaced == 0) {
+        out += "transliterated";
+    } else if (converted.transliterated == 0) {
+        out += options.replacement ? "replaced by " + replacementName(options) : "dropped";
+    } else {
+        out += "changed: " + written + ", " + replaced;
+    }
+    return out + "\n";
 }
 
 void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) {
@@ -42,28 +60,49 @@ void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) {
                "), read as code page 437; a Latin-1 text converts first with 'iconv -f LATIN1 -t UTF-8'\n");
 }
 
-// A CR that no LF follows stays in its line and shows as a glyph; worth a word to the user.
-void warnAboutLoneCr(const std::string& where, std::span<const std::uint8_t> text) {
-    std::size_t line = 1;
-    std::size_t firstLine = 0;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') ++line;
-        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-            if (count++ == 0) firstLine = line;
-        }
-    }
-    if (count == 0) return;
-    writeError("selfdoc: warning: " + where + ": " + std::to_string(count) + (count == 1 ? " CR" : " CRs") +
-               " not followed by LF (first on line " + std::to_string(firstLine) +
-               "); kept as characters of their lines\n");
+}  // namespace
+
+TextOptions shownTextOptions() {
+    TextOptions options;
+    options.transliterate = true;
+    return options;
 }
 
-}  // namespace
+std::string replacementName(const TextOptions& options) {
+    if (!options.replacement) return "nothing";
+    const std::uint8_t byte = *options.replacement;
+    return "'" + cp437GlyphUtf8(byte) + "'";
+}
+
+std::optional<std::string> setReplacement(TextOptions& options, std::string_view value) {
+    if (value.empty()) {
+        options.replacement.reset();
+        return std::nullopt;
+    }
+    const auto bytes = utf8ToCp437(value);
+    if (!bytes || bytes->size() != 1 || (*bytes)[0] < 0x20 || (*bytes)[0] == 0x7F || (*bytes)[0] == '~') {
+        return "--replace takes one printable character that code page 437 has (not '~'), or '' to drop, not '" +
+               shownName(value) + "'";
+    }
+    options.replacement = (*bytes)[0];
+    return std::nullopt;
+}
+
+std::optional<std::string> setOverstrike(TextOptions& options, std::string_view value) {
+    if (value == "colour" || value == "color") {
+        options.overstrike = Overstrike::colour;
+    } else if (value == "strip") {
+        options.overstrike = Overstrike::strip;
+    } else {
+        return "--overstrike takes colour or strip, not '" + shownName(value) + "'";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options) {
     TextOptions titleOptions = options;
     titleOptions.tabWidth = 0;
+    titleOptions.markup = false;
     const ConvertedText converted = convertText(bytesOf(title), titleOptions);
     for (const Unmappable& bad : converted.unmappable) {
         writeError("selfdoc: the title, column " + std::to_string(bad.column) + ": " + bad.characterMessage() + "\n");
@@ -72,12 +111,13 @@ std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, cons
     return converted.bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
+std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
-                                                  std::string_view translit) {
+                                                  std::string* afterwards) {
+    const std::string where = shownName(name);
     const ConvertedText converted = convertText(text, options);
     if (!converted.unmappable.empty()) {
-        reportUnmappable(where, converted, translit);
+        reportUnmappable(where, converted, options);
         return std::nullopt;
     }
     if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
@@ -89,30 +129,21 @@ std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> 
         writeError("selfdoc: " + (titleRefused ? std::string() : where + ": ") + error->message + "\n");
         return std::nullopt;
     }
-    warnAboutLoneCr(where, converted.bytes);
-    if (options.transliterate && converted.transliterated > 0) {
-        writeError("selfdoc: " + where + ": --translit replaced " + plural(converted.transliterated, "character") +
-                   " by the nearest code page 437 form\n");
+    const std::string changed = changedMessage(where, converted, options);
+    if (afterwards) {
+        *afterwards += changed;
+    } else if (!changed.empty()) {
+        writeError(changed);
     }
     return std::move(std::get<std::vector<std::uint8_t>>(packed));
 }
 
-std::vector<std::uint8_t> titleForName(std::string_view name) {
-    const auto characters = decodeUtf8(bytesOf(name));
-    std::vector<std::uint8_t> out;
-    if (!characters) {
-        out.assign(name.begin(), name.end());  // not UTF-8: code page 437 as it stands
-    } else {
-        for (const char32_t character : *characters) {
-            if (const auto byte = unicodeToCp437(character)) {
-                out.push_back(*byte);
-            } else if (const auto form = nearForm(character)) {
-                out.insert(out.end(), form->begin(), form->end());
-            } else {
-                out.push_back('?');
-            }
-        }
-    }
+std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options) {
+    TextOptions titleOptions = options;
+    titleOptions.transliterate = true;
+    titleOptions.tabWidth = 0;
+    titleOptions.markup = false;
+    std::vector<std::uint8_t> out = convertText(bytesOf(name), titleOptions).bytes;
     if (out.size() > layout::titleWidth) out.resize(layout::titleWidth);
     return out;
 }

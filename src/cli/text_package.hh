@@ -1,7 +1,7 @@
 #pragma once
-// A text made into a self-displaying file in memory, as `selfdoc pack` makes it and as `view`
-// and `play` make one from a plain text: converted to code page 437, tabs expanded, packed,
-// with what the user should hear about it said on standard error.
+// A text made into a self-displaying file in memory, as `selfdoc pack` makes it and as `view`,
+// `play`, `check` and `shot` make one from a plain text: converted to code page 437, tabs
+// expanded, packed, with what the user should hear about it said on standard error.
 
 #include <cstdint>
 #include <optional>
@@ -10,23 +10,36 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/text_encoding.hh"
+#include "text/text_conversion.hh"
 
 namespace selfdoc {
+
+// How `view`, `play`, `check` and `shot` take a plain text: transliterated.
+TextOptions shownTextOptions();
 
 // The title bar text of a --title argument in code page 437, or nothing once every
 // character it cannot take is reported.
 std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options);
 
 // The packed file, or nothing once every reason it cannot be packed is reported. `where`
-// names the text in messages; `title` is code page 437; `translit` is how the hint names the
-// option that replaces characters by near forms.
+// names the text in messages; `title` is code page 437. What conversion changed is said on
+// standard error at once, or added to `afterwards` (one line ended by LF) when it is given,
+// for a command that says it once the screen is given back.
 std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
-                                                  std::string_view translit = "--translit");
+                                                  std::string* afterwards = nullptr);
 
-// A title bar text for a file name: UTF-8 where it is, near forms for what code page 437
-// lacks, '?' for the rest, cut to the 80 cells of the bar.
-std::vector<std::uint8_t> titleForName(std::string_view name);
+// A title bar text for a file name: converted as a shown text is (its replacement for what
+// has no form), cut to the 80 cells of the bar.
+std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options = shownTextOptions());
+
+// Sets what `--replace VALUE` asks for: one character that code page 437 has, printable and
+// not a tilde ("" drops the characters); a message naming the fault otherwise.
+std::optional<std::string> setReplacement(TextOptions& options, std::string_view value);
+// Sets what `--overstrike VALUE` asks for: colour or strip; a message otherwise.
+std::optional<std::string> setOverstrike(TextOptions& options, std::string_view value);
+
+// "'?'", or "nothing" when the replacement drops the characters: for messages.
+std::string replacementName(const TextOptions& options);
 
 }  // namespace selfdoc

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cli/terminal_keys.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
 #include "platform/terminal/terminal_session.hh"
 
@@ -18,12 +20,15 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc view FILE [--engine native|image]\n"
+    "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
+    "                         [--overstrike colour|strip]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
     "packed as 'selfdoc pack' packs it, with its name as the title; '-' reads the text from\n"
-    "standard input, and the keys then come from the terminal.\n"
+    "standard input, and the keys then come from the terminal. A plain text's characters\n"
+    "that code page 437 lacks are written in its letters (Cyrillic, Greek, accents it\n"
+    "lacks ...), the rest as '?'; how many is said on standard error after the view.\n"
     "\n"
     "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
     "goes to the terminal's window title; a larger terminal shows the screen at its top\n"
@@ -31,9 +36,19 @@ constexpr std::string_view usage =
     "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
     "Ctrl+Z suspends.\n"
     "\n"
+    "A command that the document runs (~/X, with COMSPEC set to the full path of a program)\n"
+    "is shown on the status row first, with \"Run this command? Y/N\": Y runs it, any other\n"
+    "key goes on as if it could not be run. The answer holds for that command until the\n"
+    "viewer ends.\n"
+    "\n"
     "  --engine native  run the viewer written in C++ (default)\n"
     "  --engine image   run selfdoc's own viewer image, its 8086 code, on an emulated\n"
     "                   processor, with the file's title and document\n"
+    "  --allow-commands run the document's commands without asking (a trusted slide show)\n"
+    "  --replace C      what stands for a character of a plain text that has no form in\n"
+    "                   code page 437 (default '?'; '' drops it)\n"
+    "  --overstrike M   colour (default): overstrike as man writes it, X BS X bold (in\n"
+    "                   yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
     "\n"
     "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
     "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
@@ -43,34 +58,53 @@ constexpr std::string_view usage =
 int viewCommand(std::span<char*> args) {
     std::vector<std::string> files;
     Engine engine = Engine::native;
+    TextOptions textOptions = shownTextOptions();
+    bool allowCommands = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
         }
-        if (argument == "--engine" || argument.starts_with("--engine=")) {
-            std::string_view name;
-            if (argument == "--engine") {
-                if (i + 1 >= args.size()) return failUsage("view", "--engine needs a value");
-                name = args[++i];
-            } else {
-                name = argument.substr(std::string_view("--engine=").size());
-            }
-            const auto named = engineNamed(name);
-            if (!named) return failUsage("view", "--engine takes native or image, not '" + std::string(name) + "'");
-            engine = *named;
+        if (argument == "--allow-commands") {
+            allowCommands = true;
             continue;
         }
-        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + std::string(argument));
+        const auto valued = [&](std::string_view option) {
+            return argument == option || argument.starts_with(std::string(option) + "=");
+        };
+        if (valued("--engine") || valued("--replace") || valued("--overstrike")) {
+            const std::string_view option = argument.substr(0, argument.find('='));
+            std::string_view name;
+            if (argument == option) {
+                if (i + 1 >= args.size()) return failUsage("view", std::string(option) + " needs a value");
+                name = args[++i];
+            } else {
+                name = argument.substr(option.size() + 1);
+            }
+            std::optional<std::string> problem;
+            if (option == "--replace") {
+                problem = setReplacement(textOptions, name);
+            } else if (option == "--overstrike") {
+                problem = setOverstrike(textOptions, name);
+            } else if (const auto named = engineNamed(name)) {
+                engine = *named;
+            } else {
+                problem = "--engine takes native or image, not '" + shownName(name) + "'";
+            }
+            if (problem) return failUsage("view", *problem);
+            continue;
+        }
+        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + shownName(argument));
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     const std::string& path = files[0];
-    auto read = [&path]() -> std::variant<DocumentPackage, int> {
-        auto file = readShownFile(path);
+    std::string afterwards;
+    auto read = [&]() -> std::variant<DocumentPackage, int> {
+        auto file = readShownFile(path, textOptions, &afterwards);
         if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
         auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-        if (auto* problem = std::get_if<PackageError>(&package)) return fail(path + ": " + problem->message);
+        if (auto* problem = std::get_if<PackageError>(&package)) return fail(shownName(path) + ": " + problem->message);
         return std::move(std::get<DocumentPackage>(package));
     }();  // the file's bytes are let go here: the package holds what the viewer reads
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
@@ -78,11 +112,15 @@ int viewCommand(std::span<char*> args) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
     }
     auto& package = std::get<DocumentPackage>(read);
+    int exitCode = exitSuccess;
     try {
-        return runOnTerminal("selfdoc", [&](Pc& pc) { return runViewer(engine, pc, package); });
+        exitCode = runOnTerminal("selfdoc", {.askBeforeCommands = !allowCommands},
+                                 [&](Pc& pc) { return runViewer(engine, pc, package); });
     } catch (const ImageFault& fault) {
-        return fail(std::string("image engine: ") + fault.what());
+        exitCode = fail(std::string("image engine: ") + fault.what());
     }
+    writeError(afterwards);  // once the terminal is given back, where it can be read
+    return exitCode;
 }
 
 }  // namespace selfdoc

@@ -4,6 +4,7 @@
 
 #include "control/main_loop.hh"
 #include "navigation/scrolling.hh"
+#include "package/program_load.hh"
 #include "render/page_render.hh"
 
 namespace selfdoc {
@@ -47,6 +48,7 @@ Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
       searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), 63)) {}
 
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
+    loadProgram(package.segment(), package.mzHeader(), pc.programSegment());
     Viewer v(pc, package);
     if (!startUpViewer(v)) return 0;
     return runMainLoop(v, Next::restart);

@@ -14,8 +14,9 @@
 
 namespace selfdoc {
 
-// Runs the viewer on its package until the program ends, and returns the exit code it gave
-// DOS (function 4Ch or INT 20h). A machine may stop it from outside by throwing MachineHalted.
+// Lays the package's segment out as DOS leaves it for a program at the PC's segment
+// (loadProgram: the prefix and the loader's push), then runs the viewer on it until the
+// program ends, and returns the exit code it gave DOS (function 4Ch or INT 20h). A machine may stop it from outside by throwing MachineHalted.
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package);
 
 struct Viewer;

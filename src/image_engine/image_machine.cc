@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "image_engine/guest_memory.hh"
 #include "image_engine/pc_services.hh"
-#include "image_engine/program_prefix.hh"
 #include "image_engine/run_image.hh"
+#include "package/mz_header.hh"
+#include "package/program_load.hh"
 
 namespace selfdoc {
 namespace {
@@ -25,11 +27,9 @@ constexpr std::uint32_t videoStart = 0xB0000;  // monochrome text memory at B000
 constexpr std::uint32_t colourVideo = 0xB8000;  // colour text memory at B800h,
 constexpr std::uint32_t videoEnd = 0xC0000;     // adapter ROM from C000h on
 constexpr std::uint32_t conventionalEnd = 0xA0000;
-constexpr std::uint16_t segmentParagraphs = 0x1000;
 constexpr std::uint16_t environmentParagraphs = 0x0800;  // 32 KB, the largest block DOS keeps
 constexpr std::uint16_t dosStackParagraphs = 0x0010;
 constexpr std::uint16_t loadAddress = 0x0100;
-constexpr std::uint16_t initialStackPointer = 0xFFFE;
 constexpr std::uint16_t monochromeStatusPort = 0x03BA;
 constexpr std::uint16_t colourStatusPort = 0x03DA;
 constexpr std::uint8_t cliOpcode = 0xFA;
@@ -100,12 +100,12 @@ std::string hex4(std::uint32_t value) {
 
 class ImageMachine final : public GuestMemory {
 public:
-    ImageMachine(Pc& pc, const Segment& segment, const ImageRunLimits& limits, ProgramMemory memory,
+    ImageMachine(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ProgramMemory memory,
                  std::span<std::uint8_t> instructionsAt)
         : pc_(pc), limits_(limits), memory_(memory), instructionsAt_(instructionsAt), services_(pc, *this, memory),
           x86_(emulator()), emu_(x86_.create(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
         if (emu_ == nullptr) throw ImageFault("the emulator could not be set up");
-        load(segment);
+        load(package);
         emu_->_private = this;
         defaultMemio_ = x86_.setMemioHandler(emu_, memio);
         x86_.setIntrHandler(emu_, interrupt);
@@ -140,18 +140,19 @@ public:
 private:
     static ImageMachine& of(x86emu_t* emu) { return *static_cast<ImageMachine*>(emu->_private); }
 
-    void load(const Segment& segment) {
+    // The package's segment as DOS leaves it (loadProgram, as the C++ engine has it), started
+    // as selfdoc's own header directs: the image is always ours.
+    void load(const DocumentPackage& package) {
+        auto loaded = std::make_unique<Segment>(package.segment());
+        loadProgram(*loaded, package.mzHeader(), memory_.programSegment);
         const std::uint32_t base = linear(memory_.programSegment, 0);
-        const auto bytes = segment.all();
-        for (std::uint32_t i = programPrefixSize; i < bytes.size(); ++i) setByte(base + i, bytes[i]);
-        const auto prefix = programPrefix(static_cast<std::uint16_t>(memory_.programSegment + segmentParagraphs),
-                                          memory_.environmentSegment);
-        for (std::uint32_t i = 0; i < prefix.size(); ++i) setByte(base + i, prefix[i]);
+        const auto bytes = loaded->all();
+        for (std::uint32_t i = 0; i < bytes.size(); ++i) setByte(base + i, bytes[i]);
 
         Registers r;
         r.cs = r.ds = r.es = r.ss = memory_.programSegment;
         r.ip = loadAddress;
-        r.sp = initialStackPointer;
+        r.sp = mz::initialStackPointer;
         r.flags = Registers::interruptFlag;
         setRegisters(r);
     }
@@ -329,7 +330,7 @@ private:
 ProgramMemory programMemory(std::uint16_t programSegment) {
     ProgramMemory memory;
     memory.programSegment = programSegment;
-    memory.environmentSegment = static_cast<std::uint16_t>(programSegment + segmentParagraphs);
+    memory.environmentSegment = environmentSegmentOf(programSegment);
     memory.dosStackSegment = static_cast<std::uint16_t>(memory.environmentSegment + environmentParagraphs);
     if (GuestMemory::linear(programSegment, 0) + (segmentParagraphs + environmentParagraphs + dosStackParagraphs) * 16u >
         conventionalEnd) {
@@ -342,7 +343,7 @@ ProgramMemory programMemory(std::uint16_t programSegment) {
 }  // namespace
 
 std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ImageRunCounts& counts) {
-    ImageMachine machine(pc, package.segment(), limits, programMemory(pc.programSegment()), counts.instructionsAt);
+    ImageMachine machine(pc, package, limits, programMemory(pc.programSegment()), counts.instructionsAt);
     return machine.run(counts);
 }
 

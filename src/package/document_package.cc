@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "package/mz_header.hh"
+#include "package/program_load.hh"
 
 namespace selfdoc {
 namespace {
@@ -139,11 +140,9 @@ std::variant<DocumentPackage, PackageError> DocumentPackage::read(std::span<cons
     DocumentPackage package;
     package.segment_ = std::make_unique<Segment>();
     Segment& segment = *package.segment_;
-    // The prefix stays zero but for what a program may look at: INT 20h at its start, as DOS
-    // puts it there, and an empty command tail.
-    segment.setByte(0x0000, 0xCD);
-    segment.setByte(0x0001, 0x20);
-    segment.setByte(0x0081, 0x0D);
+    // The prefix as DOS builds it, for the tools that read on past the end of the segment;
+    // each engine lays it out again for the PC it runs on (loadProgram).
+    writeProgramPrefix(segment, usualProgramSegment);
     const auto image = file.subspan(layout::headerSize);
     std::copy(image.begin(), image.end(), segment.from(layout::imageStart).begin());
     // The viewer runs on our own image alone, whatever the file's image holds: a foreign key

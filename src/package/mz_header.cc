@@ -33,9 +33,9 @@ void writeHeader(std::span<std::uint8_t, layout::headerSize> header, std::uint32
     putWord(header, minExtraParagraphs, sizes.minExtraParagraphs);
     putWord(header, maxExtraParagraphs, 0xFFFF);
     // Relative segment 0xFFF0 is the prefix's own segment: code and stack start there, and
-    // execution begins at load address 0x0100.
+    // execution begins at load address 0x0100. The stack starts in the image's own stack.
     putWord(header, stackSegment, 0xFFF0);
-    putWord(header, stackPointer, 0xFFFE);
+    putWord(header, stackPointer, initialStackPointer);
     putWord(header, checksum, 0);
     putWord(header, instructionPointer, layout::imageStart);
     putWord(header, codeSegment, 0xFFF0);

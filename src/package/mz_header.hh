@@ -28,6 +28,13 @@ constexpr std::uint32_t overlayNumber = 0x1A;
 
 constexpr std::uint32_t pageSize = 512;
 
+// The initial stack pointer of every file selfdoc packs: the top of the image's own stack,
+// where the start-up code puts it too. DOS's loader pushes the entry's return address below
+// it and an interrupt taken before the first instruction pushes its frame there, so both land
+// in the stack and never on the document: a stack pointer at the segment's end (0xFFFE) would
+// put them on the last LineTable entries of a file that fills the segment.
+constexpr std::uint16_t initialStackPointer = layout::stackTop;
+
 // The size fields a file of this size must carry.
 struct SizeFields {
     std::uint16_t lastPageBytes = 0;

@@ -23,10 +23,11 @@ std::vector<std::uint8_t> withCrLfLineEnds(std::span<const std::uint8_t> text) {
     out.reserve(text.size() + text.size() / 16 + 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t byte = text[i];
-        if (byte == '\n') {
+        if (byte == '\n' || (byte == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            // LF, and CR alone as old Macintosh texts end their lines.
             out.push_back('\r');
             out.push_back('\n');
-        } else if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        } else if (byte == '\r') {
             // CR LF stays as it is: the LF adds both.
         } else {
             out.push_back(byte);

@@ -11,8 +11,8 @@
 namespace selfdoc {
 
 // `text` and `title` are code page 437 bytes. Every line of the text is made to end with
-// CR LF: LF and CR LF end a line, a last line without an end gets CR LF, and a CR that no LF
-// follows stays a byte of its line (drawn as its glyph). The title (at most 80 bytes) is
+// CR LF: LF, CR LF and CR alone each end a line (in any mix), and a last line without an end
+// gets CR LF. The title (at most 80 bytes) is
 // centred in the title bar. Refused when the title is longer or the result does not fit the
 // one 64 KB segment.
 std::variant<std::vector<std::uint8_t>, PackageError> packDocument(std::span<const std::uint8_t> text,

@@ -25,10 +25,6 @@ struct ImageItem {
     std::string_view name;
 };
 
-// Every constant item in address order. With the 80 title bytes and the DocumentHeader they
-// cover the image without a gap.
-std::span<const ImageItem> constantImageItems();
-
 struct ImageItemDifference {
     std::string_view name;
     std::uint32_t bytes;  // how many of the item's bytes differ from ours

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+
+#include "platform/utf8.hh"
 
 namespace selfdoc {
 namespace {
@@ -17,7 +20,56 @@ bool writeAllTo(int fd, std::string_view text) {
     return true;
 }
 
+std::string hexEscape(char prefix, unsigned value, int digits) {
+    char escaped[12];
+    std::snprintf(escaped, sizeof escaped, "\\%c%0*X", prefix, digits, value);
+    return escaped;
+}
+
+bool steersTheTerminal(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
+
+std::string shownName(std::string_view name) {
+    std::string shown;
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t start = at;
+        const auto byte = static_cast<unsigned char>(name[at]);
+        if (byte < 0x80) {
+            ++at;
+            switch (byte) {
+                case '\\': shown += "\\\\"; break;
+                case '\a': shown += "\\a"; break;
+                case '\b': shown += "\\b"; break;
+                case '\t': shown += "\\t"; break;
+                case '\n': shown += "\\n"; break;
+                case '\v': shown += "\\v"; break;
+                case '\f': shown += "\\f"; break;
+                case '\r': shown += "\\r"; break;
+                case 0x1B: shown += "\\e"; break;
+                default:
+                    if (byte < 0x20 || byte == 0x7F) {
+                        shown += hexEscape('x', byte, 2);
+                    } else {
+                        shown += static_cast<char>(byte);
+                    }
+            }
+            continue;
+        }
+        const std::optional<char32_t> character = nextCodePoint(name, at);
+        if (!character) {
+            shown += hexEscape('x', byte, 2);
+        } else if (steersTheTerminal(*character)) {
+            shown += hexEscape('u', static_cast<unsigned>(*character), 4);
+        } else {
+            shown.append(name.substr(start, at - start));
+        }
+    }
+    return shown;
+}
 
 bool writeOut(std::string_view text) { return writeAllTo(STDOUT_FILENO, text); }
 

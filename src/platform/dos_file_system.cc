@@ -66,25 +66,19 @@ std::variant<Located, DosError> locate(const std::filesystem::path& root, const 
     return located;
 }
 
-// DOS attributes kept in host permission bits, as Samba maps them: read-only is a file
-// without the owner's write bit, hidden the others' execute bit, system the group's.
+// The one DOS attribute a host file has: read-only, a file without the owner's write bit.
+// No mode bit stands for hidden or system: an execute bit says only that a file runs, and
+// such a file is replaced as any other is.
 constexpr std::uint16_t readOnlyAttribute = 0x01;
-constexpr std::uint16_t hiddenAttribute = 0x02;
-constexpr std::uint16_t systemAttribute = 0x04;
 
 bool readOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-std::uint16_t hiddenAndSystem(const struct stat& info) {
-    return static_cast<std::uint16_t>(((info.st_mode & S_IXOTH) != 0 ? hiddenAttribute : 0) |
-                                      ((info.st_mode & S_IXGRP) != 0 ? systemAttribute : 0));
-}
+mode_t hostMode(std::uint16_t attribute) { return (attribute & readOnlyAttribute) != 0 ? 0444 : 0644; }
 
-mode_t hostMode(std::uint16_t attribute) {
-    mode_t mode = (attribute & readOnlyAttribute) != 0 ? 0444 : 0644;
-    if ((attribute & hiddenAttribute) != 0) mode |= S_IXOTH;
-    if ((attribute & systemAttribute) != 0) mode |= S_IXGRP;
-    return mode;
-}
+// A created file takes the place of the old one with its permissions, but a text written
+// over a program does not become one: the execute bits go, as DOS gives the new file the
+// attributes of the creation.
+constexpr mode_t keptOnCreation = 0666;
 
 struct Opened {
     UniqueFd fd;
@@ -172,13 +166,11 @@ std::variant<FileHandle, DosError> DosFileSystem::create(std::span<const std::ui
     std::optional<FileReplacement> replacement;
     if (file.existing) {
         if (!S_ISREG(file.existing->st_mode) || readOnly(*file.existing)) return DosError::accessDenied;
-        // DOS does not create over a hidden or system file unless asked for those attributes.
-        if ((hiddenAndSystem(*file.existing) & ~attribute) != 0) return DosError::accessDenied;
         // Opened to see that the host lets us write it, not only replace it.
         auto opened = openRegular(file, O_WRONLY);
         if (const auto* error = std::get_if<DosError>(&opened)) return *error;
         replacement = FileReplacement::begin(file.directory.get(), file.name,
-                                             std::get<Opened>(opened).info.st_mode & permissionBits, true);
+                                             std::get<Opened>(opened).info.st_mode & keptOnCreation, true);
     } else {
         replacement = FileReplacement::begin(file.directory.get(), file.name, hostMode(attribute), false);
     }

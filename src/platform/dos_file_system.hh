@@ -5,13 +5,14 @@
 // Nothing is reached outside that directory: names leaving it are refused and no symbolic
 // link is followed. Only regular files are opened, never a FIFO, a socket or a device node,
 // and nothing waits to open. A file opened for writing is written to a temporary beside it
-// and takes its name when the handle is closed, the file it replaces kept as NAME~; a write
-// that fails leaves the old file as it was.
+// and takes its name when the handle is closed, the file it replaces kept as NAME~ (an
+// older NAME~ kept as NAME.~1~, NAME.~2~, ...); a write that fails leaves the old file as
+// it was.
 //
 // Of the character devices, NUL takes the bytes and drops them, LPT1, LPT2 and PRN go to the
 // printer, and the others (CON, AUX, COMn, LPT3, CLOCK$) are refused as missing devices.
-// A file's DOS attributes are its host permission bits as Samba maps them: read-only is no
-// owner write bit, hidden the others' execute bit, system the group's execute bit.
+// The one DOS attribute of a host file is read-only, a file without the owner's write bit;
+// no mode bit stands for hidden or system.
 
 #include <array>
 #include <cstdint>
@@ -43,12 +44,11 @@ public:
     DosFileSystem(const DosFileSystem&) = delete;
     DosFileSystem& operator=(const DosFileSystem&) = delete;
 
-    // 3Ch: creates the file, or an empty one that is to replace an existing one. The
-    // read-only, hidden and system bits of the attribute are given to a new file (the handle
-    // still writes); the volume and directory bits are refused. Refused too: a read-only
-    // file, a hidden or system file when the attribute lacks that bit (DOS will not create
-    // over it, while 3Dh opens it), a file the host does not let us write, and anything that
-    // is not a regular file.
+    // 3Ch: creates the file, or an empty one that is to replace an existing one, with the
+    // old one's permissions less its execute bits. The read-only bit of the attribute is
+    // given to a new file (the handle still writes); hidden and system have no host form;
+    // the volume and directory bits are refused. Refused too: a read-only file, a file the
+    // host does not let us write, and anything that is not a regular file.
     std::variant<FileHandle, DosError> create(std::span<const std::uint8_t> name, std::uint16_t attribute);
     // 3Dh: access code 0 read, 1 write, 2 read and write (the sharing bits are ignored).
     // Writing starts over the old content from its beginning. A missing file or one that is

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 namespace selfdoc {
 
@@ -38,12 +39,51 @@ std::optional<FileReplacement> FileReplacement::begin(int directoryFd, std::stri
     return std::nullopt;
 }
 
+namespace {
+
+// The numbered names tried for an older backup before the replacement gives up.
+constexpr unsigned numberedBackupLimit = 9999;
+
+// A rename that never replaces what has the new name. Where the file system cannot say
+// so atomically, the name is looked at first.
+int renameNoReplace(int directory, const std::string& from, const std::string& to) {
+    if (::renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    struct stat there {};
+    if (::fstatat(directory, to.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(directory, from.c_str(), directory, to.c_str());
+}
+
+}  // namespace
+
 FileReplacement::~FileReplacement() { discard(); }
 
 void FileReplacement::discard() {
+    const int error = errno;
     if (!temporary_.empty() && directory_.valid()) ::unlinkat(directory_.get(), temporary_.c_str(), 0);
     temporary_.clear();
     file_.reset();
+    errno = error;
+}
+
+bool FileReplacement::moveOlderBackupAside() {
+    const std::string backup = backupName(name_);
+    struct stat existing {};
+    if (::fstatat(directory_.get(), backup.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    // A directory of that name is no backup of ours: it stays, and nothing is replaced.
+    if (S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    for (unsigned n = 1; n <= numberedBackupLimit; ++n) {
+        if (renameNoReplace(directory_.get(), backup, numberedBackupName(name_, n)) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 // A hard link keeps the old file as NAME~ while the name still holds it, so that the name
@@ -52,15 +92,18 @@ bool FileReplacement::keepOld() {
     struct stat existing {};
     if (::fstatat(directory_.get(), name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISREG(existing.st_mode)) return false;
+    if (!moveOlderBackupAside()) return false;
     const std::string backup = backupName(name_);
     const std::string link = temporaryNameBeside(name_);
     if (::linkat(directory_.get(), name_.c_str(), directory_.get(), link.c_str(), 0) == 0) {
-        if (::renameat(directory_.get(), link.c_str(), directory_.get(), backup.c_str()) == 0) return true;
+        if (renameNoReplace(directory_.get(), link, backup) == 0) return true;
+        const int error = errno;
         ::unlinkat(directory_.get(), link.c_str(), 0);
+        errno = error;
         return false;
     }
     if (errno != EPERM && errno != EXDEV && errno != EMLINK && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
-    if (::renameat(directory_.get(), name_.c_str(), directory_.get(), backup.c_str()) != 0) return false;
+    if (renameNoReplace(directory_.get(), name_, backup) != 0) return false;
     if (::renameat(directory_.get(), temporary_.c_str(), directory_.get(), name_.c_str()) == 0) {
         temporary_.clear();
         return true;

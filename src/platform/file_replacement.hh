@@ -1,7 +1,8 @@
 #pragma once
 // A file written under a temporary name beside the name it is to take, so that the name
 // holds either the whole old content or the whole new one, never a mix or a loss. When it
-// takes the name, what had the name before is kept as NAME~.
+// takes the name, what had the name before is kept as NAME~; a NAME~ already there is kept
+// too, moved to NAME.~1~ (or the first of NAME.~2~, NAME.~3~, ... that is free).
 
 #include <sys/types.h>
 
@@ -28,18 +29,24 @@ public:
     int fd() const { return file_.get(); }
 
     // Writes the temporary to the disk, keeps a regular file that has the name as NAME~
-    // (replacing an older NAME~), and gives the name to the temporary. On failure the name
-    // keeps what it had and the temporary is removed. Done once.
+    // (an older NAME~ moved aside, never replaced), and gives the name to the temporary. On
+    // failure the name keeps what it had and the temporary is removed; errno says why (the
+    // write's ENOSPC, EFBIG or EIO, say). Done once.
     [[nodiscard]] bool commit();
 
-    // The name of the kept file for a name.
+    // The name of the kept file for a name, and the names an older one moves to (n from 1).
     static std::string backupName(const std::string& name) { return name + "~"; }
+    static std::string numberedBackupName(const std::string& name, unsigned n) {
+        return name + ".~" + std::to_string(n) + "~";
+    }
 
 private:
     FileReplacement(UniqueFd directory, std::string name, std::string temporary, UniqueFd file)
         : directory_(std::move(directory)), name_(std::move(name)), temporary_(std::move(temporary)),
           file_(std::move(file)) {}
     bool keepOld();
+    // Moves a NAME~ that is there to the first free numbered name; true when none is left.
+    bool moveOlderBackupAside();
     void discard();
 
     UniqueFd directory_;

@@ -27,7 +27,6 @@ public:
     std::optional<std::uint64_t> nextDue() const;
     // True when the script has a next key and it waits for the program to ask for a key.
     bool nextIsUnmarked() const { return next_ < script_.size() && !script_[next_].waitTicks; }
-    bool scriptUsedUp() const { return next_ >= script_.size(); }
     // Types the next key of the script now, and with it every timed key then due.
     void typeNext(std::uint64_t now);
 

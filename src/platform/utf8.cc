@@ -55,4 +55,16 @@ std::optional<std::vector<std::uint8_t>> utf8ToCp437(std::string_view text) {
     return bytes;
 }
 
+std::optional<std::u32string> decodeUtf8(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto codePoint = nextCodePoint(text, at);
+        if (!codePoint) return std::nullopt;
+        out += *codePoint;
+    }
+    return out;
+}
+
 }  // namespace selfdoc

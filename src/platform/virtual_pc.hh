@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "package/program_load.hh"
 #include "platform/dos_file_system.hh"
 #include "platform/key_script.hh"
 #include "platform/pc.hh"
@@ -47,7 +48,7 @@ public:
     static constexpr std::uint64_t callsPerTick = 1000;
     static constexpr std::uint32_t ticksPerDay = 0x1800B0;
     static constexpr std::uint64_t defaultMaxTicks = 100000;
-    static constexpr std::uint16_t defaultProgramSegment = 0x0F00;
+    static constexpr std::uint16_t defaultProgramSegment = usualProgramSegment;
 
     // Files are created and opened in `directory`, and only there.
     explicit VirtualPc(std::filesystem::path directory);
@@ -62,7 +63,6 @@ public:
     void setMaxTicks(std::uint64_t ticks) { maxTicks_ = ticks; }
     // Whether function 4Bh reports the program as loaded (the default) or not.
     void setExecuteResult(bool loaded) { executeLoads_ = loaded; }
-    void setProgramSegment(std::uint16_t segment) { programSegment_ = segment; }
 
     // Runs a program to its end and tells how it ended. A program that returns without
     // ending through 4Ch or INT 20h is taken to end with the code it returns.

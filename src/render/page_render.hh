@@ -21,6 +21,7 @@ layout::Address parseColourCode(Viewer& viewer, layout::Address position);
 // that the row stays blank and none of the line's markup acts.
 std::optional<layout::Address> skipColumnOffset(const Viewer& viewer, layout::Address lineStart);
 
+// A digit of a colour code, in either case; the readers of the markup for authors use it too.
 constexpr bool isHexDigit(std::uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
 }

@@ -55,7 +55,11 @@ CommandEnd runCommand(Viewer& v, layout::Address& p) {
     tail[1 + length] = 0x0D;
 
     v.pc.scrollWindowDown({0, 0, 24, 79}, 0, Attribute::commandScreen);
-    v.screen.setCursor(0, 0);
+    // Both cursors go to the top left, whatever the output path: the command writes through
+    // DOS and the BIOS, so its output must start in the corner of the cleared screen, not
+    // where the direct path last left the visible cursor.
+    v.screen.placeHardwareCursor(0, 0);
+    v.state.directCellOffset = 0;
     if (auto path = findComspec(v.pc.environmentBlock())) {
         (void)v.pc.execute({*path, std::span(tail).first(length + 2), 0});
     }

@@ -20,12 +20,26 @@ def colour_number(text):
     return PALETTE.index(value)
 
 
+def read_golden_attrs(path):
+    """A golden case's attrs file as 25 rows of 80 attribute numbers. The file holds a
+    character a cell, then an empty line and the legend: a line a character, its attribute in
+    hex and its colours (tests/screens/README.md)."""
+    lines = open(path, encoding="utf-8").read().split("\n")
+    legend = {line[0]: int(line[2:4], 16) for line in lines[26:] if line}
+    return [[legend[c] for c in row] for row in lines[:25]]
+
+
+def attrs_of_hex_rows(rows):
+    """Rows of two-digit hex attributes, as `selfdoc play --screen json` gives them, as numbers."""
+    return [[int(row[i:i + 2], 16) for i in range(0, len(row), 2)] for row in rows]
+
+
 class GoldenCase:
     def __init__(self, directory):
         self.directory = directory
         read = lambda name: open(os.path.join(directory, name), encoding="utf-8").read()
         self.screen = read("screen").split("\n")[:25]
-        self.attrs = [[int(line[i:i + 2], 16) for i in range(0, 160, 2)] for line in read("attrs").split("\n")[:25]]
+        self.attrs = read_golden_attrs(os.path.join(directory, "attrs"))
         self.cursor = tuple(int(n) for n in read("cursor").split()) if os.path.exists(os.path.join(directory, "cursor")) else None
 
     def shot(self, selfdoc, out_dir, extension, engine="native"):

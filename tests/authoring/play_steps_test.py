@@ -8,6 +8,8 @@ import subprocess
 import sys
 import tempfile
 
+from pictures import attrs_of_hex_rows, read_golden_attrs
+
 failures = 0
 
 
@@ -67,7 +69,7 @@ def check_each_key_step(case):
         keys.append(step["key"])
     if [blanked(row) for row in end["rows"]] != case.read("screen").split("\n")[:25]:
         fail(f"{case.directory} ({case.engine}): end screen differs from the golden screen")
-    if os.path.exists(case.path("attrs")) and end["attrs"] != case.read("attrs").split("\n")[:25]:
+    if os.path.exists(case.path("attrs")) and attrs_of_hex_rows(end["attrs"]) != read_golden_attrs(case.path("attrs")):
         fail(f"{case.directory} ({case.engine}): end attributes differ from the golden ones")
     return len(keys)
 

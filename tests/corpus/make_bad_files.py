@@ -174,6 +174,14 @@ def kept_files(selfdoc):
     largest = pack(selfdoc, largest_text, "Largest")
     assert len(largest) == MAX_FILE
     c.valid("largest-65344.sdx", largest, "text: 58879 bytes, 1 line", "L" * 80)
+    # Made elsewhere, with the stack pointer at the segment's end: DOS's loader writes the
+    # entry's return address over the last four bytes below it, here the CR LF of line 1 and
+    # its LineTable entry. It reads and shows, with a warning naming the line.
+    elsewhere = bytearray(largest)
+    put_word(elsewhere, 0x10, 0xFFFE)
+    c.valid("largest-made-elsewhere-65344.sdx", bytes(elsewhere),
+            "0xFFFA to 0xFFFD, just below the initial stack pointer 0xFFFE, and an interrupt may write below "
+            "them: they hold bytes of line 1,", "Largest")
     c.refused("largest-plus-one-65345.sdx", largest + b"\0",
               "too large: 65345 bytes; a self-displaying file has at most 65344 (one 64 KB segment)")
 

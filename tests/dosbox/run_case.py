@@ -19,6 +19,8 @@ DIR holds KEYS.COM, WATCH.COM and DUMP.COM. A case directory holds:
   args      more `selfdoc play` options, one per line (e.g. --env COMSPEC=Z:\\COMMAND.COM)
   files     names of files the run writes, one per line: each must be written by both, equal
   dos/      files DOSBox's run must leave on its drive C:, with exactly this content
+  dos-screens/  screen dumps (DUMP.COM) that DOSBox's run must leave on C:, one JSON file
+            each, named as the dump, holding the fields that must agree (cursor, rows, ...)
   dosbox.conf  more DOSBox settings for this case, read after the common ones
 
 In DOSBox the batch file RUN.BAT runs KEYS.COM (the key words), WATCH.COM (which ends the
@@ -121,6 +123,7 @@ class Case:
         self.extra_conf = directory / "dosbox.conf" if (directory / "dosbox.conf").exists() else None
         self.package = None
         self.left_on_dos = []
+        self.dumps_on_dos = []
         source = directory
         if golden:
             self.play_args = words_of((directory / "args").read_text()) if (directory / "args").exists() else []
@@ -138,6 +141,8 @@ class Case:
             self.written = read_lines(directory / "files") if (directory / "files").exists() else []
             if (directory / "dos").is_dir():
                 self.left_on_dos = sorted((directory / "dos").iterdir())
+            if (directory / "dos-screens").is_dir():
+                self.dumps_on_dos = sorted((directory / "dos-screens").iterdir())
         self.doc = source / "doc"
         self.title = (source / "title").read_text(encoding="utf-8").strip() if (source / "title").exists() else "Test"
 
@@ -201,6 +206,18 @@ def check_case(args, case, work):
         elif found.read_bytes() != expected.read_bytes():
             problems.append(f"{expected.name} in DOSBox: {found.read_bytes()!r}, expected {expected.read_bytes()!r}")
 
+    # A dump taken by a command the document ran: play runs no command, so what it saw is
+    # held in the case itself.
+    for expected in case.dumps_on_dos:
+        found = find_file(drive, expected.name)
+        if found is None:
+            problems.append(f"DOSBox's run left no {expected.name}")
+            continue
+        dumped = dump_of(args, found)
+        for field, value in json.loads(expected.read_text(encoding="utf-8")).items():
+            if dumped.get(field) != value:
+                problems.append(f"{expected.name} in DOSBox: {field} {dumped.get(field)!r}, expected {value!r}")
+
     for engine in ENGINES:
         directory = work / f"play-{engine}"
         directory.mkdir()
@@ -221,7 +238,7 @@ def check_case(args, case, work):
                 problems.append(f"{name}: DOSBox wrote {len(ours.read_bytes())} bytes, {engine} "
                                 f"{len(theirs.read_bytes())}, not the same")
     named = {"SCREEN.BIN", "WAIT.BIN", "KEYS.LOG"} | {name.upper() for name in case.written} | \
-        {p.name.upper() for p in case.left_on_dos}
+        {p.name.upper() for p in case.left_on_dos + case.dumps_on_dos}
     unexpected = {entry.name for entry in drive.iterdir()} - before - named
     if unexpected:
         problems.append(f"DOSBox's run left files no case names: {sorted(unexpected)}")

@@ -1,6 +1,7 @@
 // Runs golden-screen cases: each directory with a `doc` is packed, run headless on the virtual
 // PC with its keys and options, and what the run left is compared with the expected files
-// beside it. SELFDOC_UPDATE_GOLDEN=1 rewrites the expected files instead.
+// beside it. SELFDOC_UPDATE_GOLDEN=yes rewrites the expected files that differ instead, showing
+// for each the diff a failure shows; any other value shows those diffs and writes nothing.
 //
 //   selfdoc_screen_tests [--engine native|image] [--compare] DIR...
 //
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "../unit/temp_directory.hh"
+#include "attribute_letters.hh"
 #include "cli/engine_choice.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_dump.hh"
@@ -102,24 +105,6 @@ std::vector<std::string> cellsOf(std::string_view line) {
     return cells;
 }
 
-class TempDirectory {
-public:
-    TempDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "selfdoc-screen-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::map<std::string, std::string> filesBelow(const fs::path& root) {
     std::map<std::string, std::string> files;
     std::error_code error;
@@ -148,16 +133,20 @@ struct RunResult {
 
 std::string textOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
+// What a run does with the expected files: compare them, show how an update would change
+// them, or change them (and show how).
+enum class Update { no, preview, write };
+
 struct Options {
     Engine engine = Engine::native;
     bool compare = false;
-    bool update = false;
+    Update update = Update::no;
 };
 
 class CaseRun {
 public:
     CaseRun(fs::path directory, const Options& options)
-        : dir_(std::move(directory)), options_(options), update_(options.update) {}
+        : dir_(std::move(directory)), options_(options) {}
 
     // 0 passed (or updated), 1 differs, 2 the case cannot run.
     int run() {
@@ -191,7 +180,7 @@ public:
             fault("the viewer called the PC " + std::to_string(result.callsAfterExit) + " times after it ended");
         }
         compareRows("screen", result.screen, true);
-        compareRows("attrs", result.attrs, false);
+        compareAttributes(result.attrs);
         compareValue("cursor", result.cursor);
         compareValue("exit", result.exit);
         compareValue("ended", result.ended);
@@ -208,13 +197,13 @@ public:
             }
             compareEngines(other, result, otherResult);
         }
-        return failed_ ? 1 : 0;
+        return finish();
     }
 
 private:
     // Runs the case on an engine in a fresh directory; false when there is none to be had.
     static bool runOn(Engine engine, const PlaySettings& settings, DocumentPackage& package, RunResult& result) {
-        TempDirectory runDirectory;
+        TempDirectory runDirectory("selfdoc-screen");
         if (runDirectory.path().empty()) return false;
         VirtualPc pc(runDirectory.path());
         setUp(pc, settings);
@@ -287,33 +276,67 @@ private:
         return 2;
     }
 
-    void fault(const std::string& what) {
-        if (!failed_) std::cout << "FAIL " << dir_.string() << "\n";
-        failed_ = true;
+    void say(const std::string& what) {
+        if (!said_) std::cout << (options_.update == Update::no ? "FAIL " : "UPDATE ") << dir_.string() << "\n";
+        said_ = true;
         std::cout << "  " << what << "\n";
     }
 
-    // The expected file, or nothing when it is optional and absent. With update, writes it.
-    std::optional<std::string> expected(const std::string& name, const std::string& actual, bool required) {
+    // The run itself went wrong: a failure in an update too, which then writes nothing.
+    void fault(const std::string& what) {
+        runFailed_ = true;
+        say(what);
+    }
+
+    // An expected file differs from the run: a failure, or in an update the file to rewrite.
+    void differs(const std::string& name, const std::string& what, std::string content) {
+        say(what);
+        if (options_.update != Update::no) rewrites_.emplace_back(name, std::move(content));
+    }
+
+    // The expected file, or nothing when it is optional and absent; in an update a required
+    // file that is absent reads as empty, to be written from the run.
+    std::optional<std::string> expected(const std::string& name, bool required) {
         const fs::path path = dir_ / name;
-        const bool present = fs::exists(path);
-        if (update_) {
-            if (present || required) writeFile(path, actual);
-            return std::nullopt;
-        }
-        if (!present) {
-            if (required) fault(name + ": no expected file; run with SELFDOC_UPDATE_GOLDEN=1 to write it");
+        if (!fs::exists(path)) {
+            if (!required) return std::nullopt;
+            if (options_.update != Update::no) return std::string();
+            fault(name + ": no expected file; write it with SELFDOC_UPDATE_GOLDEN=yes");
             return std::nullopt;
         }
         return readFile(path);
     }
 
+    // Writes the files that differ when the update is confirmed and the run went right.
+    int finish() {
+        if (options_.update == Update::no) return said_ ? 1 : 0;
+        if (runFailed_) {
+            if (!rewrites_.empty()) std::cout << "  nothing written: the run went wrong\n";
+            return 1;
+        }
+        for (const auto& [name, content] : rewrites_) {
+            if (options_.update == Update::preview) {
+                std::cout << "  would write " << name << "\n";
+            } else if (name == "files") {
+                writeDirectory(dir_ / name);
+            } else {
+                writeFile(dir_ / name, content);
+                std::cout << "  wrote " << name << "\n";
+            }
+        }
+        if (options_.update == Update::preview && !rewrites_.empty()) {
+            std::cout << "  nothing written: SELFDOC_UPDATE_GOLDEN=yes writes it, once the diff above is right\n";
+            return 1;
+        }
+        return 0;
+    }
+
     void compareRows(const std::string& name, const std::string& actual, bool required) {
-        const auto want = expected(name, actual, required);
+        const auto want = expected(name, required);
         if (!want || *want == actual) return;
+        std::string diff = name + " differs:";
         const auto wantRows = linesOf(*want);
         const auto gotRows = linesOf(actual);
-        fault(name + " differs:");
         for (std::size_t row = 0; row < std::max(wantRows.size(), gotRows.size()); ++row) {
             const std::string wantRow = row < wantRows.size() ? wantRows[row] : "(no row)";
             const std::string gotRow = row < gotRows.size() ? gotRows[row] : "(no row)";
@@ -322,71 +345,98 @@ private:
             const auto gotCells = cellsOf(gotRow);
             std::size_t column = 0;
             while (column < wantCells.size() && column < gotCells.size() && wantCells[column] == gotCells[column]) ++column;
-            const std::size_t cellWidth = name == "attrs" ? 2 : 1;
-            std::cout << "    row " << row << ", from column " << column / cellWidth << ":\n"
-                      << "      expected |" << wantRow << "|\n"
-                      << "      actual   |" << gotRow << "|\n"
-                      << "                " << std::string(column, ' ') << "^\n";
+            const std::string where = row < static_cast<std::size_t>(TextVideo::rows)
+                                          ? "row " + std::to_string(row) + ", from column " + std::to_string(column)
+                                          : "line " + std::to_string(row + 1);
+            diff += "\n    " + where + ":\n      expected |" + wantRow + "|\n      actual   |" + gotRow + "|\n" +
+                    std::string(16 + column, ' ') + "^";
         }
+        differs(name, diff, actual);
+    }
+
+    // The attributes in their golden form (attribute_letters.hh).
+    void compareAttributes(const std::string& hexRows) {
+        const auto letters = attributeLetters(hexRows);
+        if (!letters) return fault("attrs: the run shows more colour pairs than the golden form has characters");
+        const auto file = readFile(dir_ / "attrs");
+        if (file && isHexAttributeForm(*file) && options_.update == Update::no) {
+            return fault("attrs: in the earlier form of hex digits; convert it with "
+                         "`build/tests/selfdoc_screen_tests --convert-attrs " + dir_.string() + "`");
+        }
+        compareRows("attrs", *letters, false);
     }
 
     void compareValue(const std::string& name, const std::string& actual) {
-        const auto want = expected(name, actual + "\n", false);
-        if (want && trimmed(*want) != actual) fault(name + ": expected " + trimmed(*want) + ", got " + actual);
+        const auto want = expected(name, false);
+        if (want && trimmed(*want) != actual) {
+            differs(name, name + ": expected " + trimmed(*want) + ", got " + actual, actual + "\n");
+        }
     }
 
     void compareTrace(const std::vector<std::string>& trace) {
         std::string actual;
         for (const auto& line : trace) actual += line + "\n";
-        const auto want = expected("trace", actual, false);
+        const auto want = expected("trace", false);
         if (!want || *want == actual) return;
-        fault("trace differs:");
+        std::string diff = "trace differs:";
         const auto wantLines = linesOf(*want);
         for (std::size_t i = 0; i < std::max(wantLines.size(), trace.size()); ++i) {
             const std::string wantLine = i < wantLines.size() ? wantLines[i] : "(no line)";
             const std::string gotLine = i < trace.size() ? trace[i] : "(no line)";
             if (wantLine == gotLine) continue;
-            std::cout << "    line " << i + 1 << ":\n      expected " << wantLine << "\n      actual   " << gotLine << "\n";
+            diff += "\n    line " + std::to_string(i + 1) + ":\n      expected " + wantLine + "\n      actual   " + gotLine;
         }
+        differs("trace", diff, actual);
     }
 
     void compareDevice(const std::string& name, const std::string& actual) {
-        const auto want = expected(name, actual, false);
-        if (want && *want != actual) fault(name + ": the printer got " + std::to_string(actual.size()) +
-                                           " bytes, not the " + std::to_string(want->size()) + " expected");
+        const auto want = expected(name, false);
+        if (want && *want != actual) {
+            differs(name, name + ": the printer got " + std::to_string(actual.size()) + " bytes, not the " +
+                              std::to_string(want->size()) + " expected", actual);
+        }
     }
 
     void compareFiles(const std::map<std::string, std::string>& actual) {
         const fs::path expectedDirectory = dir_ / "files";
         if (!fs::is_directory(expectedDirectory)) return;
-        if (update_) {
-            fs::remove_all(expectedDirectory);
-            fs::create_directories(expectedDirectory);
-            for (const auto& [name, content] : actual) {
-                fs::create_directories((expectedDirectory / name).parent_path());
-                writeFile(expectedDirectory / name, content);
-            }
-            return;
-        }
         const auto want = filesBelow(expectedDirectory);
+        std::string diff;
         for (const auto& [name, content] : want) {
             const auto found = actual.find(name);
             if (found == actual.end()) {
-                fault("files/" + name + ": not written");
+                diff += "\n  files/" + name + ": not written";
             } else if (found->second != content) {
-                fault("files/" + name + ": " + std::to_string(found->second.size()) + " bytes differ from the " +
-                      std::to_string(content.size()) + " expected");
+                diff += "\n  files/" + name + ": " + std::to_string(found->second.size()) + " bytes differ from the " +
+                        std::to_string(content.size()) + " expected";
             }
         }
         for (const auto& [name, content] : actual) {
-            if (!want.contains(name)) fault("files/" + name + ": written, but not expected");
+            if (!want.contains(name)) diff += "\n  files/" + name + ": written, but not expected";
+        }
+        if (!diff.empty()) {
+            runFiles_ = actual;
+            differs("files", "files differ:" + diff, "");
+        }
+    }
+
+    // The files the run wrote, in place of those expected.
+    void writeDirectory(const fs::path& directory) {
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        for (const auto& [name, content] : runFiles_) {
+            fs::create_directories((directory / name).parent_path());
+            writeFile(directory / name, content);
+            std::cout << "  wrote files/" << name << "\n";
         }
     }
 
     fs::path dir_;
     Options options_;
-    bool update_;
-    bool failed_ = false;
+    bool said_ = false;
+    bool runFailed_ = false;
+    std::vector<std::pair<std::string, std::string>> rewrites_;  // name, content
+    std::map<std::string, std::string> runFiles_;
 };
 
 void findCases(const fs::path& root, std::vector<fs::path>& cases) {
@@ -402,6 +452,24 @@ void findCases(const fs::path& root, std::vector<fs::path>& cases) {
     for (const auto& child : children) findCases(child, cases);
 }
 
+// Rewrites each case's attrs kept as hex digits in the golden form; 1 when one does not convert.
+int convertAttributeFiles(const std::vector<fs::path>& cases) {
+    int result = 0;
+    for (const auto& directory : cases) {
+        const fs::path path = directory / "attrs";
+        const auto file = readFile(path);
+        if (!file || !isHexAttributeForm(*file)) continue;
+        const auto letters = attributeLetters(*file);
+        if (!letters || !writeFile(path, *letters)) {
+            std::cout << path.string() << ": not converted\n";
+            result = 1;
+            continue;
+        }
+        std::cout << path.string() << ": converted\n";
+    }
+    return result;
+}
+
 }  // namespace
 }  // namespace selfdoc
 
@@ -409,20 +477,30 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help") {
         std::cout << "Usage: selfdoc_screen_tests [--engine native|image] [--compare] DIR...\n"
+                     "       selfdoc_screen_tests --convert-attrs DIR...\n"
                      "Runs every golden-screen case in or below each DIR on the engine named (default\n"
                      "native); with --compare also on the other engine, and the two runs must agree on the\n"
                      "screen, attributes, cursor, how the run ended, exit code, DOS trace, printer bytes,\n"
-                     "files and number of calls into the PC. With SELFDOC_UPDATE_GOLDEN=1 rewrites the\n"
-                     "expected files of the cases from what the runs show.\n";
+                     "files and number of calls into the PC. With SELFDOC_UPDATE_GOLDEN set it shows, for\n"
+                     "each expected file that differs from the run, the diff a failure shows, and writes\n"
+                     "nothing; with SELFDOC_UPDATE_GOLDEN=yes it also rewrites those files.\n"
+                     "--convert-attrs rewrites the cases' attrs files kept in the earlier form of hex\n"
+                     "digits in the form of a letter a cell and a legend.\n";
         return args.empty() ? 2 : 0;
     }
     selfdoc::Options options;
-    const char* updateSetting = std::getenv("SELFDOC_UPDATE_GOLDEN");
-    options.update = updateSetting != nullptr && std::string_view(updateSetting) == "1";
+    if (const char* setting = std::getenv("SELFDOC_UPDATE_GOLDEN"); setting != nullptr && *setting != '\0') {
+        options.update = std::string_view(setting) == "yes" ? selfdoc::Update::write : selfdoc::Update::preview;
+    }
+    bool convert = false;
     std::vector<fs::path> cases;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--compare") {
             options.compare = true;
+            continue;
+        }
+        if (args[i] == "--convert-attrs") {
+            convert = true;
             continue;
         }
         if (args[i] == "--engine") {
@@ -446,6 +524,7 @@ int main(int argc, char** argv) {
         std::cout << "no cases found\n";
         return 2;
     }
+    if (convert) return selfdoc::convertAttributeFiles(cases);
     int worst = 0;
     int failures = 0;
     for (const auto& directory : cases) {
@@ -453,8 +532,11 @@ int main(int argc, char** argv) {
         worst = std::max(worst, result);
         failures += result != 0 ? 1 : 0;
     }
-    std::cout << cases.size() - static_cast<std::size_t>(failures) << " of " << cases.size() << " cases "
-              << (options.update ? "updated" : "passed") << " on the " << selfdoc::engineName(options.engine)
-              << " engine" << (options.compare ? ", compared with the other" : "") << "\n";
+    const char* outcome = options.update == selfdoc::Update::no        ? "passed"
+                          : options.update == selfdoc::Update::preview ? "unchanged"
+                                                                       : "up to date";
+    std::cout << cases.size() - static_cast<std::size_t>(failures) << " of " << cases.size() << " cases " << outcome
+              << " on the " << selfdoc::engineName(options.engine) << " engine"
+              << (options.compare ? ", compared with the other" : "") << "\n";
     return worst;
 }

@@ -1,5 +1,6 @@
 # Golden-screen cases: one CTest test per directory tests/screens/<area>/<case>/ holding a doc.
-add_executable(selfdoc_screen_tests ${CMAKE_CURRENT_LIST_DIR}/screen_test_driver.cc)
+add_executable(selfdoc_screen_tests ${CMAKE_CURRENT_LIST_DIR}/screen_test_driver.cc
+  ${CMAKE_CURRENT_LIST_DIR}/attribute_letters.cc)
 target_link_libraries(selfdoc_screen_tests PRIVATE selfdoc_with_image_engine selfdoc_cli)
 
 file(GLOB SCREEN_CASE_DOCS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*/doc)
@@ -13,3 +14,8 @@ foreach(doc ${SCREEN_CASE_DOCS})
   add_test(NAME screens-image/${case_name} COMMAND selfdoc_screen_tests --engine image --compare ${case_dir})
   set_tests_properties(screens-image/${case_name} PROPERTIES LABELS "screens;image-engine")
 endforeach()
+
+# The update mode writes nothing unconfirmed, and a hand-changed expected file fails.
+add_test(NAME screens_update_mode_asks_before_writing
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/update_mode_test.py $<TARGET_FILE:selfdoc_screen_tests>
+          ${CMAKE_CURRENT_LIST_DIR}/search/case-insensitive)

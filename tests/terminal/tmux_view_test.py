@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """selfdoc view end to end under tmux (80 x 25, TERM=tmux-256color).
 
-    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec|everyday
+    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec|consent|everyday
 
 screens: for each key script, the pane shows what `selfdoc play` shows for the same
 document and keys, row for row, and every cell's colours are its PC attribute.
@@ -10,6 +10,9 @@ signals: every signal that ends the viewer leaves the terminal as the shell had 
 the viewer ends with the signal; a terminal that goes away ends the viewer.
 comspec: a document's command runs only through a COMSPEC that names a program by its
 full path.
+consent: a document's command runs only after the reader's Y on the status row, asked once
+per command, on both engines and in a document program; N, Esc or another key runs nothing
+and gives the screen back as it was; --allow-commands runs it without asking.
 everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
 as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
 refused under the name the program was called by (selfdoc's or a document program's own);
@@ -125,6 +128,7 @@ def test_hygiene(selfdoc, documents, tmux, work):
 
     test_command(selfdoc, tmux, work)
     test_write_out(selfdoc, documents["sample"], tmux, work)
+    test_file_size_limit(selfdoc, documents["manual"], tmux, work)
 
 
 def command_document(selfdoc, work, command):
@@ -149,7 +153,7 @@ def test_command(selfdoc, tmux, work):
     comspec, document = command_document(selfdoc, work, f"stty -g > {work}/during; echo hello from the command")
 
     w = work
-    start_in_shell(tmux, work, f"stty -g > {w}/before; COMSPEC={comspec} {selfdoc} view {document}; "
+    start_in_shell(tmux, work, f"stty -g > {w}/before; COMSPEC={comspec} {selfdoc} view --allow-commands {document}; "
                                f"stty -g > {w}/after; echo VIEWER-DONE",
                    rows_of(play(selfdoc, document, "", "text")), "the command document")
     tmux.keys("NPage")
@@ -215,6 +219,31 @@ def test_write_out(selfdoc, document, tmux, work):
     print("ok T refuses a FIFO and a link at once and keeps the file it replaces")
 
 
+def test_file_size_limit(selfdoc, document, tmux, work):
+    """Under ulimit -f, T past the limit writes nothing, as on a full disk: the viewer goes on,
+    the old file stays whole and no temporary file is left."""
+    run = os.path.join(work, "limited")
+    os.makedirs(run, exist_ok=True)
+    with open(os.path.join(run, "OLD.TXT"), "w") as f:
+        f.write("old")
+    w = work
+    start_in_shell(tmux, work, f"cd {run}; stty -g > {w}/before; (ulimit -f 20; {selfdoc} view {document}); "
+                               f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE",
+                   rows_of(play(selfdoc, document, "", "text")), "the manual under ulimit -f 20")
+    type_script(tmux, 'T "OLD.TXT" Enter PgDn')
+    wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn", "text")), "the view after the refused write")
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc under ulimit -f")
+    if read_mark(work, "rc") != "0":
+        raise Failure(f"ulimit -f: the viewer ended with {read_mark(work, 'rc')}")
+    with open(os.path.join(run, "OLD.TXT")) as f:
+        if f.read() != "old":
+            raise Failure("ulimit -f: the old file was changed")
+    if sorted(os.listdir(run)) != ["OLD.TXT"]:
+        raise Failure(f"ulimit -f: files left behind: {sorted(os.listdir(run))}")
+    print("ok under ulimit -f a write-out past the limit changes nothing and the viewer goes on")
+
+
 def test_signals(selfdoc, documents, tmux, work):
     document = documents["manual"]
     start = rows_of(play(selfdoc, document, "", "text"))
@@ -269,7 +298,7 @@ def test_comspec(selfdoc, tmux, work):
         if os.path.exists(ran):
             os.remove(ran)
         # The current directory holds an executable named as the relative COMSPEC.
-        tmux.start(f"cd {work} && env -u COMSPEC {settings} {selfdoc} view {document}; sleep 600")
+        tmux.start(f"cd {work} && env -u COMSPEC {settings} {selfdoc} view --allow-commands {document}; sleep 600")
         wait_for_screen(tmux, start, f"{what}: the first screen")
         tmux.keys("NPage")
         wait_for(lambda: any(row.startswith("Press any key to continue.......") for row in rows_of(tmux.capture())),
@@ -279,6 +308,98 @@ def test_comspec(selfdoc, tmux, work):
         tmux.keys("Space")
         wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn Space", "text")), f"{what}: the repaint")
         print(f"ok {what}: the command {'runs' if runs else 'does not run'}")
+
+
+def test_consent(selfdoc, tmux, work):
+    """Each new command waits for the reader's Y; the answer holds for the rest of the run."""
+    log = os.path.join(work, "ran")
+    comspec = os.path.join(work, "marking-comspec")
+    with open(comspec, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$2" >> {log}\n')
+    os.chmod(comspec, 0o755)
+    text = os.path.join(work, "consent.txt")
+    lines = [f"Line {n}" for n in range(1, 41)]
+    lines[29] = "~/X{mark the log}"
+    with open(text, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    document = os.path.join(work, "consent.sdx")
+    subprocess.run([selfdoc, "pack", text, "-o", document, "--title", "Consent"], check=True)
+    program = os.path.join(work, "consent-program")
+    subprocess.run([selfdoc, "pack", "--exe", text, "-o", program, "--title", "Consent"], check=True)
+    start = rows_of(play(selfdoc, document, "", "text"))
+    # What a command that cannot run leaves: the blue screen, the message, the key wait.
+    refused = rows_of(play(selfdoc, document, "PgDn", "text"))
+    question = " mark the log  Run this command? Y/N"
+
+    def ran():
+        try:
+            with open(log) as f:
+                return f.read().split("\n")[:-1]
+        except FileNotFoundError:
+            return []
+
+    def viewer(what, command):
+        if os.path.exists(log):
+            os.remove(log)
+        tmux.start(f"cd {work} && COMSPEC={comspec} {command}; sleep 600")
+        wait_for_screen(tmux, start, f"{what}: the first screen")
+
+    def asked(what):
+        tmux.keys("NPage")
+        wait_for(lambda: rows_of(tmux.capture())[24] == question, f"{what}: the question on the status row")
+        if ran():
+            raise Failure(f"{what}: the command ran before the answer")
+
+    def again(what):
+        tmux.keys("Space")
+        wait_for_screen(tmux, start, f"{what}: the document from the top")
+        tmux.keys("NPage")
+
+    for engine in ("native", "image"):
+        view = f"{selfdoc} view --engine {engine} {document}"
+        for answer in ("n", "Escape", "x"):
+            what = f"{engine}, {answer} to the question"
+            viewer(what, view)
+            asked(what)
+            tmux.keys(answer)
+            # The status row comes back as it was under the message of a command not run.
+            wait_for_screen(tmux, refused, f"{what}: the screen of a command that cannot run")
+            again(what)
+            # A no holds too: the same command is refused again without a question.
+            wait_for_screen(tmux, refused, f"{what}: the command asked for again")
+            if ran():
+                raise Failure(f"{what}: the command ran: {ran()}")
+            print(f"ok {what}: nothing runs, and the command is not asked about again")
+
+        what = f"{engine}, Y to the question"
+        viewer(what, view)
+        asked(what)
+        tmux.keys("y")
+        wait_for(lambda: ran() == ["mark the log"], f"{what}: the command to run")
+        wait_for(lambda: any(row.startswith("Press any key") for row in rows_of(tmux.capture())), f"{what}: the message")
+        # The command got the blue screen whole: no question left on the status row.
+        check_colours(tmux, "\n".join(["1F" * 80] * 25), f"{what}: the screen handed to the command")
+        again(what)
+        wait_for(lambda: ran() == ["mark the log"] * 2, f"{what}: the command asked for again")
+        if "Run this command" in tmux.capture():
+            raise Failure(f"{what}: asked a second time")
+        print(f"ok {what}: the command runs, and runs again without a question")
+
+    for what, command, answer, runs in (
+            ("view --allow-commands", f"{selfdoc} view --allow-commands {document}", None, True),
+            ("a document program", program, "n", False),
+            ("a document program with --allow-commands", f"{program} --allow-commands", None, True)):
+        viewer(what, command)
+        tmux.keys("NPage")
+        if answer:
+            wait_for(lambda: rows_of(tmux.capture())[24] == question, f"{what}: the question")
+            tmux.keys(answer)
+        wait_for(lambda: any(row.startswith("Press any key") for row in rows_of(tmux.capture())), f"{what}: the message")
+        if "Run this command" in tmux.capture():
+            raise Failure(f"{what}: the question stays on the screen")
+        if bool(ran()) != runs:
+            raise Failure(f"{what}: the command {'did not run' if runs else 'ran'}")
+        print(f"ok {what}: the command {'runs without a question' if runs else 'is asked about and refused'}")
 
 
 def test_everyday(selfdoc, documents, tmux, work):
@@ -346,7 +467,7 @@ def test_everyday(selfdoc, documents, tmux, work):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec", "everyday"):
+    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec", "consent", "everyday"):
         print(__doc__)
         return 2
     selfdoc, source, part = sys.argv[1:]
@@ -360,6 +481,8 @@ def main():
             test_signals(selfdoc, documents, tmux, work)
         elif part == "comspec":
             test_comspec(selfdoc, tmux, work)
+        elif part == "consent":
+            test_consent(selfdoc, tmux, work)
         elif part == "everyday":
             test_everyday(selfdoc, documents, tmux, work)
         else:

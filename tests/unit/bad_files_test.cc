@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_directory.hh"
+
 namespace selfdoc {
 namespace {
 
@@ -105,11 +107,9 @@ std::string quoted(const std::string& arg) {
 class BadFiles : public ::testing::TestWithParam<BadFile> {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "selfdoc-bad-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        dir_ = temp_.path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs selfdoc in the temporary directory, so that nothing a run writes lands elsewhere.
     Outcome run(const std::vector<std::string>& args) const {
@@ -124,6 +124,7 @@ protected:
         return result;
     }
 
+    TempDirectory temp_{"selfdoc-bad"};
     fs::path dir_;
 };
 

@@ -99,8 +99,7 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     const std::vector<Case> cases = {
         {{"pack", path("euro.txt"), "-o", path("out")},
          "selfdoc: " + path("euro.txt") + ": line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n" +
-             "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit replaces it by "
-             "the nearest form\n"},
+             "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', or what --replace C gives)\n"},
         {{"pack", path("large.txt"), "-o", path("out")},
          "selfdoc: " + path("large.txt") + ": 58880 bytes of text and 1 line need 58884 bytes; at most 58883 fit\n"},
         {{"pack", path("short.txt"), "-o", path("out"), "--title", std::string(81, 'T')},
@@ -124,12 +123,12 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     EXPECT_EQ(run({"info", path("largest.exe")}).exitCode, 0);
 }
 
-TEST_F(SelfdocBinary, WarnsOfACrWithoutLf) {
-    write("cr.txt", "one\rtwo\nthree\r\n\r");
+TEST_F(SelfdocBinary, TakesCrAloneAsALineEnd) {
+    write("cr.txt", "one\rtwo\nthree\r\n\rfour");
     const Outcome r = run({"pack", path("cr.txt"), "-o", path("cr.exe")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "selfdoc: warning: " + path("cr.txt") +
-                         ": 2 CRs not followed by LF (first on line 1); kept as characters of their lines\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(run({"extract", path("cr.exe")}).out, "one\r\ntwo\r\nthree\r\n\r\nfour\r\n");
 }
 
 TEST_F(SelfdocBinary, RefusesEveryBrokenFileWithItsReason) {
@@ -147,8 +146,10 @@ TEST_F(SelfdocBinary, RefusesEveryBrokenFileWithItsReason) {
 }
 
 TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
+    // CR only as the pair CR LF: a CR alone ends a line too.
     Bytes text;
     for (int value = 0; value < 256; ++value) {
+        if (value == '\r') continue;
         if (value == '\n') text.push_back('\r');
         text.push_back(static_cast<std::uint8_t>(value));
     }

@@ -159,7 +159,7 @@ TEST_F(FileSafety, AFailedWriteLeavesTheOldOutputWhole) {
           std::vector<std::string>{"pack", path("text.txt"), "--exe", "-o", path("old.sdx")}}) {
         const Outcome r = run(args, smallDisk);
         EXPECT_EQ(r.exitCode, 2) << args[2];
-        EXPECT_EQ(r.err, "selfdoc: " + path("old.sdx") + ": cannot write: File too large\n");
+        EXPECT_EQ(r.err, "selfdoc: " + path("old.sdx") + ": cannot write: No space left on device (file size limit reached)\n");
         EXPECT_EQ(readText(path("old.sdx")), "the old output\n");
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
     }
@@ -169,6 +169,46 @@ TEST_F(FileSafety, AFailedWriteLeavesTheOldOutputWhole) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(readText(path("old.sdx")), "the old output\n");
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(FileSafety, PastTheFileSizeLimitEveryWriterSaysTheDiskIsFull) {
+    // 20 blocks of 512 bytes, and no trap: selfdoc and the document programs ignore SIGXFSZ
+    // themselves.
+    const std::string limit = "ulimit -f 20; ";
+    std::string big;
+    for (int i = 0; i < 500; ++i) big += "a line of forty bytes to fill the text\n";
+    write("big.txt", big);
+    ASSERT_EQ(run({"pack", path("big.txt"), "-o", path("big.sdx")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", path("big.txt"), "--exe", "-o", path("big-program")}).exitCode, 0);
+    fs::create_directory(path("printed"));
+    const std::string full = "No space left on device (file size limit reached)";
+    struct Case {
+        std::string command;
+        std::string message;
+    };
+    const std::string selfdoc = std::string("'") + SELFDOC_BINARY + "'";
+    const std::vector<Case> cases = {
+        {selfdoc + " pack big.txt -o out.sdx", "selfdoc: out.sdx: cannot write: " + full},
+        {selfdoc + " pack big.txt --exe -o out", "selfdoc: out: cannot write: " + full},
+        {selfdoc + " extract big.sdx -o out.txt", "selfdoc: out.txt: cannot write: " + full},
+        {selfdoc + " extract big.sdx > out.txt", "selfdoc: standard output: cannot write: " + full},
+        {selfdoc + " play big.sdx --dir printed --keys 'T \"LPT1\" Enter'",
+         "selfdoc: printed/LPT1: cannot write: " + full},
+        {"./big-program --text > out.txt", "big-program: standard output: cannot write: " + full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        write("out.sdx", "old");
+        const Outcome r = shell(limit + c.command);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(readText(path("out.sdx")), "old");
+        std::vector<std::string> hidden;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            if (entry.path().filename().string().starts_with(".")) hidden.push_back(entry.path().string());
+        }
+        EXPECT_EQ(hidden, std::vector<std::string>{}) << "temporary files left behind";
+    }
 }
 
 TEST_F(FileSafety, AReplacedFileKeepsItsModeAndALinkStaysALink) {

@@ -2,6 +2,7 @@
 
 #include "cli/text_encoding.hh"
 #include "cli/text_package.hh"
+#include "text/text_conversion.hh"
 #include "package_test_support.hh"
 
 namespace selfdoc {
@@ -52,7 +53,6 @@ TEST(TextEncoding, ReportsEveryCharacterOutsideCodePage437) {
     EXPECT_EQ(result.unmappable[2].message(), "line 3, column 1: \"\xE4\xB8\xAD\" U+4E2D is not in code page 437");
     // An invisible character is named by its code point alone.
     EXPECT_EQ(result.unmappable[3].message(), "line 3, column 2: U+200B is not in code page 437");
-    EXPECT_EQ(result.transliterable, 3u);  // not the CJK character
     const auto emoji = convertText(bytesOf("\xF0\x9F\x98\x80"), {});
     EXPECT_EQ(emoji.unmappable.at(0).characterMessage(), "\"\xF0\x9F\x98\x80\" U+1F600 is not in code page 437");
 }
@@ -86,10 +86,70 @@ TEST(TextEncoding, TransliteratesTypographyAndCommonSigns) {
         EXPECT_EQ(result.bytes, bytesOf(row.output)) << row.input;
         EXPECT_EQ(result.transliterated, row.replaced) << row.input;
     }
-    // What has no near form is still refused.
-    const auto cjk = convertText(bytesOf("\xE2\x80\x94\xE4\xB8\xAD"), with(true, 8));
-    ASSERT_EQ(cjk.unmappable.size(), 1u);
-    EXPECT_EQ(cjk.unmappable[0].column, 2u);
+}
+
+TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
+    const struct {
+        const char* input;
+        const char* output;
+        std::size_t transliterated;
+        std::size_t replaced;
+    } table[] = {
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80", "Privet, mir", 9, 0},  // Привет, мир
+        {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xE0" "bg", 2, 0},  // αβγ: code page 437 has the α
+        {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", "Ti\x88ng Viet", 2, 0},  // Tiếng Việt: ế keeps its ê
+        {"\xE3\x81\x8B\xE3\x81\xAA", "kana", 2, 0},                     // かな
+        {"\xC3\xB8 \xC5\xA1\xC5\xBE \xC3\xBD \xC4\x9F", "o sz y g", 5, 0},  // ø šž ý ğ
+        {"caf\xC3\xA9 \xC3\xB6 \xC3\xB1 \xC2\xA3 \xE2\x95\x94", "caf\x82 \x94 \xA4 \x9C \xC9", 0, 0},  // kept
+        {"e\xCC\x81", "\x82", 0, 0},                      // e and a combining acute are é
+        {"\xF0\x9F\x98\x80 \xE2\x98\x83", "? ?", 0, 2},  // 😀 ☃
+        // A picture of several joined emoji is one; its skin tone shows nothing.
+        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "? ?", 0, 5},
+        {"\xCB\x9C", "~~", 1, 0},  // a tilde that transliteration writes is shown as one
+    };
+    for (const auto& row : table) {
+        const auto result = convertText(bytesOf(row.input), with(true, 8));
+        EXPECT_TRUE(result.unmappable.empty()) << row.input;
+        EXPECT_EQ(result.bytes, bytesOf(row.output)) << row.input;
+        EXPECT_EQ(result.transliterated, row.transliterated) << row.input;
+        EXPECT_EQ(result.replaced, row.replaced) << row.input;
+        EXPECT_FALSE(result.transliterationUnavailable) << row.input;
+    }
+    TextOptions dropping = with(true, 8);
+    dropping.replacement.reset();
+    EXPECT_EQ(convertText(bytesOf("a\xF0\x9F\x98\x80" "b"), dropping).bytes, bytesOf("ab"));
+    // Without transliteration nothing is changed: each character is listed.
+    const auto strict = convertText(bytesOf("\xCE\xB2\n\xF0\x9F\x98\x80"), with(false, 8));
+    ASSERT_EQ(strict.unmappable.size(), 2u);
+    EXPECT_EQ(strict.unmappable[1].line, 2u);
+}
+
+TEST(TextEncoding, OverstrikeBecomesColourCodes) {
+    const struct {
+        const char* input;
+        Overstrike mode;
+        const char* output;
+        std::size_t overstruck;
+    } table[] = {
+        {"N\bNA\bAME\n", Overstrike::colour, "~1ENA~1FME\n", 2},
+        {"_\bf_\bile x\b_", Overstrike::colour, "~1Bfi~1Fle ~1Bx~1F", 3},  // underlined both ways
+        {"_\bB\bB!", Overstrike::colour, "~1EB~1F!", 1},                         // bold and underlined
+        {"N\bNA\bAME", Overstrike::strip, "NAME", 2},
+        {"a\bb \bc\b", Overstrike::colour, "a\bb \bc\b", 0},  // joining nothing: the glyphs stay
+        {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},     // the text's tildes stay tildes
+        {"~1E x", Overstrike::colour, "~1E x", 0},                  // without overstrike markup stays markup
+        {"B\bBa\tb\n", Overstrike::colour, "~1EB~1Fa      b\n", 1},  // the colour codes take no column
+        {"\xD0\x96\b\xD0\x96\xD1\x83\b\xD1\x83", Overstrike::colour, "~1EZhu~1F", 2},  // bold Жу, transliterated
+    };
+    for (const auto& row : table) {
+        TextOptions options = with(true, 8);
+        options.overstrike = row.mode;
+        const auto result = convertText(bytesOf(row.input), options);
+        EXPECT_EQ(result.bytes, bytesOf(row.output)) << row.input;
+        EXPECT_EQ(result.overstruck, row.overstruck) << row.input;
+    }
+    // A code page 437 text has overstrike too.
+    EXPECT_EQ(convertText(bytesOf("\x82\b\x82"), with(false, 8, TextInput::cp437)).bytes, bytesOf("~1E\x82~1F"));
 }
 
 TEST(TextEncoding, ExpandsTabsToTheNextStop) {
@@ -133,7 +193,8 @@ TEST(TextEncoding, TitleTextIsTheBarsGlyphsTrimmed) {
 
 TEST(TextEncoding, AFileNameMakesATitle) {
     EXPECT_EQ(titleForName("notes.txt"), bytesOf("notes.txt"));
-    EXPECT_EQ(titleForName("caf\xC3\xA9 \xE2\x80\x94 \xE4\xB8\xAD.txt"), bytesOf("caf\x82 -- ?.txt"));
+    EXPECT_EQ(titleForName("caf\xC3\xA9 \xE2\x80\x94 \xD0\x96\xD1\x83\xD0\xBA \xF0\x9F\x98\x80~.txt"),
+              bytesOf("caf\x82 -- Zhuk ?~.txt"));  // a title's tilde is no markup
     EXPECT_EQ(titleForName("caf\xE9.txt"), bytesOf("caf\xE9.txt"));  // not UTF-8: code page 437
     EXPECT_EQ(titleForName(std::string(100, 'n')).size(), 80u);
 }

@@ -1,4 +1,4 @@
-#include "cli/document_check.hh"
+#include "authoring/document_check.hh"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/loop_check.hh"
+#include "authoring/loop_check.hh"
 #include "package/packer.hh"
 
 namespace selfdoc {

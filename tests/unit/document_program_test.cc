@@ -79,6 +79,26 @@ TEST_F(DocumentProgram, ADamagedDocumentSaysSo) {
         EXPECT_EQ(r.out, "") << row.name;
         EXPECT_EQ(run({"info", path("damaged")}).exitCode, 2) << row.name;
     }
+    // Read by selfdoc, a program whose slot's section header was altered is damaged too.
+    auto resized = program;
+    const std::size_t headers = [&] {
+        std::uint64_t n = 0;
+        for (int i = 8; i-- > 0;) n = n << 8 | resized[0x28 + static_cast<std::size_t>(i)];
+        return static_cast<std::size_t>(n);
+    }();
+    for (std::size_t at = headers; at + 64 <= resized.size(); at += 64) {
+        std::uint64_t offset = 0;
+        for (int i = 8; i-- > 0;) offset = offset << 8 | resized[at + 0x18 + static_cast<std::size_t>(i)];
+        if (offset == slot) {
+            resized[at + 0x20] ^= 0x10;  // the size
+            break;
+        }
+    }
+    write("resized", resized);
+    const Outcome info = run({"info", path("resized")});
+    EXPECT_EQ(info.exitCode, 2);
+    EXPECT_EQ(info.err, "selfdoc: " + path("resized") + ": the document in this file is damaged\n");
+
     // The viewer program as built carries no document and says so.
     write("viewer", viewerProgram());
     ASSERT_EQ(shell("chmod +x viewer").exitCode, 0);

@@ -22,6 +22,7 @@
 
 #include "platform/terminal/host_files.hh"
 #include "platform/virtual_pc.hh"
+#include "temp_directory.hh"
 
 namespace selfdoc {
 namespace {
@@ -116,9 +117,8 @@ struct TerminalMachine final : Machine {
 class DosFiles : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "selfdoc-dosfiles-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        root_ = temp_.path();
         spooler_ = root_ / "spool";
         writeFile(spooler_, "#!/bin/sh\ncat >> '" + (root_ / "printed").string() + "'\n");
         fs::permissions(spooler_, fs::perms::owner_all);
@@ -126,8 +126,6 @@ protected:
     }
     void TearDown() override {
         fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     // A fresh directory for a machine, with a file of each kind the names meet.
@@ -135,8 +133,8 @@ protected:
         const fs::path directory = root_ / name;
         fs::create_directory(directory);
         writeFile(directory / "OLD.TXT", oldText);
-        writeFile(directory / "HIDDEN.TXT", oldText);
-        ::chmod((directory / "HIDDEN.TXT").c_str(), 0645);  // the others' execute bit: hidden
+        writeFile(directory / "BUILD.SH", oldText);
+        ::chmod((directory / "BUILD.SH").c_str(), 0755);  // a program: no hidden or system file
         writeFile(directory / "RO.TXT", oldText);
         ::chmod((directory / "RO.TXT").c_str(), 0444);
         fs::create_symlink(root_ / "outside", directory / "LINK.TXT");
@@ -154,6 +152,7 @@ protected:
         return directory;
     }
 
+    TempDirectory temp_{"selfdoc-dosfiles"};
     fs::path root_;
     fs::path spooler_;
     fs::path previous_;
@@ -207,8 +206,7 @@ TEST_F(DosFiles, BothMachinesGiveEachNameTheSameResult) {
         {"sub\\LPT2.DOC", true, {}, text_},
         // Files: the old one kept as NAME~, found without regard to case.
         {"old.txt", true, {{"OLD.TXT", text_}, {"OLD.TXT~", std::string(oldText)}}, ""},
-        {"HIDDEN.TXT", true,
-         {{"HIDDEN.TXT", text_ + std::string(oldText.substr(text.size()))}, {"HIDDEN.TXT~", std::string(oldText)}}, ""},
+        {"build.sh", true, {{"BUILD.SH", text_}, {"BUILD.SH~", std::string(oldText)}}, ""},
         {"new.txt  ", true, {{"new.txt", text_}}, ""},
         {"averylongname.text", true, {{"averylon.tex", text_}}, ""},
     };
@@ -284,7 +282,9 @@ TEST_F(OneMachine, EachWriteKeepsTheFileItReplaces) {
     ::chmod((directory_ / "A.TXT").c_str(), 0640);
     ASSERT_TRUE(writeOut("A.TXT", "second"));
     ASSERT_TRUE(writeOut("a.txt", "third"));
-    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{{"A.TXT", "third"}, {"A.TXT~", "second"}}));
+    // No replaced file is lost: the older NAME~ moves to the first numbered name.
+    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{
+                                        {"A.TXT", "third"}, {"A.TXT~", "second"}, {"A.TXT.~1~", "first"}}));
     struct stat info {};
     ASSERT_EQ(::stat((directory_ / "A.TXT").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replacement has the mode of the file it replaces";
@@ -294,7 +294,9 @@ TEST_F(OneMachine, EachWriteKeepsTheFileItReplaces) {
     pc_->writeFile(*handle, bytesOf("fourth"));
     EXPECT_EQ(readFile(directory_ / "A.TXT"), "third");
     pc_->closeFile(*handle);
-    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{{"A.TXT", "fourth"}, {"A.TXT~", "third"}}));
+    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{
+                                        {"A.TXT", "fourth"}, {"A.TXT~", "third"}, {"A.TXT.~1~", "first"},
+                                        {"A.TXT.~2~", "second"}}));
 }
 
 TEST_F(OneMachine, AFailedWriteOrCloseLeavesTheOldFileAlone) {

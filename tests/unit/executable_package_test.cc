@@ -64,6 +64,35 @@ TEST(ExecutablePackage, ADamagedSlotOrACutProgramIsDamaged) {
     EXPECT_EQ(carriedPackage(bytes(4096, 0)).kind, Carried::nothing);
 }
 
+// The offset of the section header that describes the slot.
+std::size_t slotHeaderAt(const Bytes& program, std::size_t slot) {
+    auto little = [&](std::size_t at, int width) {
+        std::uint64_t n = 0;
+        for (int i = width; i-- > 0;) n = n << 8 | program[at + static_cast<std::size_t>(i)];
+        return n;
+    };
+    const std::size_t table = little(0x28, 8);
+    for (std::size_t i = 0; i < little(0x3C, 2); ++i) {
+        const std::size_t at = table + i * 64;
+        if (little(at + 0x18, 8) == slot && little(at + 0x20, 8) == documentSlotSize) return at;
+    }
+    ADD_FAILURE() << "no section header for the slot";
+    return 0;
+}
+
+TEST(ExecutablePackage, AnAlteredSectionHeaderOfTheSlotIsDamage) {
+    const Bytes program = documentProgram(bytes(500, 0x4D));
+    const std::size_t header = slotHeaderAt(program, *documentSlotOffset(program));
+    for (const std::size_t field : {std::size_t{0x20}, std::size_t{0x18}, std::size_t{0x04}}) {  // size, offset, type
+        for (const std::uint8_t value : {std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
+            Bytes copy = program;
+            copy[header + field] ^= value;
+            EXPECT_EQ(carriedPackage(copy).kind, Carried::damaged) << field << " ^ " << int{value};
+            EXPECT_EQ(whyNoDocument(carriedPackage(copy), copy), "the document in this file is damaged");
+        }
+    }
+}
+
 TEST(ExecutablePackage, OlderProgramsCarryTheFileAppended) {
     const auto program = bytes(1000, 0x7F);
     const auto package = bytes(6463, 0x4D);

@@ -9,6 +9,7 @@
 #include "image_engine_test_support.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
+#include "temp_directory.hh"
 
 namespace selfdoc {
 namespace {
@@ -62,14 +63,10 @@ TEST(ImageEngineMachineStop, AStopFromTheMachinePassesThroughTheEmulatorUnchange
 class ImageEngineOnVirtualPc : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-image-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        directory = temp_.path();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
+    TempDirectory temp_{"selfdoc-image"};
     std::filesystem::path directory;
 };
 

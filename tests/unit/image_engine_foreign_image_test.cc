@@ -12,6 +12,7 @@
 #include "image_engine_test_support.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
+#include "temp_directory.hh"
 
 namespace selfdoc {
 namespace {
@@ -51,9 +52,9 @@ TEST(ImageEngineForeignImage, AnotherMakersImageRunsAsOurOwn) {
     const std::string title = "Foreign";
     auto packed = packDocument(std::vector<std::uint8_t>(text.begin(), text.end()),
                                std::vector<std::uint8_t>(title.begin(), title.end()));
-    std::string pattern = (fs::temp_directory_path() / "selfdoc-foreign-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path directory = pattern;
+    const TempDirectory temp("selfdoc-foreign");
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path& directory = temp.path();
     const ImageRun own = runOnImageEngine(std::get<std::vector<std::uint8_t>>(packed), directory);
     EXPECT_EQ(own.fault, "");
 

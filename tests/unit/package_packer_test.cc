@@ -87,9 +87,11 @@ TEST(Packer, EndsEveryLineWithCrLf) {
         {"a\nb\n", "a\r\nb\r\n"}, {"a\r\nb\r\n", "a\r\nb\r\n"},
         {"a\nb", "a\r\nb\r\n"},    // the last line gets its end
         {"\n\n", "\r\n\r\n"},      // empty lines stay lines
-        {"a\rb\r\n", "a\rb\r\n"},  // a CR that no LF follows stays a byte of its line
-        {"a\r", "a\r\r\n"},       {"", ""},
-        {"\r\r\n", "\r\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},          // CR alone ends a line, as on old Macintoshes
+        {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},  // a mix: each end is one line end
+        {"a\r", "a\r\n"},                 {"", ""},
+        {"\r\r\n", "\r\n\r\n"},  // an empty line, then CR LF
+        {"\n\r", "\r\n\r\n"},     // LF CR is two line ends, not one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(withCrLfLineEnds(bytesOf(c.input)), bytesOf(c.stored)) << c.input;
@@ -117,10 +119,12 @@ TEST(Packer, CentresTheTitleAndFillsTheRestWithNul) {
 }
 
 TEST(Packer, StoresEveryByteValueAsItIs) {
-    // Every byte value, an LF only after a CR, so that the stored text equals the input.
+    // Every byte value, CR and LF only as the pair CR LF, so that the stored text equals the
+    // input.
     Bytes text;
     for (int round = 0; round < 3; ++round) {
         for (int value = 0; value < 256; ++value) {
+            if (value == '\r') continue;
             if (value == '\n') text.push_back('\r');
             text.push_back(static_cast<std::uint8_t>(value));
         }

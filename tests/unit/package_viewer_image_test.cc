@@ -196,7 +196,7 @@ TEST_F(ViewerImage, MzHeaderHoldsTheConstantFields) {
     const Bytes constant = words({0, 4});  // relocations, header paragraphs
     EXPECT_EQ(Bytes(file_.begin() + 6, file_.begin() + 10), constant);
     EXPECT_EQ(Bytes(file_.begin() + 0x0C, file_.begin() + 0x1C),
-              words({0xFFFF, 0xFFF0, 0xFFFE, 0, 0x0100, 0xFFF0, 0x0040, 0}));
+              words({0xFFFF, 0xFFF0, 0x1870, 0, 0x0100, 0xFFF0, 0x0040, 0}));
     EXPECT_EQ(Bytes(file_.begin() + 0x1C, file_.begin() + 0x40), zeros(36));
 }
 

@@ -34,30 +34,33 @@ TEST_F(PlainTextInput, PlayShowsATextAsItsPackedFile) {
     EXPECT_EQ(shell(play + " notes").out, packed.out);
 }
 
-TEST_F(PlainTextInput, RefusesWhatPackRefusesAndProgramsWithoutADocument) {
-    write("euro.txt", "5 \xE2\x82\xAC\n");
+TEST_F(PlainTextInput, TransliteratesWhatCodePage437LacksAndSaysHowMuch) {
+    write("euro.txt", "5 \xE2\x82\xAC \xCE\xB1\xCE\xB2 \xF0\x9F\x98\x80\n");
+    const std::string selfdoc = SELFDOC_BINARY;
+    for (const std::string& input : {std::string("euro.txt"), std::string("- < euro.txt")}) {
+        const Outcome r = shell(selfdoc + " play --keys Esc " + input);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 12), "5 EUR \xCE\xB1" "b ? ") << input;  // code page 437 has α
+        const std::string where = input == "euro.txt" ? "euro.txt" : "standard input";
+        EXPECT_EQ(r.err, "selfdoc: " + where + ": 3 characters not in code page 437 changed: 2 transliterated, 1 " +
+                             "replaced by '?'\n");
+    }
+    const Outcome replaced = shell(selfdoc + " play --keys Esc --replace '#' euro.txt");
+    EXPECT_EQ(replaced.out.substr(replaced.out.find('\n') + 1, 12), "5 EUR \xCE\xB1" "b # ");
+    EXPECT_EQ(shell(selfdoc + " play --replace '\xE2\x82\xAC' euro.txt").exitCode, 2);
+}
+
+TEST_F(PlainTextInput, RefusesProgramsWithoutADocumentAndEndlessInput) {
     const std::string selfdoc = SELFDOC_BINARY;
     struct Case {
         std::string command;
         std::string err;
     };
     const std::vector<Case> cases = {
-        {selfdoc + " play euro.txt",
-         "selfdoc: euro.txt: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
-         "selfdoc: euro.txt: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by the "
-         "nearest form\n"},
-        {selfdoc + " play - < euro.txt",
-         "selfdoc: standard input: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
-         "selfdoc: standard input: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by "
-         "the nearest form\n"},
         {selfdoc + " play /bin/sh", "selfdoc: /bin/sh: a program that carries no document\n"},
         // Standard input has no size to check first: it is read up to the bound and no further.
         {"head -c 4194305 /dev/zero | " + selfdoc + " play -",
          "selfdoc: standard input: more than 4194304 bytes; no text that long fits a self-displaying file\n"},
-        {selfdoc + " view - < euro.txt",
-         "selfdoc: standard input: line 1, column 3: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n"
-         "selfdoc: standard input: 1 character is not in code page 437; 'selfdoc pack --translit' replaces it by "
-         "the nearest form\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = shell(c.command);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,34 @@ TEST_F(PlayCommand, WritesTheDocumentIntoTheGivenDirectoryOnly) {
     const Outcome run = play({path("doc.exe"), "--dir", path("out"), "--keys", "T \"text.txt\" Enter Esc"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(readText(path("out/text.txt")), "First line\r\nSecond line\r\n");
+}
+
+TEST_F(PlayCommand, PrinterFilesFollowTheDosFileRules) {
+    namespace fs = std::filesystem;
+    const std::string printed = "First line\r\nSecond line\r\n";
+    fs::create_directory(path("out"));
+    write("outside", "outside");
+    fs::create_symlink(path("outside"), path("out/LPT1"));
+    // A link planted as a printer file is not followed: nothing outside the directory changes.
+    const Outcome linked = play({path("doc.exe"), "--dir", path("out"), "--keys", "T \"LPT1\" Enter Esc"});
+    EXPECT_EQ(linked.exitCode, 2);
+    EXPECT_EQ(linked.err, "selfdoc: " + path("out") + "/LPT1: is a symbolic link; not followed, nothing written\n");
+    EXPECT_EQ(readText(path("outside")), "outside");
+    EXPECT_TRUE(fs::is_symlink(path("out/LPT1")));
+
+    // A printer file that is there already is kept, and so is an older one.
+    write("out/LPT2", "first print");
+    for (int run = 0; run < 2; ++run) {
+        const Outcome played = play({path("doc.exe"), "--dir", path("out"), "--keys", "T \"LPT2\" Enter Esc"});
+        EXPECT_EQ(played.exitCode, 0) << played.err;
+    }
+    EXPECT_EQ(readText(path("out/LPT2")), printed);
+    EXPECT_EQ(readText(path("out/LPT2~")), printed);
+    EXPECT_EQ(readText(path("out/LPT2.~1~")), "first print");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path("out"))) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LPT1", "LPT2", "LPT2.~1~", "LPT2~"}));
 }
 
 TEST_F(PlayCommand, TheImageEngineRunsTheSameFileAndPrintsItsScreen) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_directory.hh"
+
 namespace selfdoc {
 
 struct Outcome {
@@ -27,11 +29,9 @@ struct Outcome {
 class SelfdocBinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        dir_ = temp_.path();
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -67,6 +67,7 @@ protected:
         write(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     }
 
+    TempDirectory temp_{"selfdoc-cli"};
     std::filesystem::path dir_;
 
 private:

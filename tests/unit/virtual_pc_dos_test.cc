@@ -61,17 +61,20 @@ TEST_F(VirtualPcDos, NamesAreTakenAsDosTakesThem) {
     EXPECT_EQ(readHostFile(directory / "\xC3\xA9t\xCE\x98.txt"), "5");
 }
 
-TEST_F(VirtualPcDos, CreateRefusedThenOpenWritesOverTheStart) {
-    // DOS creates over no hidden file, but opens it.
-    writeHostFile(directory / "KEEP.TXT", "0123456789");
-    std::filesystem::permissions(directory / "KEEP.TXT", std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
-    EXPECT_TRUE(writeOut("KEEP.TXT", "abc"));
-    EXPECT_EQ(readHostFile(directory / "KEEP.TXT"), "abc3456789");
-    EXPECT_EQ(pc->trace().at(0), "3Ch create \"KEEP.TXT\" attribute 0 -> refused: access denied (5)");
-    EXPECT_EQ(pc->trace().at(1), "3Dh open \"KEEP.TXT\" access 2 -> handle 5");
-    // With the hidden bit asked for, the creation succeeds.
-    EXPECT_TRUE(pc->createFile(bytes("KEEP.TXT"), 0x02));
+TEST_F(VirtualPcDos, AnExecuteBitIsNoHiddenOrSystemAttribute) {
+    // A host mode bit is no DOS attribute: the file is created over, the old one kept.
+    writeHostFile(directory / "KEEP.SH", "0123456789");
+    ::chmod((directory / "KEEP.SH").c_str(), 0755);
+    EXPECT_TRUE(writeOut("KEEP.SH", "abc"));
+    EXPECT_EQ(readHostFile(directory / "KEEP.SH"), "abc");
+    EXPECT_EQ(readHostFile(directory / "KEEP.SH~"), "0123456789");
+    EXPECT_EQ(pc->trace().at(0), "3Ch create \"KEEP.SH\" attribute 0 -> handle 5");
+    // Opened for writing, a file is written over from its start.
+    const auto handle = pc->openFile(bytes("KEEP.SH"), 2);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(pc->writeFile(*handle, bytes("x")), std::uint16_t{1});
+    pc->closeFile(*handle);
+    EXPECT_EQ(readHostFile(directory / "KEEP.SH"), "xbc");
 }
 
 TEST_F(VirtualPcDos, BothRefusedForAReadOnlyFileAndAMissingDirectory) {

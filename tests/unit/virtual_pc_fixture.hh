@@ -11,22 +11,16 @@
 
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
+#include "temp_directory.hh"
 
 namespace selfdoc {
 
 class VirtualPcTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-vpc-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
+        ASSERT_FALSE(temp_.path().empty());
+        directory = temp_.path();
         pc = std::make_unique<VirtualPc>(directory);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(directory, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(directory, ignored);
     }
 
     void script(std::string_view text) {
@@ -37,6 +31,7 @@ protected:
 
     static std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
+    TempDirectory temp_{"selfdoc-vpc"};
     std::filesystem::path directory;
     std::unique_ptr<VirtualPc> pc;
 };

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/forwarding_pc.hh"
 #include "viewer_run_fixture.hh"
 
 namespace selfdoc {
@@ -37,12 +38,48 @@ TEST_F(WriteOut, ALongerFileIsReplacedByTheText) {
     EXPECT_EQ(contentOf(directory / "OLD.TXT"), stored);
 }
 
+// A PC whose DOS refuses every creation, as DOS refuses one over a hidden file.
+class CreationRefused final : public ForwardingPc {
+public:
+    using ForwardingPc::ForwardingPc;
+    std::optional<FileHandle> createFile(std::span<const std::uint8_t>, std::uint16_t) override { return std::nullopt; }
+};
+
 TEST_F(WriteOut, AFileThatCannotBeCreatedButOpensIsWrittenOverItsStart) {
-    // A hidden file: creating it with attribute 0 is refused, opening it is not.
     const std::string old(100, 'h');
-    seed(directory / "HIDDEN.TXT", old, fs::perms::none, fs::perms::others_exec);
-    EXPECT_EQ(play(text, "T \"HIDDEN.TXT\" Enter"), RunEnd::waiting);
+    seed(directory / "HIDDEN.TXT", old);
+    script("T \"HIDDEN.TXT\" Enter");
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packDocument(bytes(text), bytes("Test"))));
+    DocumentPackage& document = std::get<DocumentPackage>(read);
+    CreationRefused refusing(*pc);
+    EXPECT_EQ(pc->run([&](Pc&) { return startViewer(refusing, document); }), RunEnd::waiting);
     EXPECT_EQ(contentOf(directory / "HIDDEN.TXT"), std::string(stored) + old.substr(stored.size()));
+}
+
+TEST_F(WriteOut, AnExecutableFileIsReplacedByTheTextAloneAndKept) {
+    const std::string old(100, 's');
+    seed(directory / "BUILD.SH", old, fs::perms::none, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    EXPECT_EQ(play(text, "T \"build.sh\" Enter"), RunEnd::waiting);
+    EXPECT_EQ(contentOf(directory / "BUILD.SH"), stored);
+    EXPECT_EQ(contentOf(directory / "BUILD.SH~"), old);
+    // The text does not become a program; the kept file still is one.
+    EXPECT_EQ(fs::status(directory / "BUILD.SH").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_NE(fs::status(directory / "BUILD.SH~").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(WriteOut, EveryReplacedFileIsKept) {
+    seed(directory / "NOTES.TXT", "first");
+    seed(directory / "NOTES.TXT~", "older");
+    seed(directory / "NOTES.TXT.~1~", "oldest");
+    EXPECT_EQ(play(text, "T \"NOTES.TXT\" Enter T Enter"), RunEnd::waiting);
+    EXPECT_EQ(contentOf(directory / "NOTES.TXT"), stored);
+    // Newest first: NAME~, then the numbered ones from the highest number down.
+    EXPECT_EQ(contentOf(directory / "NOTES.TXT~"), stored);
+    EXPECT_EQ(contentOf(directory / "NOTES.TXT.~3~"), "first");
+    EXPECT_EQ(contentOf(directory / "NOTES.TXT.~2~"), "older");
+    EXPECT_EQ(contentOf(directory / "NOTES.TXT.~1~"), "oldest");
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 5);
 }
 
 TEST_F(WriteOut, AReadOnlyFileIsLeftAsItWas) {

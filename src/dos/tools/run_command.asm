@@ -46,8 +46,9 @@ runCommand:
     xor cx, cx
     mov dx, 0x184F
     int 0x10
-    xor dx, dx
-    call setCursor
+    xor dx, dx                  ; both cursors at the top left, whatever the output path:
+    call placeHardwareCursor    ; the command's output starts in the corner
+    mov [directCellOffset], dx
     mov [execParameterBlock + 4], cs
     mov [execParameterBlock + 8], cs
     mov [execParameterBlock + 12], cs

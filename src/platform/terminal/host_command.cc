@@ -33,18 +33,34 @@ std::string cp437ToHost(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+namespace {
+
+std::span<const std::uint8_t> tailCharacters(std::span<const std::uint8_t> commandTail) {
+    if (commandTail.empty()) return {};
+    const std::size_t count = std::min<std::size_t>(commandTail[0], commandTail.size() - 1);
+    return commandTail.subspan(1, count);
+}
+
+bool startsWithSwitch(std::span<const std::uint8_t> text) {
+    return text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c');
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> commandText(std::span<const std::uint8_t> commandTail) {
+    std::span<const std::uint8_t> text = tailCharacters(commandTail);
+    if (!startsWithSwitch(text)) return text;
+    text = text.subspan(2);
+    if (!text.empty() && text[0] == ' ') text = text.subspan(1);
+    return text;
+}
+
 std::vector<std::string> commandArguments(std::span<const std::uint8_t> programPath,
                                           std::span<const std::uint8_t> commandTail) {
     std::vector<std::string> arguments{std::string(programPath.begin(), programPath.end())};
     if (commandTail.empty()) return arguments;
-    const std::size_t count = std::min<std::size_t>(commandTail[0], commandTail.size() - 1);
-    std::span<const std::uint8_t> text = commandTail.subspan(1, count);
-    if (text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c')) {
-        arguments.emplace_back("/C");
-        text = text.subspan(2);
-        if (!text.empty() && text[0] == ' ') text = text.subspan(1);
-    }
-    arguments.push_back(cp437ToHost(text));
+    if (startsWithSwitch(tailCharacters(commandTail))) arguments.emplace_back("/C");
+    arguments.push_back(cp437ToHost(commandText(commandTail)));
     return arguments;
 }
 

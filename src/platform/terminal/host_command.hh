@@ -20,6 +20,10 @@ namespace selfdoc {
 std::vector<std::string> commandArguments(std::span<const std::uint8_t> programPath,
                                           std::span<const std::uint8_t> commandTail);
 
+// The command of a tail "/C command" as the reader is shown it: the characters after the
+// "/C" and its one space (the whole text of a tail without "/C"), code page 437 bytes.
+std::span<const std::uint8_t> commandText(std::span<const std::uint8_t> commandTail);
+
 // The DOS environment block the terminal hands a document: "COMSPEC=path" and its NUL when
 // the process environment sets COMSPEC, by that exact name, to the absolute path of an
 // executable regular file; then the closing NUL. Nothing else of the environment goes in, so

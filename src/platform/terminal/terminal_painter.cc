@@ -53,11 +53,6 @@ bool TerminalPainter::Look::sameAs(const Look& other) const {
     return glyph == other.glyph && foreground == other.foreground && blink == other.blink;
 }
 
-void TerminalPainter::setOptions(PainterOptions options) {
-    options_ = options;
-    invalidate();
-}
-
 void TerminalPainter::resize(int width, int height) {
     width_ = width;
     height_ = height;

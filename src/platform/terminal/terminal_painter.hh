@@ -32,7 +32,6 @@ public:
     explicit TerminalPainter(PainterOptions options = {}) : options_(options) {}
 
     const PainterOptions& options() const { return options_; }
-    void setOptions(PainterOptions options);
     // Mode 2026 found late: only later paints are wrapped, nothing is redrawn.
     void setSynchronizedOutput(bool on) { options_.synchronizedOutput = on; }
     // The terminal's size; the next paint redraws everything.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -59,7 +60,7 @@ std::int64_t nanosecondsSinceMidnight() {
 
 }  // namespace
 
-TerminalPc::TerminalPc()
+TerminalPc::TerminalPc(Options options)
     : painter_({.trueColour = environmentValue("COLORTERM") == "truecolor" || environmentValue("COLORTERM") == "24bit",
                 .utf8 = localeIsUtf8(),
                 .brightByBold = environmentValue("TERM") == "linux",
@@ -68,6 +69,7 @@ TerminalPc::TerminalPc()
                 .scrollByIndex = environmentValue("TERM") == "linux",
                 .monochrome = !environmentValue("NO_COLOR").empty()}),
       decoder_(localeIsUtf8()),
+      consent_(options.askBeforeCommands),
       environment_(hostEnvironmentBlock(environ)),
       start_(Clock::now()),
       startSinceMidnight_(nanosecondsSinceMidnight()) {
@@ -131,7 +133,6 @@ void TerminalPc::writeOut(std::string_view bytes) {
 }
 
 void TerminalPc::hangUp() {
-    haltReason_ = MachineHalted::Reason::hangUp;
     throw MachineHalted{MachineHalted::Reason::hangUp};
 }
 
@@ -166,7 +167,6 @@ void TerminalPc::flush() {
             keys_.pop_front();
             if (key == escKey || (key & 0xFF) == 'q' || (key & 0xFF) == 'Q') {
                 leftSizeNotice_ = true;
-                haltReason_ = MachineHalted::Reason::hangUp;
                 throw MachineHalted{MachineHalted::Reason::hangUp};
             }
         }
@@ -465,7 +465,14 @@ bool TerminalPc::execute(const ExecRequest& request) {
     noteCall(LastCall::other);
     const std::vector<std::string> arguments = commandArguments(request.programPath, request.commandTail);
     // Only an absolute path runs: never a file that happens to stand in the current directory.
-    if (!arguments[0].starts_with('/')) return false;
+    if (!arguments[0].starts_with('/') || !isExecutableFile(arguments[0])) return false;
+    std::optional<bool> consented = consent_.answerFor(arguments);
+    if (!consented) {
+        consented = askToRun(commandText(request.commandTail));
+        consent_.remember(arguments, *consented);
+    }
+    // Refused, the command is one that could not be run.
+    if (!*consented) return false;
     flush();
     // The command gets the screen as the viewer left it, writing in the colours of 0x1F
     // from the cursor on.
@@ -515,6 +522,33 @@ bool TerminalPc::execute(const ExecRequest& request) {
     repaintAfterKey_ = true;
     dirty_ = true;
     return program.has_value();
+}
+
+bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
+    constexpr int row = TextVideo::rows - 1;
+    std::array<TextCell, TextVideo::columns> kept{};
+    for (int column = 0; column < TextVideo::columns; ++column) kept[static_cast<std::size_t>(column)] = video_.cell(row, column);
+    const CursorPosition cursor = video_.cursor();
+    // Only a key pressed once the question shows answers it, not one typed ahead.
+    flush();
+    serve(Clock::now());
+    keys_.clear();
+    drawCommandQuestion(video_, command);
+    screenChanged();
+    while (keys_.empty()) {
+        flush();
+        serve(std::nullopt);
+    }
+    const bool yes = answersYes(charCode(takeKey()));
+    for (int column = 0; column < TextVideo::columns; ++column) {
+        const TextCell cell = kept[static_cast<std::size_t>(column)];
+        const auto offset = static_cast<std::uint16_t>((row * TextVideo::columns + column) * 2);
+        video_.storeByte(offset, cell.character);
+        video_.storeByte(static_cast<std::uint16_t>(offset + 1), cell.attribute);
+    }
+    video_.setCursor(cursor);
+    screenChanged();
+    return yes;
 }
 
 void TerminalPc::terminate(std::uint8_t exitCode) {

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "package/program_load.hh"
 #include "platform/pc.hh"
+#include "platform/terminal/command_consent.hh"
 #include "platform/terminal/host_files.hh"
 #include "platform/terminal/key_decoder.hh"
 #include "platform/terminal/terminal_painter.hh"
@@ -28,7 +30,7 @@ class TerminalPc final : public Pc {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::uint32_t ticksPerDay = 0x1800B0;
-    static constexpr std::uint16_t segment = 0x0F00;
+    static constexpr std::uint16_t segment = usualProgramSegment;
     // How long an ESC waits for the rest of a sequence before it is Esc.
     static constexpr std::chrono::milliseconds escapeDelay{40};
     // While the answers to the start-up queries may still come (up to `answerWait` after the
@@ -37,14 +39,17 @@ public:
     static constexpr std::chrono::milliseconds answerEscapeDelay{250};
     static constexpr std::chrono::milliseconds answerWait{1500};
 
+    struct Options {
+        // Ask the reader before each new command (false: --allow-commands).
+        bool askBeforeCommands = true;
+    };
+
     // Takes the terminal on standard input and output (both must be terminals).
-    TerminalPc();
+    explicit TerminalPc(Options options);
     ~TerminalPc() override;
 
     // Hands the terminal back as it was. Done by the destructor too.
     void close();
-    // Why the program was stopped from outside, when it was.
-    std::optional<MachineHalted::Reason> haltReason() const { return haltReason_; }
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
 
@@ -107,6 +112,9 @@ private:
     void noteCall(LastCall call) { lastCall_ = call; }
     std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
+    // Shows the command on the status row and waits for the answer; gives back the row and
+    // the cursor as they were, so that the program finds the screen it left.
+    bool askToRun(std::span<const std::uint8_t> command);
 
     std::unique_ptr<TerminalSession> session_;
     TextVideo video_;
@@ -114,6 +122,7 @@ private:
     KeyDecoder decoder_;
     HostFiles files_;
     std::deque<KeyWord> keys_;
+    CommandConsent consent_;
     std::vector<std::uint8_t> environment_;
     std::string output_;
     bool dirty_ = true;
@@ -131,7 +140,6 @@ private:
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;
-    std::optional<MachineHalted::Reason> haltReason_;
     bool leftSizeNotice_ = false;
     std::uint8_t exitCode_ = 0;
 };

@@ -13,7 +13,8 @@
 
 namespace selfdoc {
 
-int runOnTerminal(std::string_view programName, const std::function<std::uint8_t(Pc&)>& program) {
+int runOnTerminal(std::string_view programName, TerminalPc::Options options,
+                  const std::function<std::uint8_t(Pc&)>& program) {
     const std::string name(programName);
     if (!haveTerminal()) {
         writeError(name + ": the viewer needs a terminal on standard input and output\n");
@@ -24,7 +25,7 @@ int runOnTerminal(std::string_view programName, const std::function<std::uint8_t
         writeError(name + ": " + *refusal + "\n");
         return 2;
     }
-    TerminalPc pc;
+    TerminalPc pc(options);
     try {
         const std::uint8_t exitCode = program(pc);
         pc.close();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/pc.hh"
+#include "platform/terminal/terminal_pc.hh"
 
 namespace selfdoc {
 
@@ -14,6 +15,7 @@ namespace selfdoc {
 // the terminal back as it was. Without a terminal on standard input and output, or on one
 // that cannot place the cursor, it says so on standard error under `programName` and
 // returns 2; when the terminal hangs up it returns 129.
-int runOnTerminal(std::string_view programName, const std::function<std::uint8_t(Pc&)>& program);
+int runOnTerminal(std::string_view programName, TerminalPc::Options options,
+                  const std::function<std::uint8_t(Pc&)>& program);
 
 }  // namespace selfdoc

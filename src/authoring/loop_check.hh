@@ -1,0 +1,22 @@
+#pragma once
+// Whether a document goes round without a key: the viewer is started at a place of the
+// document on the virtual PC and left alone, and the viewer's own repetition guard tells
+// when its departures have come round to a state seen before.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "authoring/document_check.hh"
+
+namespace selfdoc {
+
+// The line at the top when the guard saw the repetition, or none when the run came to a key
+// read (or ended) first. `file` is the self-displaying file.
+std::optional<std::int16_t> goesRoundFrom(std::span<const std::uint8_t> file, const StartPoint& start);
+
+// One "goes-round" finding for each loop found from the start points, at the first start
+// that reaches it.
+std::vector<Finding> findLoops(std::span<const std::uint8_t> file, std::span<const StartPoint> starts);
+
+}  // namespace selfdoc

@@ -1,0 +1,20 @@
+#include "cli/command_line.hh"
+
+#include <string>
+
+#include "cli/commands.hh"
+
+namespace selfdoc {
+
+std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const OptionSpec> specs,
+                                             std::string_view command, std::string_view usage,
+                                             std::string_view oneArgument) {
+    auto parsed = parseOptions(args, specs);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage(command, *problem);
+    auto& options = std::get<ParsedOptions>(parsed);
+    if (options.helpWanted) return showHelp(usage);
+    if (options.positional.size() != 1) return failUsage(command, oneArgument);
+    return std::move(options);
+}
+
+}  // namespace selfdoc

@@ -1,0 +1,19 @@
+#pragma once
+// How a command of one FILE starts: its options parsed, --help answered, and exactly one
+// argument besides the options.
+
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "cli/option_parser.hh"
+
+namespace selfdoc {
+
+// The options of `selfdoc COMMAND`, or the exit code the command ends with at once: the help
+// shown, or a usage error (`oneArgument` says what the single argument is, "needs exactly one FILE").
+std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const OptionSpec> specs,
+                                             std::string_view command, std::string_view usage,
+                                             std::string_view oneArgument);
+
+}  // namespace selfdoc

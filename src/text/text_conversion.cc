@@ -1,0 +1,369 @@
+#include "text/text_conversion.hh"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/cp437.hh"
+#include "platform/utf8.hh"
+#include "text/latin_transliteration.hh"
+
+namespace selfdoc {
+namespace {
+
+struct NearForm {
+    char32_t character;
+    std::string_view form;  // code page 437 bytes
+};
+
+// Sorted by character. Typographic punctuation and the common signs that code page 437
+// lacks, where a form of our own reads better than ICU's ("--" for the em dash, the PC's
+// bullet); its own characters (« » • · ° ± ½ £ ¥ and the rest) never need one.
+constexpr std::array nearForms = {
+    NearForm{U'\u00A9', "(C)"},  NearForm{U'\u00AD', ""},     NearForm{U'\u00AE', "(R)"},  NearForm{U'\u00D7', "x"},
+    NearForm{U'\u2002', " "},    NearForm{U'\u2003', " "},    NearForm{U'\u2004', " "},    NearForm{U'\u2005', " "},
+    NearForm{U'\u2006', " "},    NearForm{U'\u2007', " "},    NearForm{U'\u2008', " "},    NearForm{U'\u2009', " "},
+    NearForm{U'\u200A', " "},    NearForm{U'\u200B', ""},     NearForm{U'\u200C', ""},
+    NearForm{U'\u2010', "-"},    NearForm{U'\u2011', "-"},    NearForm{U'\u2012', "-"},    NearForm{U'\u2013', "-"},
+    NearForm{U'\u2014', "--"},   NearForm{U'\u2015', "--"},   NearForm{U'\u2018', "'"},    NearForm{U'\u2019', "'"},
+    NearForm{U'\u201A', "'"},    NearForm{U'\u201B', "'"},    NearForm{U'\u201C', "\""},   NearForm{U'\u201D', "\""},
+    NearForm{U'\u201E', "\""},   NearForm{U'\u201F', "\""},   NearForm{U'\u2023', "\x07"}, NearForm{U'\u2026', "..."},
+    NearForm{U'\u2027', "\xFA"}, NearForm{U'\u202F', " "},    NearForm{U'\u2032', "'"},    NearForm{U'\u2033', "\""},
+    NearForm{U'\u2039', "<"},    NearForm{U'\u203A', ">"},    NearForm{U'\u2043', "-"},    NearForm{U'\u205F', " "},
+    NearForm{U'\u2060', ""},     NearForm{U'\u20AC', "EUR"},  NearForm{U'\u2122', "TM"},   NearForm{U'\u2212', "-"},
+    NearForm{U'\u25AA', "\xFE"}, NearForm{U'\u25CF', "\x07"}, NearForm{U'\u25E6', "o"},    NearForm{U'\u2981', "\x07"},
+    NearForm{U'\uFEFF', ""},
+};
+static_assert(std::ranges::is_sorted(nearForms, {}, &NearForm::character));
+
+// Characters that show nothing by themselves; their code point alone names them.
+bool invisible(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x300 && c <= 0x36F) ||
+           (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x2060 && c <= 0x206F) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+// What joins emoji into one picture or styles one (the joiner, variation selectors, skin
+// tones, tags): nothing by itself, and a joined picture takes one replacement.
+bool emojiPart(char32_t c) {
+    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// The combining marks that a composed letter may have been written with (e and U+0301).
+bool combiningMark(char32_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x3099 && c <= 0x309A);
+}
+
+std::string codePointName(char32_t character) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string code;
+    for (char32_t rest = character; rest != 0 || code.size() < 4; rest >>= 4) {
+        code.insert(code.begin(), digits[rest & 0xF]);
+    }
+    return "U+" + code;
+}
+
+NotUtf8 firstInvalidByte(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    NotUtf8 where{1, 1, 0};
+    std::size_t lineStart = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        if (!nextCodePoint(text, at)) {
+            where.byteInLine = start - lineStart + 1;
+            where.byte = bytes[start];
+            return where;
+        }
+        if (text[start] == '\n') {
+            ++where.line;
+            lineStart = at;
+        }
+    }
+    return where;
+}
+
+// Overstrike styles, as bits.
+constexpr std::uint8_t plain = 0;
+constexpr std::uint8_t bold = 1;
+constexpr std::uint8_t underlined = 2;
+
+std::uint8_t attributeOf(std::uint8_t style) {
+    if (style & bold) return overstrikeColour::bold;
+    if (style & underlined) return overstrikeColour::underlined;
+    return overstrikeColour::normal;
+}
+
+bool overstrikable(char32_t c) { return c != '\b' && c != '\n' && c != '\r'; }
+
+// The text with its overstrike resolved: "X\bX" is a bold X, "_\bX" and "X\b_" an underlined
+// X, in any chain ("_\bX\bX" both); `styles` is empty when there was none. A backspace that
+// joins nothing (at a line's start, between two different letters) stays a character.
+struct Resolved {
+    std::u32string characters;
+    std::vector<std::uint8_t> styles;
+    std::size_t overstruck = 0;
+};
+
+Resolved resolveOverstrike(std::u32string_view text) {
+    Resolved out;
+    if (text.find(U'\b') == std::u32string_view::npos) {
+        out.characters = text;
+        return out;
+    }
+    out.characters.reserve(text.size());
+    out.styles.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t shown = text[i++];
+        std::uint8_t style = plain;
+        while (overstrikable(shown) && i + 1 < text.size() && text[i] == '\b' && overstrikable(text[i + 1])) {
+            const char32_t over = text[i + 1];
+            if (over == shown) {
+                style |= bold;
+            } else if (shown == '_') {
+                style |= underlined;
+                shown = over;
+            } else if (over == '_') {
+                style |= underlined;
+            } else {
+                break;  // two different letters: the backspace stays
+            }
+            i += 2;
+        }
+        out.characters += shown;
+        out.styles.push_back(style);
+        if (style != plain) ++out.overstruck;
+    }
+    if (out.overstruck == 0) out.styles.clear();
+    return out;
+}
+
+// Writes the converted text: colour codes where the overstrike style changes, tildes
+// doubled where they must stay tildes, tabs expanded.
+class Writer {
+public:
+    Writer(const TextOptions& options, bool escapeTextTildes)
+        : tabWidth_(options.tabWidth), markup_(options.markup), escapeTextTildes_(escapeTextTildes) {}
+
+    // A byte that the text itself holds (its own markup stays markup unless escaped).
+    void textByte(std::uint8_t byte, std::uint8_t style) {
+        setStyle(style);
+        if (byte == '\t' && tabWidth_ != 0) {
+            do out_.push_back(' ');
+            while (++column_ % tabWidth_ != 0);
+            return;
+        }
+        if (byte == '~' && escapeTextTildes_) out_.push_back('~');
+        out_.push_back(byte);
+        column_ = byte == '\n' || byte == '\r' ? 0 : column_ + 1;
+    }
+
+    // Bytes that conversion made: a tilde among them is a tilde, never markup.
+    void madeBytes(std::string_view bytes, std::uint8_t style) {
+        setStyle(style);
+        for (const char byte : bytes) {
+            if (byte == '~' && markup_) out_.push_back('~');
+            out_.push_back(static_cast<std::uint8_t>(byte));
+            ++column_;
+        }
+    }
+
+    std::vector<std::uint8_t> finish() {
+        setStyle(plain);
+        return std::move(out_);
+    }
+
+private:
+    void setStyle(std::uint8_t style) {
+        if (style == style_) return;
+        constexpr char digits[] = "0123456789ABCDEF";
+        const std::uint8_t attribute = attributeOf(style);
+        out_.insert(out_.end(), {'~', static_cast<std::uint8_t>(digits[attribute >> 4]),
+                                 static_cast<std::uint8_t>(digits[attribute & 0xF])});
+        style_ = style;
+    }
+
+    unsigned tabWidth_;
+    bool markup_;
+    bool escapeTextTildes_;
+    std::vector<std::uint8_t> out_;
+    std::size_t column_ = 0;
+    std::uint8_t style_ = plain;
+};
+
+// Characters that code page 437 lacks, in code page 437: the transliterator's Latin, then
+// accents dropped until code page 437 has the letter, then ASCII, then the replacement.
+class Transliterator {
+public:
+    Transliterator(const TextOptions& options, ConvertedText& result) : options_(options), result_(result) {}
+
+    // The code page 437 bytes for a run of characters that it lacks and has no near form for.
+    std::string run(std::u32string_view characters) {
+        const LatinTransliteration* icu = open();
+        if (!icu) result_.transliterationUnavailable = why_;
+        const std::u32string latin = icu ? icu->toLatin(characters) : std::u32string(characters);
+        std::string out;
+        std::size_t written = 0;
+        std::size_t failed = 0;
+        bool joined = false;
+        bool lastFailed = false;
+        for (const char32_t c : latin) {
+            if (emojiPart(c)) {
+                joined = joined || c == 0x200D;
+                continue;
+            }
+            const bool joinedToFailed = joined && lastFailed;
+            joined = false;
+            lastFailed = !append(out, c, icu);
+            if (!lastFailed) {
+                ++written;
+            } else if (!joinedToFailed) {
+                if (options_.replacement) out += static_cast<char>(*options_.replacement);
+                ++failed;
+            }
+        }
+        // Counted in the text's characters: all replaced when nothing could be written,
+        // else as many as replacements were given.
+        const std::size_t replaced = written == 0 && failed > 0 ? characters.size() : std::min(failed, characters.size());
+        result_.replaced += replaced;
+        result_.transliterated += characters.size() - replaced;
+        return out;
+    }
+
+    // ICU, opened the first time it is asked for; nothing when it cannot be loaded.
+    const LatinTransliteration* open() {
+        if (!tried_) {
+            tried_ = true;
+            icu_ = LatinTransliteration::get(why_);
+        }
+        return icu_;
+    }
+
+private:
+    // Appends the code page 437 form of one character of the transliterator's output.
+    static bool append(std::string& out, char32_t c, const LatinTransliteration* icu) {
+        if (const auto byte = unicodeToCp437(c)) {
+            out += static_cast<char>(*byte);
+            return true;
+        }
+        if (const auto form = nearForm(c)) {
+            out += *form;
+            return true;
+        }
+        if (!icu) return false;
+        // ầ is a, circumflex, grave: dropping the grave gives â, which code page 437 has.
+        std::u32string letter = icu->decomposed(std::u32string(1, c));
+        while (letter.size() > 1 && combiningMark(letter.back())) {
+            letter.pop_back();
+            const std::u32string composed = icu->composed(letter);
+            if (composed.size() != 1) continue;
+            if (const auto byte = unicodeToCp437(composed[0])) {
+                out += static_cast<char>(*byte);
+                return true;
+            }
+        }
+        const std::u32string ascii = icu->toAscii(std::u32string(1, c));
+        std::string forms;
+        for (const char32_t a : ascii) {
+            const auto byte = unicodeToCp437(a);
+            if (!byte || a == c) return false;
+            forms += static_cast<char>(*byte);
+        }
+        if (forms.empty()) return false;
+        out += forms;
+        return true;
+    }
+
+    const TextOptions& options_;
+    ConvertedText& result_;
+    bool tried_ = false;
+    const LatinTransliteration* icu_ = nullptr;
+    std::string why_;
+};
+
+}  // namespace
+
+std::string Unmappable::characterMessage() const {
+    std::string shown;
+    if (!invisible(character)) {
+        shown = "\"";
+        appendUtf8(shown, character);
+        shown += "\" ";
+    }
+    return shown + codePointName(character) + " is not in code page 437";
+}
+
+std::string Unmappable::message() const {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + characterMessage();
+}
+
+std::optional<std::string_view> nearForm(char32_t character) {
+    const auto found = std::lower_bound(nearForms.begin(), nearForms.end(), character,
+                                        [](const NearForm& entry, char32_t c) { return entry.character < c; });
+    if (found == nearForms.end() || found->character != character) return std::nullopt;
+    return found->form;
+}
+
+ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions& options) {
+    ConvertedText result;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+    std::optional<std::u32string> decoded;
+    if (options.input == TextInput::automatic && !ascii) {
+        decoded = decodeUtf8(bytes);
+        if (!decoded) result.notUtf8 = firstInvalidByte(bytes);
+    }
+    const bool cp437 = !decoded;  // each byte is its own character
+    std::u32string characters;
+    if (cp437) {
+        characters.assign(bytes.begin(), bytes.end());
+    } else {
+        characters = std::move(*decoded);
+        if (characters.starts_with(U'\uFEFF')) characters.erase(0, 1);
+    }
+
+    Transliterator transliterator(options, result);
+    if (!cp437 && std::any_of(characters.begin(), characters.end(), combiningMark)) {
+        // Letters written with combining marks are the same letters as composed ones.
+        if (const auto* icu = transliterator.open()) characters = icu->composed(characters);
+    }
+    Resolved resolved = resolveOverstrike(characters);
+    const bool colours = !resolved.styles.empty() && options.overstrike == Overstrike::colour && options.markup;
+    result.overstruck = resolved.overstruck;
+    if (!colours) resolved.styles.clear();
+    const std::u32string_view text = resolved.characters;
+    auto styleAt = [&](std::size_t i) { return resolved.styles.empty() ? plain : resolved.styles[i]; };
+
+    Writer writer(options, colours);
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = text[i];
+        std::size_t taken = 1;
+        if (cp437) {
+            writer.textByte(static_cast<std::uint8_t>(c), styleAt(i));
+        } else if (const auto byte = unicodeToCp437(c)) {
+            writer.textByte(*byte, styleAt(i));
+        } else if (!options.transliterate) {
+            result.unmappable.push_back(Unmappable{line, column, c});
+        } else if (const auto form = nearForm(c)) {
+            writer.madeBytes(*form, styleAt(i));
+            ++result.transliterated;
+        } else {
+            // A run of such characters goes to the transliterator together, so that a script
+            // that writes by syllables or words is read as one.
+            while (i + taken < text.size() && styleAt(i + taken) == styleAt(i) && !unicodeToCp437(text[i + taken]) &&
+                   !nearForm(text[i + taken]))
+                ++taken;
+            writer.madeBytes(transliterator.run(text.substr(i, taken)), styleAt(i));
+        }
+        const bool lineEnd = c == U'\n' || (c == U'\r' && (i + 1 == text.size() || text[i + 1] != U'\n'));
+        line += lineEnd ? 1 : 0;
+        column = lineEnd ? 1 : column + taken;
+        i += taken;
+    }
+    result.bytes = writer.finish();
+    return result;
+}
+
+}  // namespace selfdoc

@@ -4,6 +4,12 @@
 # (src/cli/page_template.cc); a build without emscripten leaves it out, and `selfdoc html`
 # then says what to install. Built only when all it needs is here, so that `make run` needs
 # none of it.
+option(SELFDOC_HTML "Build the page template of selfdoc html where emscripten is found" ON)
+set(SELFDOC_PAGE_TEMPLATE "")
+if(NOT SELFDOC_HTML)
+  message(STATUS "selfdoc html: no page template in this build (SELFDOC_HTML is OFF)")
+  return()
+endif()
 find_program(SELFDOC_EMXX em++)
 # The font script runs on the system's Python, where Debian installs python3-fonttools.
 find_program(SELFDOC_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -17,7 +23,6 @@ if(SELFDOC_FONT_PYTHON)
   endif()
 endif()
 
-set(SELFDOC_PAGE_TEMPLATE "")
 if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_FONT OR NOT SELFDOC_FONTTOOLS_FOUND)
   message(STATUS "selfdoc html: no page template in this build (it needs the Debian packages "
                  "emscripten, binaryen, fonts-pc and python3-fonttools)")

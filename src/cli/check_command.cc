@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--replace C]\n"
-    "                               [--overstrike colour|strip]\n"
+    "                               [--overstrike colour|strip] [--part K]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -35,6 +35,8 @@ constexpr std::string_view usage =
     "            column 0 for a finding about the whole document\n"
     "  --no-run  skip the runs on the virtual PC\n"
     "  --replace C, --overstrike M  how a plain text is converted, as for 'selfdoc play'\n"
+    "  --part K  of a text too long for one document, check part K of the cut that\n"
+    "            'selfdoc pack --split' makes (default 1)\n"
     "\n"
     "A plain text's characters that code page 437 lacks are written in its letters, or\n"
     "as '?'; how many is said on standard error.\n"
@@ -46,6 +48,7 @@ constexpr std::array options = {
     OptionSpec{"no-run", 0, false},
     OptionSpec{"replace", 0, true},
     OptionSpec{"overstrike", 0, true},
+    OptionSpec{"part", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -84,8 +87,14 @@ int checkCommand(std::span<char*> args) {
     if (const auto value = options.value("overstrike")) {
         if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
     }
+    std::size_t part = 1;
+    if (const auto value = options.value("part")) {
+        const auto number = partNumber(*value);
+        if (!number) return failUsage("check", "--part takes a part number from 1, not '" + shownName(*value) + "'");
+        part = *number;
+    }
     std::string afterwards;
-    auto input = readShownFile(path, textOptions, &afterwards);
+    auto input = readShownFile(path, textOptions, &afterwards, part);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 

@@ -42,9 +42,9 @@ Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
       screen(pc_, state, package_.segment()),
       keyTable(keyTableFromImage(package_.segment())),
       hotkeys(package_.segment()),
-      lineNumberField(4, package_.segment(), layout::lineNumberField + 1),
-      searchField(63, package_.segment(), layout::searchField + 1),
-      fileNameField(64, package_.segment(), layout::fileNameField + 1),
+      lineNumberField(FieldCapacity::lineNumber, package_.segment(), layout::lineNumberField + 1),
+      searchField(FieldCapacity::search, package_.segment(), layout::searchField + 1),
+      fileNameField(FieldCapacity::fileName, package_.segment(), layout::fileNameField + 1),
       searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), 63)) {}
 
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {

@@ -352,4 +352,17 @@ std::uint8_t runImage(Pc& pc, DocumentPackage& package) {
     return runImage(pc, package, ImageRunLimits{}, counts);
 }
 
+std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch) {
+    ImageRunCounts counts;
+    const ProgramMemory memory = programMemory(pc.programSegment());
+    ImageMachine machine(pc, package, ImageRunLimits{}, memory, counts.instructionsAt);
+    struct Unwatch {
+        const std::function<void(SegmentReader)>& watch;
+        ~Unwatch() { watch({}); }
+    };
+    watch([&machine, memory](std::uint16_t offset) { return machine.byte(GuestMemory::linear(memory.programSegment, offset)); });
+    const Unwatch unwatch{watch};
+    return machine.run(counts);
+}
+
 }  // namespace selfdoc

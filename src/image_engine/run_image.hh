@@ -3,6 +3,7 @@
 // emulated processor behind the same Pc as the C++ engine.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "image_engine/image_fault.hh"
@@ -38,5 +39,12 @@ struct ImageRunCounts {
 // the CRT status register's, a halt, a hang). The package is not changed.
 std::uint8_t runImage(Pc& pc, DocumentPackage& package);
 std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ImageRunCounts& counts);
+
+// Reads a byte of the program's segment, at an offset in it, while the image runs.
+using SegmentReader = std::function<std::uint8_t(std::uint16_t offset)>;
+// As runImage, and first hands `watch` a reader of the running program's segment, for a
+// machine that asks what the viewer holds there (the document's hotkeys); once the run has
+// ended, however it ends, `watch` gets an empty reader.
+std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch);
 
 }  // namespace selfdoc

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr std::size_t barTextLimit = 80;
-constexpr std::size_t searchTextLimit = 63;
+constexpr std::size_t searchTextLimit = FieldCapacity::search;
 
 // "~/H" and "~/F": the bar's area is blanked first; without a '{' the byte after the letter is
 // dropped and the bar waits for its next drawing.

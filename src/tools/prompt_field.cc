@@ -87,7 +87,9 @@ private:
     }
 
     void type(Viewer& v, std::uint8_t character) {
-        if (i_ == capacity() || character < 0x1C || character >= 0x80) return;
+        // Code page 437's letters above 0x7F are taken too: a German or French keyboard types
+        // them, and a text that holds them must be found.
+        if (i_ == capacity() || character < 0x1C) return;
         if (insertMode_) {
             for (std::size_t j = capacity() - 1; j > i_; --j) field_[j] = field_[j - 1];
             redraw(v);

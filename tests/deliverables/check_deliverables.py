@@ -75,9 +75,9 @@ def main():
             if len(line.lstrip(b"\x0c")) > 78:
                 sys.exit(f"{name}: line {number} has {len(line)} characters")
         piped = subprocess.run([str(build / name)], capture_output=True, stdin=subprocess.DEVNULL).stdout
-        extracted = subprocess.run([selfdoc, "extract", "--utf8", str(build / name)], capture_output=True).stdout
-        if not piped or piped != extracted:
-            sys.exit(f"{name}: piped, it does not print its text in UTF-8")
+        readable = subprocess.run([selfdoc, "extract", "--plain", str(build / name)], capture_output=True).stdout
+        if not piped or piped != readable or b"\r" in piped:
+            sys.exit(f"{name}: piped, it does not print its text as it reads, in UTF-8")
         help_text = subprocess.run([str(build / name), "--help"], capture_output=True, text=True)
         if help_text.returncode != 0 or f"{name} is a self-displaying document" not in help_text.stdout:
             sys.exit(f"{name}: --help does not say what it is")

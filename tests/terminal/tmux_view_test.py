@@ -116,12 +116,19 @@ def test_hygiene(selfdoc, documents, tmux, work):
     tmux.run("resize-window", "-t", "t", "-x", "70", "-y", "20")
     wait_for(lambda: "needs 80\u00d724, have 70\u00d720" in tmux.capture(), "the too-small notice")
     tmux.run("resize-window", "-t", "t", "-x", "100", "-y", "30")
-    wait_for(lambda: rows_of(tmux.capture()) == paged, "the repaint after growing")
+
+    # On 100 x 30 the screen stands centred: 2 rows down, 10 columns in.
+    def centred():
+        rows = tmux.capture().split("\n")[:30]
+        return [row[10:90].rstrip() for row in rows[2:27]]
+
+    wait_for(lambda: centred() == paged, "the repaint after growing")
     tmux.keys("Down")
-    wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn Down", "text")), "Down after the resize")
-    beyond = [line for line in tmux.capture().split("\n")[25:30] if line.strip()]
-    if beyond or any(len(line.rstrip()) > 80 for line in tmux.capture().split("\n")):
-        raise Failure("the terminal outside the 80 x 25 screen is not clear")
+    wait_for(lambda: centred() == rows_of(play(selfdoc, document, "PgDn Down", "text")), "Down after the resize")
+    rows = tmux.capture().split("\n")[:30]
+    outside = rows[:2] + rows[27:] + [row[:10] + row[90:] for row in rows[2:27]]
+    if any(line.strip() for line in outside):
+        raise Failure("the terminal outside the centred 80 x 25 screen is not clear")
     tmux.keys("Escape")
     expect_shell_restored(tmux, work, "Esc after a resize")
     print("ok the size notice and the repaint after a resize")

@@ -50,7 +50,7 @@ TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
 
 TEST_F(AuthorCommands, BadUseExitsTwo) {
     writeText("doc.txt", "text\n");
-    writeText("broken.exe", "MZ but nothing of a document");
+    writeText("broken.exe", std::string_view("MZ\0\0 but nothing of a document", 30));
     struct Case {
         std::vector<std::string> args;
         std::string errorStart;

@@ -96,7 +96,9 @@ TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
         std::size_t replaced;
     } table[] = {
         {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80", "Privet, mir", 9, 0},  // Привет, мир
-        {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xE0" "bg", 2, 0},  // αβγ: code page 437 has the α
+        // A Greek word is written in Latin as a whole, though code page 437 has its α; alone
+        // the α stays: αβγ, π r², α.
+        {"\xCE\xB1\xCE\xB2\xCE\xB3 \xCF\x80 r\xC2\xB2 \xCE\xB1", "abg \xE3 r\xFD \xE0", 3, 0},
         {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", "Ti\x88ng Viet", 2, 0},  // Tiếng Việt: ế keeps its ê
         {"\xE3\x81\x8B\xE3\x81\xAA", "kana", 2, 0},                     // かな
         {"\xC3\xB8 \xC5\xA1\xC5\xBE \xC3\xBD \xC4\x9F", "o sz y g", 5, 0},  // ø šž ý ğ

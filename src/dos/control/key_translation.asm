@@ -13,13 +13,13 @@ readKey:
     jmp readKey
 .translate:
     call upperCase
-    cmp al, 0xFF                ; a free slot matches no key
+    cmp al, hotkeyFreeSlot      ; a free slot matches no key
     je .functionKey
     call findHotkeySlot
     jne .functionKey
     xchg ax, di
     sub al, hotkeyKeys & 0xFF
-    mov bl, 16
+    mov bl, dispatchHotkey
     ret
 .functionKey:
     cmp ah, 0x3B                ; F1

@@ -91,15 +91,15 @@ keyReadPoint:
     call guardKeyRead
     call readKey
     ; Up keeps hidden text hidden, so a page that ended hidden draws its incoming line hidden.
-    cmp bl, 9
+    cmp bl, dispatchUp
     je .locked
     mov byte [outputHidden], 0
 .locked:
     cmp byte [keysLocked], 0
     je .dispatch
-    cmp bl, 0
+    cmp bl, dispatchLabelJump
     je .dispatch
-    cmp bl, 5
+    cmp bl, dispatchEsc
     jne keyReadPoint
 .dispatch:
     xor bh, bh

@@ -13,9 +13,9 @@ editPromptField:
 .key:
     xor ah, ah
     int 0x16
-    cmp al, 0x1B                ; Esc
+    cmp al, promptCancelled     ; Esc
     je .cancel
-    cmp al, 0x0D                ; Enter
+    cmp al, promptAccepted      ; Enter
     je .done
     cmp ah, 0x53                ; Del
     je .delete
@@ -31,13 +31,13 @@ editPromptField:
     je .clear
     cmp al, 0x08                ; Backspace
     je .backspace
-    ; Typing: nothing at index N, and only 0x1C to 0x7F are taken.
+    ; Typing: nothing at index N, and only 0x1C to 0xFF are taken: code page 437's
+    ; letters (an o with its umlaut is 0x94) are typed as a German or French keyboard
+    ; gives them.
     call .atEnd
     je .key
     cmp al, 0x1C
     jb .key
-    cmp al, 0x80
-    jae .key
     cmp byte [insertMode], 0
     je .store
     ; Insert: positions i to N - 2 move one place right, the last one is lost.
@@ -67,7 +67,7 @@ editPromptField:
     jmp .moved
 .cancel:
     call clearPromptField
-    mov al, 0x1B
+    mov al, promptCancelled
 .done:
     ret
 .delete:

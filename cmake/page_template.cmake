@@ -35,7 +35,7 @@ set(SELFDOC_PAGE_ENGINE_SOURCES ${ENGINE_SOURCES} ${SELFDOC_IMAGE_CC}
   ${CMAKE_SOURCE_DIR}/src/platform/text_video.cc ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
   ${CMAKE_SOURCE_DIR}/src/platform/dos_name.cc ${CMAKE_SOURCE_DIR}/src/platform/key_script.cc
   ${CMAKE_SOURCE_DIR}/src/platform/utf8.cc ${CMAKE_SOURCE_DIR}/src/platform/terminal/pc_key_words.cc
-  ${page_dir}/browser_pc.cc ${page_dir}/page_main.cc)
+  ${page_dir}/browser_pc.cc ${CMAKE_SOURCE_DIR}/src/web/page_main.cc)
 file(GLOB_RECURSE SELFDOC_PAGE_ENGINE_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.hh)
 set(page_exports _selfdocRun _selfdocGlyphs _selfdocNamedKey _selfdocAsciiKey _selfdocAltKey _selfdocCtrlKey
     _selfdocCharacterKey _selfdocParseKeyScript _selfdocParsedKey _selfdocScriptBuffer)
@@ -43,7 +43,7 @@ string(REPLACE ";" "," page_exports "${page_exports}")
 set(page_out ${CMAKE_BINARY_DIR}/page)
 set(SELFDOC_PAGE_ENGINE_JS ${page_out}/engine.js)
 set(SELFDOC_PAGE_ENGINE_WASM ${page_out}/engine.wasm)
-set(no_sleep ${page_dir}/no_sleep_functions.json)
+set(no_sleep ${CMAKE_SOURCE_DIR}/src/web/no_sleep_functions.json)
 # Asyncify instruments every function that may reach a sleep, indirect calls counted; the
 # functions in no_sleep_functions.json never do, and stay as they are.
 add_custom_command(OUTPUT ${SELFDOC_PAGE_ENGINE_JS} ${SELFDOC_PAGE_ENGINE_WASM}

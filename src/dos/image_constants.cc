@@ -1,6 +1,6 @@
 // Writes the numbers the image shares with the C++ engine as NASM definitions, one
 // `name equ value` a line, from the engine's own headers: the address map, the dispatch
-// indices, the page and sideways steps, the field capacities, the hotkey table's sizes, the
+// indices, the keys, the page and sideways steps, the field capacities, the hotkey table's sizes, the
 // status bar's columns, the attributes and the flags' values. The C++ side is the source,
 // since its compiler checks each value where the engine uses it; the image's assembly then
 // cannot hold another number under the same name.
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "control/key_codes.hh"
 #include "control/key_translation.hh"
 #include "control/viewer_state.hh"
 #include "navigation/scrolling.hh"
@@ -18,6 +19,7 @@
 #include "screen/text_screen.hh"
 #include "tools/go_to_line.hh"
 #include "tools/prompt_field.hh"
+#include "tools/run_command.hh"
 #include "tools/search.hh"
 
 namespace {
@@ -110,6 +112,21 @@ int main(int argc, char** argv) {
     emit("dispatchUp", DispatchIndex::up);
     emit("dispatchHotkey", DispatchIndex::hotkey);
     emit("dispatchCount", DispatchIndex::count);
+
+    emit("keyBackspace", KeyChar::backspace);
+    emit("keyEnter", KeyChar::enter);
+    emit("keyEsc", KeyChar::esc);
+    emit("keySpace", KeyChar::space);
+    emit("scanF1", ScanCode::f1);
+    emit("scanF10", ScanCode::f10);
+    emit("scanHome", ScanCode::home);
+    emit("scanLeft", ScanCode::left);
+    emit("scanRight", ScanCode::right);
+    emit("scanEnd", ScanCode::end);
+    emit("scanIns", ScanCode::ins);
+    emit("scanDel", ScanCode::del);
+    emit("altK", altK);
+    emit("commandLimit", commandLimit);
 
     emit("pageLines", pageLines);
     emit("sidewaysStep", sidewaysStep);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control/key_codes.hh"
 #include "control/quit.hh"
 #include "control/viewer.hh"
 #include "navigation/scrolling.hh"
@@ -12,7 +13,6 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::uint8_t esc = 0x1B;
 constexpr std::size_t barTextLimit = 80;
 constexpr std::size_t searchTextLimit = FieldCapacity::search;
 
@@ -36,7 +36,7 @@ Next waitForKey(Viewer& v) {
     while (v.pc.peekKey()) (void)v.pc.waitKey();
     const KeyWord key = v.pc.waitKey();
     v.guard.keyboardWatched();
-    if (charCode(key) == esc) return quitViewer(v);
+    if (charCode(key) == KeyChar::esc) return quitViewer(v);
     return Next::goOn;
 }
 

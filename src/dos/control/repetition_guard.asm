@@ -73,7 +73,7 @@ depart:
     mov ah, 0x01
     int 0x16
     jz .tick
-    cmp al, 0x1B
+    cmp al, keyEsc
     jne keyReadPoint            ; the key is read and acted on
     xor ah, ah
     int 0x16

@@ -137,7 +137,7 @@ waitForKey:
     xor ah, ah
     int 0x16
     call guardKeyboardWatched
-    cmp al, 0x1B
+    cmp al, keyEsc
     je quitViewer
     ret
 

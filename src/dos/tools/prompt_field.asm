@@ -17,19 +17,19 @@ editPromptField:
     je .cancel
     cmp al, promptAccepted      ; Enter
     je .done
-    cmp ah, 0x53                ; Del
+    cmp ah, scanDel
     je .delete
-    cmp ah, 0x4B                ; Left
+    cmp ah, scanLeft
     je .left
-    cmp ah, 0x4D                ; Right
+    cmp ah, scanRight
     je .right
-    cmp ah, 0x52                ; Ins
+    cmp ah, scanIns
     je .insert
-    cmp ah, 0x47                ; Home
+    cmp ah, scanHome
     je .clear
-    cmp ah, 0x4F                ; End
+    cmp ah, scanEnd
     je .clear
-    cmp al, 0x08                ; Backspace
+    cmp al, keyBackspace
     je .backspace
     ; Typing: nothing at index N, and only 0x1C to 0xFF are taken: code page 437's
     ; letters (an o with its umlaut is 0x94) are typed as a German or French keyboard

@@ -216,6 +216,14 @@ void TerminalPc::flush() {
     bell_ = false;
 }
 
+void TerminalPc::stillRunning() {
+    serve(Clock::now());
+    if (std::find(keys_.begin(), keys_.end(), escKey) != keys_.end()) {
+        leftLongRun_ = true;
+        throw MachineHalted{MachineHalted::Reason::hangUp};
+    }
+}
+
 void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     handleEvents();
     const Clock::time_point now = Clock::now();

@@ -50,6 +50,8 @@ public:
     void close();
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
+    // The reader left with Esc while the program ran a long stretch without a call.
+    bool leftLongRun() const { return leftLongRun_; }
     // How the pager keys learn which keys the document has taken for its hotkeys.
     void askHotkeysWith(HotkeyQuery query) { hotkeyDefined_ = std::move(query); }
 
@@ -79,6 +81,9 @@ public:
     void endProgram() override;
     std::span<const std::uint8_t> environmentBlock() override { return environment_; }
     std::uint16_t programSegment() override { return segment; }
+    // Takes in what the terminal sent; Esc among it ends the run (MachineHalted), other keys
+    // wait for the program.
+    void stillRunning() override;
 
     // The exit code the program gave DOS.
     std::uint8_t exitCode() const { return exitCode_; }
@@ -150,6 +155,7 @@ private:
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;
     bool leftSizeNotice_ = false;
+    bool leftLongRun_ = false;
     std::uint8_t exitCode_ = 0;
 };
 

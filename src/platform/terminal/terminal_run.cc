@@ -32,7 +32,7 @@ int runOnTerminal(std::string_view programName, TerminalPc::Options options,
         return exitCode;
     } catch (const MachineHalted&) {
         pc.close();
-        return pc.leftSizeNotice() ? 0 : 129;
+        return pc.leftSizeNotice() || pc.leftLongRun() ? 0 : 129;
     }
 }
 

@@ -10,8 +10,6 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::uint8_t monochromeText = 7;
-
 bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
 bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || next == Next::lineBackThenRedisplay; }
 
@@ -21,10 +19,10 @@ bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || 
 // ends the program with its message before anything is drawn.
 bool startUpViewer(Viewer& v) {
     const std::uint8_t mode = v.pc.readVideoMode();
-    if (mode != monochromeText) {
-        v.state.videoSegment = 0xB800;
-        v.state.crtStatusPort = 0x03DA;
-        if (mode != 2 && mode != 3) {
+    if (mode != VideoMode::monochromeText) {
+        v.state.videoSegment = ColourAdapter::videoSegment;
+        v.state.crtStatusPort = ColourAdapter::crtStatusPort;
+        if (mode != VideoMode::greyText && mode != VideoMode::colourText) {
             v.pc.printString(v.memory.from(layout::wrongVideoModeMessage));
             v.pc.endProgram();
             return false;

@@ -160,6 +160,11 @@ int main(int argc, char** argv) {
     emit("motionForward", PendingMotion::autoScrollForward);
     emit("motionBackward", PendingMotion::autoScrollBackward);
     emit("motionGoToTop", PendingMotion::goToTop);
+    emit("greyTextMode", VideoMode::greyText);
+    emit("colourTextMode", VideoMode::colourText);
+    emit("monochromeTextMode", VideoMode::monochromeText);
+    emit("colourVideoSegment", ColourAdapter::videoSegment);
+    emit("colourCrtStatusPort", ColourAdapter::crtStatusPort);
     emit("outputBios", OutputPath::bios);
     emit("outputDirect", OutputPath::direct);
 

@@ -5,7 +5,7 @@ CATALOG.EXE and MANUAL.EXE: the self-displaying files in those slots, byte for b
     check_deliverables.py SELFDOC BUILD_DIR [--lean]
 
 With --lean (a build without sanitizers) the viewer program must be at most 512 KB and
-carry no symbols or debug information.
+carry no symbols or debug information. It never links the CPU emulator or ICU.
 """
 import struct
 import subprocess
@@ -50,6 +50,10 @@ def main():
     needed = subprocess.run(["ldd", str(build / "selfdoc-viewer")], capture_output=True, text=True).stdout
     if "x86emu" in needed:
         sys.exit("selfdoc-viewer: links the CPU emulator")
+    # Outside texts are converted by selfdoc alone: no document program carries ICU or the
+    # code that opens it.
+    if "libicu" in needed or b"libicui18n" in viewer:
+        sys.exit("selfdoc-viewer: carries the transliteration of outside texts (ICU)")
     packages = {}
     for name in ("catalog", "manual"):
         program = (build / name).read_bytes()

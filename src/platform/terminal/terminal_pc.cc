@@ -285,8 +285,10 @@ void TerminalPc::takeInput() {
             break;
         case TerminalInput::Kind::cursorReport:
             // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
-            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode - 1 - painter_.terminalRow(0), 24)),
-                                           static_cast<std::uint8_t>(std::min(input->value, 80) - 1)};
+            // On a larger terminal the screen stands centred: the margins are taken off.
+            cursorReport_ = CursorPosition{
+                static_cast<std::uint8_t>(std::clamp(input->mode - 1 - painter_.terminalRow(0), 0, 24)),
+                static_cast<std::uint8_t>(std::clamp(input->value - 1 - painter_.terminalColumn(0), 0, 79))};
             break;
         }
     }
@@ -555,7 +557,7 @@ bool TerminalPc::execute(const ExecRequest& request) {
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
         const int row = std::max(painter_.terminalRow(cursor.row), 0);
-        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
+        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painter_.terminalColumn(cursor.column) + 1) + "H";
     }
     writeOut(start);
 

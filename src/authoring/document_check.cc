@@ -9,6 +9,7 @@
 
 #include "authoring/markup_reach.hh"
 #include "authoring/markup_tokens.hh"
+#include "control/key_translation.hh"
 #include "platform/cp437.hh"
 
 namespace selfdoc {
@@ -68,8 +69,7 @@ std::vector<std::string> keysTakenBy(const Segment& image, std::uint8_t key) {
     std::vector<std::string> names;
     if (key == 'S') names.push_back("S (switch the screen output)");
     if (key == 0) names.push_back("F1 to F10");
-    for (std::uint32_t p = 0; p < 18; ++p) {
-        const std::uint8_t scan = image.byte(static_cast<layout::Address>(layout::keyTable + p));
+    for (const std::uint8_t scan : keyTableFromImage(image)) {
         if (scan == 0) continue;
         for (const ViewerKey& k : viewerKeys) {
             if (k.scan == scan && k.character == key) names.push_back(k.name);

@@ -28,6 +28,7 @@ constexpr std::array commands = {
     Command{"view", viewCommand, "show a self-displaying file or a text on this terminal"},
     Command{"check", checkCommand, "report markup, labels, hotkeys and loops a reader would trip over"},
     Command{"shot", shotCommand, "draw the screen after some keys as an SVG or HTML picture"},
+    Command{"html", htmlCommand, "write one web page that shows a document in the browser"},
     // Further sub-commands take one line each here.
 };
 

@@ -18,6 +18,7 @@ int viewCommand(std::span<char*> args);
 int checkCommand(std::span<char*> args);
 int shotCommand(std::span<char*> args);
 int textCommand(std::span<char*> args);
+int htmlCommand(std::span<char*> args);
 
 // Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.
 int fail(std::string_view message);

@@ -105,7 +105,8 @@ std::vector<ImageItemDifference> compareWithOwnImage(std::span<const std::uint8_
             if (fileImage[i] != viewerImage()[i]) ++differing;
         }
         if (differing == 0) continue;
-        auto same = std::ranges::find(differences, item.name, &ImageItemDifference::name);
+        auto same = std::find_if(differences.begin(), differences.end(),
+                                 [&](const ImageItemDifference& d) { return d.name == item.name; });
         if (same == differences.end()) {
             differences.push_back({item.name, differing});
         } else {
@@ -118,7 +119,7 @@ std::vector<ImageItemDifference> compareWithOwnImage(std::span<const std::uint8_
 void installOwnViewerImage(Segment& segment) {
     for (const ImageItem& item : items) {
         const auto own = viewerImage().subspan(at(item.first), item.size);
-        std::ranges::copy(own, segment.from(item.first).begin());
+        std::copy(own.begin(), own.end(), segment.from(item.first).begin());
     }
 }
 

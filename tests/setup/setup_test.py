@@ -15,7 +15,8 @@ import tempfile
 
 RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev", "libicu-dev"]
 TEST = RUN + ["clang", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
-              "python3", "dosbox", "chromium", "man-db", "groff-base"]
+              "python3", "dosbox", "chromium", "man-db", "groff-base", "emscripten", "binaryen",
+              "fonts-pc", "python3-fonttools", "nodejs", "npm"]
 
 DPKG_QUERY = """#!/bin/bash
 for p in $FAKE_INSTALLED; do [[ $p == "${@: -1}" ]] && { printf 'install ok installed'; exit 0; }; done

@@ -138,6 +138,10 @@ TEST(TextEncoding, OverstrikeBecomesColourCodes) {
         {"_\bB\bB!", Overstrike::colour, "~1EB~1F!", 1},                         // bold and underlined
         {"N\bNA\bAME", Overstrike::strip, "NAME", 2},
         {"a\bb \bc\b", Overstrike::colour, "a\bb \bc\b", 0},  // joining nothing: the glyphs stay
+        {"\b_\b", Overstrike::colour, "\b_\b", 0},             // cut short at both ends
+        {"a\b\ba\n\bb", Overstrike::colour, "a\b\ba\n\bb", 0},  // two backspaces, a line start
+        {"x\bx\ny", Overstrike::colour, "~1Ex~1F\ny", 1},         // the colour ends before the line end
+        {"x\bx\r\n_\by", Overstrike::colour, "~1Ex~1F\r\n~1By~1F", 2},
         {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},     // the text's tildes stay tildes
         {"~1E x", Overstrike::colour, "~1E x", 0},                  // without overstrike markup stays markup
         {"B\bBa\tb\n", Overstrike::colour, "~1EB~1Fa      b\n", 1},  // the colour codes take no column

@@ -1,0 +1,19 @@
+#pragma once
+// The web page that `selfdoc html` fills with a document: the engine as WebAssembly, the page
+// script and the VGA glyphs in one HTML file, built by em++ beside selfdoc and carried inside
+// it, so that writing a page needs no emscripten.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace selfdoc {
+
+// The template's bytes; empty in a selfdoc built without emscripten.
+std::span<const std::uint8_t> pageTemplate();
+
+// Where the title (HTML-escaped) and the document (its bytes in base64) go, once each.
+constexpr std::string_view pageTitleMarker = "@SELFDOC_TITLE@";
+constexpr std::string_view pageDocumentMarker = "@SELFDOC_DOCUMENT@";
+
+}  // namespace selfdoc

@@ -5,20 +5,10 @@
 # then says what to install. Built only when all it needs is here, so that `make run` needs
 # none of it.
 find_program(SELFDOC_EMXX em++)
-# The font script runs on the system's Python, where Debian installs python3-fonttools.
-find_program(SELFDOC_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_file(SELFDOC_VGA_FONT Px_IBM_VGA8.ttf PATHS /usr/share/fonts/pc /usr/share/fonts/truetype/pc NO_DEFAULT_PATH)
-set(SELFDOC_FONTTOOLS_FOUND OFF)
-if(SELFDOC_FONT_PYTHON)
-  execute_process(COMMAND ${SELFDOC_FONT_PYTHON} -c "import fontTools" RESULT_VARIABLE fonttools_missing
-                  OUTPUT_QUIET ERROR_QUIET)
-  if(fonttools_missing EQUAL 0)
-    set(SELFDOC_FONTTOOLS_FOUND ON)
-  endif()
-endif()
+# The glyphs come from cmake/vga_glyphs.cmake, which the selfdoc pictures share.
 
 set(SELFDOC_PAGE_TEMPLATE "")
-if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_FONT OR NOT SELFDOC_FONTTOOLS_FOUND)
+if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_GLYPHS)
   message(STATUS "selfdoc html: no page template in this build (it needs the Debian packages "
                  "emscripten, binaryen, fonts-pc and python3-fonttools)")
   return()
@@ -50,15 +40,6 @@ add_custom_command(OUTPUT ${SELFDOC_PAGE_ENGINE_JS}
   COMMENT "Compiling the engine to WebAssembly for the page template"
   VERBATIM)
 
-set(SELFDOC_PAGE_FONT ${page_out}/vga_font.b64)
-add_custom_command(OUTPUT ${SELFDOC_PAGE_FONT}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${page_out}
-  COMMAND ${SELFDOC_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${SELFDOC_VGA_FONT}
-          ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc ${SELFDOC_PAGE_FONT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
-  COMMENT "Taking the VGA glyphs of code page 437 from ${SELFDOC_VGA_FONT}"
-  VERBATIM)
-
 set(SELFDOC_PAGE_TEMPLATE ${page_out}/page_template.html)
 add_custom_command(OUTPUT ${SELFDOC_PAGE_TEMPLATE}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${page_dir}/page.html -DSCRIPT=${page_dir}/page.js
@@ -69,6 +50,7 @@ add_custom_command(OUTPUT ${SELFDOC_PAGE_TEMPLATE}
   COMMENT "Assembling the page template"
   VERBATIM)
 add_custom_target(selfdoc_page_template DEPENDS ${SELFDOC_PAGE_TEMPLATE})
+add_dependencies(selfdoc_page_template selfdoc_vga_glyphs)
 
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/page_template.cc APPEND PROPERTY
              COMPILE_DEFINITIONS SELFDOC_PAGE_TEMPLATE="${SELFDOC_PAGE_TEMPLATE}")

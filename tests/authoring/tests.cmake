@@ -19,16 +19,16 @@ if(SELFDOC_VGA_GLYPHS)
             ${CMAKE_SOURCE_DIR}/tests/screens/render/box-drawing-joins
             ${CMAKE_SOURCE_DIR}/tests/screens/render/blink-bit-and-bright-colours
             ${CMAKE_SOURCE_DIR}/tests/screens/hotkeys/empty-target-does-nothing)
+  foreach(picture manual-first-screen catalog-editors-page)
+    add_test(NAME readme_picture_${picture}_is_the_built_one
+      COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_BINARY_DIR}/pictures/${picture}.png
+              ${CMAKE_SOURCE_DIR}/docs/pictures/${picture}.png)
+  endforeach()
 else()
   # Without the glyphs a PNG cannot be drawn: shot says what to install, and writes nothing.
   add_test(NAME shot_png_without_glyphs_says_what_to_install
     COMMAND ${CMAKE_COMMAND} -DSELFDOC=$<TARGET_FILE:selfdoc> -DTEXT=${CMAKE_SOURCE_DIR}/docs/sample.txt
             -DOUT=${CMAKE_CURRENT_BINARY_DIR}/no-glyphs.png -P ${AUTHORING_DIR}/shot_png_without_glyphs.cmake)
 endif()
-foreach(picture manual-first-screen catalog-editors-page)
-  add_test(NAME readme_picture_${picture}_is_the_built_one
-    COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_BINARY_DIR}/pictures/${picture}.svg
-            ${CMAKE_SOURCE_DIR}/docs/pictures/${picture}.svg)
-endforeach()
 add_test(NAME play_steps_follow_the_golden_cases
   COMMAND python3 ${AUTHORING_DIR}/play_steps_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR}/tests/screens)

@@ -4,9 +4,11 @@
     terminal_bench.py SELFDOC [--seconds N]
 
 Reports bytes written for start-up, per PgDn and per Down; CPU seconds for N seconds of
-automatic scrolling (selfdoc; less has none) and N seconds idle; peak memory.
-Targets: per PgDn at most half of less's bytes, per Down no more than less's and at most 56,
-automatic scrolling under 1 % of one core, idle 0, peak memory below less's.
+automatic scrolling (selfdoc; less has none) and N seconds idle; peak memory. Beside them
+the floor: the bytes of an exact redraw of the same steps on this terminal (see `floor`).
+Targets: per Down within 1.15 x the floor and no more than less's, per PgDn within 1.05 x
+the floor and at most half of less's bytes, automatic scrolling under 1 % of one core,
+idle 0, peak memory below less's.
 """
 
 import argparse
@@ -149,6 +151,110 @@ def measure(name, argv, env, seconds, keys, auto_scroll_key, quit_keys):
     return result
 
 
+# The status bar as the viewer draws it for the bench text; its row digits change.
+STATUS = "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\u2191,\u2193,\u2192,\u2190,PgUp,PgDn,Home,End,Row=0001,Col=001 "
+ROW_DIGITS = STATUS.index("Row=") + 4
+REST = (24, 79)  # where the cursor waits at the key read
+TEXT_SGR = "\x1b[97;44m"  # bright white on blue
+BAR_SGR = "\x1b[30;47m"   # black on light grey
+
+
+def move_bytes(frm, to):
+    """The fewest bytes that take the cursor from `frm` to `to` (rows and columns from 0) on an
+    xterm with the scroll region on rows 1 to 23: CR, BS, LF (not at the region's bottom),
+    RI, CUU, CUD (not past the region's bottom), CUF, CUB, CHA, VPA, CUP, each left out where
+    it is not needed."""
+    (r0, c0), (r1, c1) = frm, to
+    if frm == to:
+        return 0
+
+    def csi(n, final):
+        return 3 + (len(str(n)) if n != 1 else 0)
+
+    across = [0] if c0 == c1 else []
+    if c1 == 0:
+        across.append(1)
+    across.append(csi(c1 + 1, "G"))
+    if c1 == c0 - 1:
+        across.append(1)
+    elif c1 != c0:
+        across.append(csi(abs(c1 - c0), "C"))
+    down = r1 - r0
+    vertical = [0] if down == 0 else [csi(r1 + 1, "d")]
+    if 0 < down <= 4 and all(r != 23 for r in range(r0, r1)):
+        vertical.append(down)
+    if down > 0 and not (r0 <= 23 < r1):
+        vertical.append(csi(down, "B"))
+    if down == -1 and r0 != 1:
+        vertical.append(2)
+    if down < 0 and not (r1 < 1 <= r0):
+        vertical.append(csi(-down, "A"))
+    cup = 3 + (len(str(r1 + 1)) if (r1, c1) != (0, 0) else 0) + (1 + len(str(c1 + 1)) if c1 else 0)
+    return min([cup] + [a + v for a in across for v in vertical])
+
+
+def floor(text_path):
+    """The bytes an exact redraw needs per PgDn and per Down for the steps the bench takes:
+    the glyphs of every cell that changes, in the colours they need (one SGR for the text
+    and one for the bar, each only when the look changes), a blank tail erased with EL, a
+    one-line move as one LF that scrolls the region, and the cheapest cursor motion between
+    the places written, from and back to where the cursor waits."""
+    with open(text_path, encoding="utf-8") as f:
+        lines = f.read().split("\n")[:LINES]
+    last_top = max(LINES - 23, 0)
+
+    def window(top):
+        return [lines[top + k] if top + k < LINES else "" for k in range(23)]
+
+    def status_change(before, after):
+        old, new = f"{before + 1:04d}", f"{after + 1:04d}"
+        changed = [k for k in range(4) if old[k] != new[k]]
+        if not changed:
+            return []
+        return [(ROW_DIGITS + changed[0], new[changed[0]:changed[-1] + 1])]
+
+    def step(old_top, new_top, scroll):
+        out = 0
+        at = REST
+        if scroll:
+            incoming = window(new_top)[22].rstrip()
+            # The fill's colours (the text's too when a line comes in), then LF.
+            out += move_bytes(at, (23, 0)) + (len(TEXT_SGR) if incoming else len("\x1b[44m")) + 1
+            at = (23, 0)
+            if incoming:
+                out += len(incoming.encode())
+                at = (23, len(incoming))
+        else:
+            old, new = window(old_top), window(new_top)
+            sgr = False
+            for k in range(23):
+                a, b = old[k].rstrip(), new[k].rstrip()
+                if a == b:
+                    continue
+                first = next((i for i in range(min(len(a), len(b))) if a[i] != b[i]), min(len(a), len(b)))
+                end = len(b)
+                while len(a) == len(b) and end > first and a[end - 1] == b[end - 1]:
+                    end -= 1
+                # Placed at the first change, or at the row's start rewriting what is there.
+                place = move_bytes(at, (k + 1, first))
+                if move_bytes(at, (k + 1, 0)) + first < place:
+                    place, first = move_bytes(at, (k + 1, 0)), 0
+                out += place + (0 if sgr else len(TEXT_SGR))
+                sgr = True
+                out += len(b[first:end].encode())
+                at = (k + 1, end)
+                if len(a) > len(b):
+                    out += 3  # EL
+        for column, digits in status_change(old_top, new_top):
+            out += move_bytes(at, (24, column)) + len(BAR_SGR) + len(digits)
+            at = (24, column + len(digits))
+        return out + move_bytes(at, REST)
+
+    pgdn = [step(min(23 * k, last_top), min(23 * (k + 1), last_top), False) for k in range(PAGE_DOWNS)]
+    down = [step(k, k + 1, True) for k in range(DOWNS)]
+    return {"name": "floor", "pgdn": sum(pgdn) / PAGE_DOWNS, "down": sum(down) / DOWNS}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("selfdoc")
@@ -166,11 +272,13 @@ def main():
         # (space, j, g), which do what PgDn, Down and Home do.
         keys = {"pgdn": b"\x1b[6~", "down": b"\x1bOB", "top": b"\x1b[H"}
         results = [measure("selfdoc", [args.selfdoc, "view", document], env, args.seconds, keys, b"\x13", b"\x1b")]
+        exact = floor(text)
         if shutil.which("less"):
             keys = {"pgdn": b" ", "down": b"j", "top": b"g"}
             results.append(measure("less", ["less", text], env, args.seconds, keys, None, b"q"))
         else:
             print("less is not installed: only selfdoc is measured")
+        results.append(exact)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -187,10 +295,12 @@ def main():
         print(f"{label:40}" + "".join(f"{cell(r, key, form):>12}" for r in results))
 
     selfdoc = results[0]
-    checks = [("automatic scrolling under 1 % of one core", selfdoc["auto"] < 0.01 * args.seconds),
+    checks = [("per Down within 1.15 x the floor", selfdoc["down"] <= 1.15 * exact["down"]),
+              ("per PgDn within 1.05 x the floor", selfdoc["pgdn"] <= 1.05 * exact["pgdn"]),
+              ("automatic scrolling under 1 % of one core", selfdoc["auto"] < 0.01 * args.seconds),
               ("idle uses no processor", selfdoc["idle"] < 0.005),
-              ("per Down at most 56 bytes", selfdoc["down"] <= 56)]
-    if len(results) > 1:
+              ]
+    if results[1]["name"] == "less":
         less = results[1]
         checks += [("per PgDn at most half of less's bytes", selfdoc["pgdn"] <= less["pgdn"] / 2),
                    ("per Down no more than less's bytes", selfdoc["down"] <= less["down"]),

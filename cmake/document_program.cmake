@@ -9,7 +9,9 @@ set(SELFDOC_DOCUMENT_SOURCES
   ${CMAKE_SOURCE_DIR}/src/cli/executable_package.cc
   ${CMAKE_SOURCE_DIR}/src/cli/file_io.cc
   ${CMAKE_SOURCE_DIR}/src/cli/terminal_keys.cc
-  ${CMAKE_SOURCE_DIR}/src/cli/text_encoding.cc)
+  ${CMAKE_SOURCE_DIR}/src/cli/text_encoding.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/text_out.cc
+  ${CMAKE_SOURCE_DIR}/src/cli/view_options.cc)
 add_executable(selfdoc-viewer ${CMAKE_SOURCE_DIR}/src/document_program.cc ${SELFDOC_DOCUMENT_SOURCES})
 target_include_directories(selfdoc-viewer PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(selfdoc-viewer PRIVATE SELFDOC_VERSION="${PROJECT_VERSION}")

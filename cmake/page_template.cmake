@@ -1,13 +1,19 @@
 # The page template that `selfdoc html` fills with a document: one HTML file holding the
-# engine compiled to WebAssembly by em++ (emscripten, with Asyncify for the viewer's waits),
+# engine compiled to WebAssembly by em++ (emscripten, with Asyncify for the viewer's waits;
+# the module gzip-compressed and in base64, inflated by the page),
 # the page script and the VGA glyphs, with nothing outside it. selfdoc carries the template
 # (src/cli/page_template.cc); a build without emscripten leaves it out, and `selfdoc html`
 # then says what to install. Built only when all it needs is here, so that `make run` needs
 # none of it.
+option(SELFDOC_HTML "Build the page template of selfdoc html where emscripten is found" ON)
+set(SELFDOC_PAGE_TEMPLATE "")
+if(NOT SELFDOC_HTML)
+  message(STATUS "selfdoc html: no page template in this build (SELFDOC_HTML is OFF)")
+  return()
+endif()
 find_program(SELFDOC_EMXX em++)
 # The glyphs come from cmake/vga_glyphs.cmake, which the selfdoc pictures share.
 
-set(SELFDOC_PAGE_TEMPLATE "")
 if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_GLYPHS)
   message(STATUS "selfdoc html: no page template in this build (it needs the Debian packages "
                  "emscripten, binaryen, fonts-pc and python3-fonttools)")
@@ -19,38 +25,51 @@ set(SELFDOC_PAGE_ENGINE_SOURCES ${ENGINE_SOURCES} ${SELFDOC_IMAGE_CC}
   ${CMAKE_SOURCE_DIR}/src/platform/text_video.cc ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
   ${CMAKE_SOURCE_DIR}/src/platform/dos_name.cc ${CMAKE_SOURCE_DIR}/src/platform/key_script.cc
   ${CMAKE_SOURCE_DIR}/src/platform/utf8.cc ${CMAKE_SOURCE_DIR}/src/platform/terminal/pc_key_words.cc
-  ${page_dir}/browser_pc.cc ${page_dir}/page_main.cc)
+  ${page_dir}/browser_pc.cc ${CMAKE_SOURCE_DIR}/src/web/page_main.cc)
 file(GLOB_RECURSE SELFDOC_PAGE_ENGINE_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.hh)
 set(page_exports _selfdocRun _selfdocGlyphs _selfdocNamedKey _selfdocAsciiKey _selfdocAltKey _selfdocCtrlKey
     _selfdocCharacterKey _selfdocParseKeyScript _selfdocParsedKey _selfdocScriptBuffer)
 string(REPLACE ";" "," page_exports "${page_exports}")
 set(page_out ${CMAKE_BINARY_DIR}/page)
 set(SELFDOC_PAGE_ENGINE_JS ${page_out}/engine.js)
-add_custom_command(OUTPUT ${SELFDOC_PAGE_ENGINE_JS}
+set(SELFDOC_PAGE_ENGINE_WASM ${page_out}/engine.wasm)
+set(no_sleep ${CMAKE_SOURCE_DIR}/src/web/no_sleep_functions.json)
+# Asyncify instruments every function that may reach a sleep, indirect calls counted; the
+# functions in no_sleep_functions.json never do, and stay as they are.
+add_custom_command(OUTPUT ${SELFDOC_PAGE_ENGINE_JS} ${SELFDOC_PAGE_ENGINE_WASM}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${page_out}
   # emscripten's JavaScript tools find Debian's node modules there.
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
           ${SELFDOC_EMXX} -std=c++20 -Oz -Wall -Wextra -Wpedantic -Werror -I${CMAKE_SOURCE_DIR}/src
           ${SELFDOC_PAGE_ENGINE_SOURCES}
-          -sASYNCIFY -sMODULARIZE=1 -sEXPORT_NAME=createSelfdocEngine -sSINGLE_FILE=1 -sENVIRONMENT=web
+          -sASYNCIFY -sASYNCIFY_REMOVE=@${no_sleep} -sMODULARIZE=1 -sEXPORT_NAME=createSelfdocEngine -sENVIRONMENT=web
           -sFILESYSTEM=0 -sMALLOC=emmalloc -sEXPORTED_FUNCTIONS=${page_exports}
           -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
           -o ${SELFDOC_PAGE_ENGINE_JS}
-  DEPENDS ${SELFDOC_PAGE_ENGINE_SOURCES} ${SELFDOC_PAGE_ENGINE_HEADERS}
+  DEPENDS ${SELFDOC_PAGE_ENGINE_SOURCES} ${SELFDOC_PAGE_ENGINE_HEADERS} ${no_sleep}
   COMMENT "Compiling the engine to WebAssembly for the page template"
+  VERBATIM)
+
+set(SELFDOC_PAGE_WASM ${page_out}/engine.wasm.gz.b64)
+add_custom_command(OUTPUT ${SELFDOC_PAGE_WASM}
+  COMMAND ${SELFDOC_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/page_wasm.py ${SELFDOC_PAGE_ENGINE_WASM} ${SELFDOC_PAGE_WASM}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/page_wasm.py ${SELFDOC_PAGE_ENGINE_WASM}
+  COMMENT "Compressing the page's WebAssembly"
   VERBATIM)
 
 set(SELFDOC_PAGE_TEMPLATE ${page_out}/page_template.html)
 add_custom_command(OUTPUT ${SELFDOC_PAGE_TEMPLATE}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${page_dir}/page.html -DSCRIPT=${page_dir}/page.js
-          -DENGINE=${SELFDOC_PAGE_ENGINE_JS} -DFONT=${SELFDOC_PAGE_FONT} -DOUTPUT=${SELFDOC_PAGE_TEMPLATE}
+          -DENGINE=${SELFDOC_PAGE_ENGINE_JS} -DWASM=${SELFDOC_PAGE_WASM} -DFONT=${SELFDOC_PAGE_FONT} -DOUTPUT=${SELFDOC_PAGE_TEMPLATE}
           -P ${CMAKE_SOURCE_DIR}/cmake/assemble_page.cmake
-  DEPENDS ${page_dir}/page.html ${page_dir}/page.js ${SELFDOC_PAGE_ENGINE_JS} ${SELFDOC_PAGE_FONT}
+  DEPENDS ${page_dir}/page.html ${page_dir}/page.js ${SELFDOC_PAGE_ENGINE_JS} ${SELFDOC_PAGE_WASM} ${SELFDOC_PAGE_FONT}
           ${CMAKE_SOURCE_DIR}/cmake/assemble_page.cmake
   COMMENT "Assembling the page template"
   VERBATIM)
 add_custom_target(selfdoc_page_template DEPENDS ${SELFDOC_PAGE_TEMPLATE})
-add_dependencies(selfdoc_page_template selfdoc_vga_glyphs)
+# The engine library's target makes the viewer image's source, and the glyphs' target the
+# font; without this order two targets would run one rule at once in a parallel build.
+add_dependencies(selfdoc_page_template selfdoc_engine selfdoc_vga_glyphs)
 
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/page_template.cc APPEND PROPERTY
              COMPILE_DEFINITIONS SELFDOC_PAGE_TEMPLATE="${SELFDOC_PAGE_TEMPLATE}")

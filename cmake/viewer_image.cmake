@@ -1,4 +1,5 @@
-# The viewer image from its assembly source: NASM assembles src/dos/image.asm, and a script
+# The viewer image from its assembly source: NASM assembles src/dos/image.asm (every warning
+# an error, as for the test programs), and a script
 # turns the binary into a C++ array that the engine library embeds, and reports the room
 # left in each code region.
 find_program(NASM_EXECUTABLE nasm)
@@ -13,11 +14,23 @@ set(SELFDOC_IMAGE_BIN ${CMAKE_BINARY_DIR}/viewer_image.bin)
 set(SELFDOC_IMAGE_MAP ${CMAKE_BINARY_DIR}/viewer_image.map)
 set(SELFDOC_IMAGE_CC ${CMAKE_BINARY_DIR}/generated/viewer_image_bytes.cc)
 
+# The numbers the image shares with the engine, written from the engine's headers.
+add_executable(selfdoc_image_constants ${CMAKE_SOURCE_DIR}/src/dos/image_constants.cc)
+target_include_directories(selfdoc_image_constants PRIVATE ${CMAKE_SOURCE_DIR}/src)
+set(SELFDOC_IMAGE_CONSTANTS_DIR ${CMAKE_BINARY_DIR}/generated)
+set(SELFDOC_IMAGE_CONSTANTS ${SELFDOC_IMAGE_CONSTANTS_DIR}/image_constants.inc)
+add_custom_command(OUTPUT ${SELFDOC_IMAGE_CONSTANTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SELFDOC_IMAGE_CONSTANTS_DIR}
+  COMMAND selfdoc_image_constants ${SELFDOC_IMAGE_CONSTANTS}
+  DEPENDS selfdoc_image_constants
+  COMMENT "Writing the image's shared constants from the engine's headers"
+  VERBATIM)
+
 add_custom_command(OUTPUT ${SELFDOC_IMAGE_BIN} ${SELFDOC_IMAGE_MAP} ${SELFDOC_IMAGE_CC}
-  COMMAND ${NASM_EXECUTABLE} -f bin -I ${CMAKE_SOURCE_DIR}/src/dos/
+  COMMAND ${NASM_EXECUTABLE} -f bin -w+all -Werror -I ${CMAKE_SOURCE_DIR}/src/dos/ -I ${SELFDOC_IMAGE_CONSTANTS_DIR}/
           -DMAPFILE=${SELFDOC_IMAGE_MAP} -o ${SELFDOC_IMAGE_BIN} ${CMAKE_SOURCE_DIR}/src/dos/image.asm
   COMMAND ${CMAKE_COMMAND} -DIMAGE=${SELFDOC_IMAGE_BIN} -DMAP=${SELFDOC_IMAGE_MAP}
           -DOUTPUT=${SELFDOC_IMAGE_CC} -P ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake
-  DEPENDS ${SELFDOC_IMAGE_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake
+  DEPENDS ${SELFDOC_IMAGE_SOURCES} ${SELFDOC_IMAGE_CONSTANTS} ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake
   COMMENT "Assembling the viewer image from src/dos/image.asm"
   VERBATIM)

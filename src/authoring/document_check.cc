@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
 
-#include "authoring/markup_summary.hh"
+#include "authoring/markup_reach.hh"
+#include "authoring/markup_tokens.hh"
+#include "control/key_translation.hh"
 #include "platform/cp437.hh"
-#include "render/page_render.hh"
 
 namespace selfdoc {
 namespace {
@@ -17,14 +19,20 @@ constexpr int screenColumns = 80;
 constexpr int pageRows = 23;
 constexpr std::size_t hotkeySlots = 20;
 constexpr std::size_t targetLimit = 10;
+constexpr std::size_t searchTextLimit = 63;
+constexpr std::uint8_t cr = 0x0D;
+constexpr std::uint8_t lf = 0x0A;
+constexpr std::uint8_t quote = 0x22;
 
-bool isLineEnd(std::uint8_t b) { return b == '\r' || b == '\n'; }
+bool isLineEnd(std::uint8_t b) { return b == cr || b == lf; }
 std::uint8_t upper(std::uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 32) : b; }
 
-// A byte as the author reads it in a message: its glyph, or its name when it is a line end.
+// A byte as the author reads it in a message: its glyph, or its name when it is a control.
 std::string shown(std::uint8_t b) {
-    if (b == '\r') return "CR";
-    if (b == '\n') return "LF";
+    if (b == cr) return "CR";
+    if (b == lf) return "LF";
+    if (b == 0x1B) return "Esc";
+    if (b == 0) return "NUL";
     return "'" + cp437GlyphUtf8(b) + "'";
 }
 
@@ -34,12 +42,48 @@ std::string shownText(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+std::string listed(const std::vector<std::string>& items) {
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i) list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return list;
+}
+
+// The viewer's own keys as the key table names them, by the character code a hotkey would
+// have to take to catch them: hotkeys are looked up first, by the upper-cased character.
+struct ViewerKey {
+    std::uint8_t scan;
+    std::uint8_t character;  // what the key gives on a US keyboard; 0 for the keys without one
+    const char* name;
+};
+constexpr std::array viewerKeys = {
+    ViewerKey{0x4B, 0, "Left"},           ViewerKey{0x4D, 0, "Right"},        ViewerKey{0x47, 0, "Home"},
+    ViewerKey{0x4F, 0, "End"},            ViewerKey{0x01, 0x1B, "Esc (quit)"}, ViewerKey{0x49, 0, "PgUp"},
+    ViewerKey{0x51, 0, "PgDn"},           ViewerKey{0x50, 0, "Down"},         ViewerKey{0x48, 0, "Up"},
+    ViewerKey{0x14, 'T', "T (write out)"}, ViewerKey{0x21, 'F', "F (find)"},   ViewerKey{0x2E, 'C', "C (find again)"},
+    ViewerKey{0x31, 'N', "N (go to line)"}, ViewerKey{0x1F, 0x13, "Ctrl+S (scroll by itself)"},
+    ViewerKey{0x16, 'U', "U (scroll backward by itself)"}, ViewerKey{0x10, 'Q', "Q (quit)"},
+};
+
+// Which of the viewer's keys a hotkey on `key` takes away, read from the package's key table.
+std::vector<std::string> keysTakenBy(const Segment& image, std::uint8_t key) {
+    std::vector<std::string> names;
+    if (key == 'S') names.push_back("S (switch the screen output)");
+    if (key == 0) names.push_back("F1 to F10");
+    for (const std::uint8_t scan : keyTableFromImage(image)) {
+        if (scan == 0) continue;
+        for (const ViewerKey& k : viewerKeys) {
+            if (k.scan == scan && k.character == key) names.push_back(k.name);
+        }
+    }
+    return names;
+}
+
 struct HotkeyDefinition {
     std::uint8_t key = 0;
     std::vector<std::uint8_t> target;
-    std::size_t targetAt = 0;  // text index of the target's first byte
-    std::size_t line = 0;      // from 0
-    std::size_t byte = 0;      // of the tilde within its line
+    layout::Address targetAt = 0;  // the target's first byte
+    std::size_t line = 0;          // from 0
+    std::size_t byte = 0;          // of the tilde within its line
 };
 
 struct Place {
@@ -47,275 +91,246 @@ struct Place {
     std::size_t byte = 0;
 };
 
-class TextChecker {
+class DocumentChecker {
 public:
-    explicit TextChecker(std::span<const std::uint8_t> text) : text_(text) {
-        for (std::size_t start = 0; start < text_.size();) {
-            lineStarts_.push_back(start);
-            std::size_t next = start;
-            while (next < text_.size() && text_[next] != '\n') ++next;
-            start = next + 1;
-        }
-    }
+    explicit DocumentChecker(const DocumentPackage& package)
+        : package_(package), memory_(package.segment()), lines_(package.entryCount() > 0 ? package.entryCount() - 1u : 0u) {}
 
     DocumentCheck run() {
-        for (std::size_t k = 0; k < lineStarts_.size(); ++k) {
+        reach_ = reachableMarkup(package_);
+        for (std::uint16_t k = 0; k < lines_; ++k) {
+            checkLineEnds(k);
             drawLine(k);
             scanLabels(k);
+            checkCut(k);
         }
         checkLabels();
         checkHotkeys();
+        checkCommands();
         result_.starts.insert(result_.starts.begin(), StartPoint{0, 0, "the first page", 1, 1, true});
         sortFindings(result_.findings);
         return std::move(result_);
     }
 
 private:
-    std::size_t lineEnd(std::size_t k) const {
-        std::size_t end = lineStarts_[k];
-        while (end < text_.size() && !isLineEnd(text_[end])) ++end;
+    std::uint8_t byteAt(std::uint32_t at) const { return memory_.byte(static_cast<layout::Address>(at)); }
+    std::uint32_t lineStart(std::size_t k) const { return package_.lineStart(static_cast<std::uint16_t>(k)); }
+    // The bytes before the first CR or LF of line k, within its LineTable entries.
+    std::uint32_t lineEnd(std::size_t k) const {
+        std::uint32_t end = lineStart(k);
+        const std::uint32_t next = lineStart(k + 1);
+        while (end < next && !isLineEnd(byteAt(end))) ++end;
         return end;
     }
-    bool more() const { return at_ < text_.size(); }
-    std::uint8_t take() { return text_[at_++]; }
-    std::optional<std::uint8_t> peek() const {
-        if (!more()) return std::nullopt;
-        return text_[at_];
+
+    void add(FindingLevel level, std::size_t k, std::uint32_t at, std::string kind, std::string message) {
+        result_.findings.push_back({level, k + 1, at - lineStart(k) + 1, std::move(kind), std::move(message)});
+    }
+    void addWhole(FindingLevel level, std::string kind, std::string message) {
+        result_.findings.push_back({level, 0, 0, std::move(kind), std::move(message)});
     }
 
-    void add(std::size_t textIndex, std::string kind, std::string message) {
-        const std::size_t k = line_;
-        result_.findings.push_back({k + 1, textIndex - lineStarts_[k] + 1, std::move(kind), std::move(message)});
+    // A line's bytes are its characters and its closing CR LF; a CR or LF among them ends
+    // the drawing early.
+    void checkLineEnds(std::size_t k) {
+        const std::uint32_t start = lineStart(k);
+        const std::uint32_t next = lineStart(k + 1);
+        const std::uint32_t body = next >= start + 2 && byteAt(next - 2) == cr && byteAt(next - 1) == lf ? next - 2 : next;
+        for (std::uint32_t i = start; i < body; ++i) {
+            const std::uint8_t b = byteAt(i);
+            if (!isLineEnd(b)) continue;
+            const std::uint32_t rest = body - i - 1;
+            add(FindingLevel::warning, k, i, "stray-line-end",
+                "a " + shown(b) + " inside the line, which ends with CR LF only at its end: the drawing stops at it" +
+                    (rest > 0 ? ", so the " + std::to_string(rest) + " bytes after it never show" : ""));
+            return;
+        }
+        if (body == next && next > start) {
+            add(FindingLevel::warning, k, next - 1, "stray-line-end", "the line does not end with CR LF");
+        }
     }
 
-    // One column used; true while the drawing goes on.
-    bool useColumn() {
-        ++column_;
-        return column_ < screenColumns;
-    }
-
-    // Draws line k from its start as the line drawing does, with the view's offset at 0.
+    // Draws line k from its start as the view with offset 0 does, with the hotkey table
+    // filling in the order of the text.
     void drawLine(std::size_t k) {
-        line_ = k;
-        at_ = lineStarts_[k];
-        column_ = 0;
-        while (more()) {
-            const std::size_t tildeAt = at_;
-            const std::uint8_t b = take();
-            if (isLineEnd(b)) return;
-            if (b != '~') {
-                if (!useColumn()) return cutLine();
-                continue;
-            }
-            const auto next = peek();
-            if (!next) {
-                (void)useColumn();
-                return;
-            }
-            bool used = true;
-            switch (*next) {
-                case '~':
-                case 'R':
-                case 'r':
-                    take();
+        std::uint32_t p = lineStart(k);
+        int column = 0;
+        for (std::uint32_t n = 0; n < layout::segmentSize; ++n) {
+            MarkupStep step = readStep(memory_, static_cast<layout::Address>(p));
+            if (step.kind == StepKind::lineEnd) return;
+            p = step.next;
+            switch (step.kind) {
+                case StepKind::loneTilde: {
+                    const std::uint8_t after = byteAt(step.at + 1u);
+                    if (after > 0x20 && after < 0x7F) {
+                        add(FindingLevel::warning, k, step.at, "lone-tilde",
+                            "'~" + cp437GlyphUtf8(after) + "' is no markup: the tilde is shown as it stands; write '~~' for a tilde");
+                    }
                     break;
-                case '=':
-                    take();
-                    hotkeyMarkup(tildeAt);
+                }
+                case StepKind::droppedTilde:
+                    if (step.byte != '{') {
+                        add(FindingLevel::error, k, step.at, "colour-code",
+                            "colour code with a bad second digit " + shown(byteAt(step.at + 2u)) +
+                                ": the tilde is dropped and the digit shown; a colour code is '~' and two of 0-9, A-F");
+                    }
                     break;
-                case '{':
-                    used = false;
+                case StepKind::label:
+                    if (step.byte == cr) {
+                        add(FindingLevel::warning, k, step.at, "label-name",
+                            "a label at the end of the line takes the line's CR as its name; no key reaches it");
+                    }
                     break;
-                case '/':
-                    take();
-                    command(tildeAt);
-                    used = false;
+                case StepKind::hotkeyDefinition:
+                    p = hotkeyDefinition(k, step);
                     break;
-                case '#':
-                    take();
-                    if (more() && take() == '\r') add(tildeAt, "label-name", "a label at the end of the line takes the line's CR as its name; no key reaches it");
-                    used = false;
+                case StepKind::hotkeyDeletion:
+                    if (step.byte == cr) {
+                        add(FindingLevel::warning, k, step.at, "hotkey-markup",
+                            "hotkey markup at the end of the line takes the line's CR as its key and draws the LF, so the "
+                            "drawing runs on into the next line");
+                    } else {
+                        deletions_.push_back({step.byte, {}, 0, k, step.at - lineStart(k)});
+                    }
+                    break;
+                case StepKind::command:
+                    command(k, step);
+                    if (step.leavesPage) return;
                     break;
                 default:
-                    used = false;
-                    if (isHexDigit(*next)) {
-                        if (at_ + 1 < text_.size() && isHexDigit(text_[at_ + 1])) {
-                            at_ += 2;
-                        } else {
-                            const std::uint8_t second = at_ + 1 < text_.size() ? text_[at_ + 1] : '\r';
-                            add(tildeAt, "colour-code",
-                                "colour code with a bad second digit " + shown(second) +
-                                    ": the tilde is dropped and the digit shown; a colour code is '~' and two of 0-9, A-F");
-                        }
-                    } else {
-                        used = true;
-                        if (*next > 0x20 && *next < 0x7F) {
-                            add(tildeAt, "lone-tilde",
-                                "'~" + cp437GlyphUtf8(*next) + "' is no markup: the tilde is shown as it stands; write '~~' for a tilde");
-                        }
-                    }
+                    break;
             }
-            if (used && !useColumn()) return cutLine();
+            if (step.usesColumn && ++column == screenColumns) return;
         }
     }
 
-    // Column 80 is used: the rest of the line is not read, its markup never acts.
-    void cutLine() {
-        const std::size_t end = lineEnd(line_);
-        std::size_t first = at_;
-        while (first < end && text_[first] == ' ') ++first;
-        if (first >= end) return;
-        const bool markup = std::find(text_.begin() + static_cast<std::ptrdiff_t>(first),
-                                      text_.begin() + static_cast<std::ptrdiff_t>(end), '~') !=
-                            text_.begin() + static_cast<std::ptrdiff_t>(end);
-        const std::size_t shownLength = std::min<std::size_t>(end - first, 20);
-        add(at_, "line-cut",
-            "the line passes column 80: \"" + shownText(text_.subspan(first, shownLength)) +
-                (end - first > shownLength ? "...\"" : "\"") + " is never shown" +
-                (markup ? ", and the markup there never acts" : ""));
-    }
-
-    void hotkeyMarkup(std::size_t tildeAt) {
-        if (!more()) return;
-        const std::uint8_t key = upper(take());
-        if (key == '\r') add(tildeAt, "hotkey-markup", "hotkey markup at the end of the line takes the line's CR as its key");
-        if (!more()) return;
-        const std::uint8_t x = take();
-        if (x != '"') {
-            if (key != '\r') deletions_.push_back({key, {}, 0, line_, tildeAt - lineStarts_[line_]});
-            return;
+    // Returns where the drawing reads on: after the target, or after the key of a 21st.
+    std::uint32_t hotkeyDefinition(std::size_t k, const MarkupStep& step) {
+        const std::uint8_t key = step.byte;
+        if (key == cr) {
+            add(FindingLevel::warning, k, step.at, "hotkey-markup", "hotkey markup at the end of the line takes the line's CR as its key");
         }
-        const bool known = std::any_of(slots_.begin(), slots_.end(), [&](std::uint8_t k) { return k == key; });
+        const bool known = std::find(slots_.begin(), slots_.end(), key) != slots_.end();
         if (!known && slots_.size() == hotkeySlots) {
-            add(tildeAt, "hotkey-table-full",
+            add(FindingLevel::warning, k, step.at, "hotkey-table-full",
                 "a 21st hotkey " + shown(key) + ": the table holds 20 keys, so the key and its target are shown as text");
-            return;
+            return step.nextWhenFull;
         }
         if (!known) slots_.push_back(key);
-        HotkeyDefinition definition{key, {}, at_, line_, tildeAt - lineStarts_[line_]};
-        bool closed = false;
-        bool crossedLine = false;
-        while (definition.target.size() < targetLimit && more()) {
-            const std::uint8_t b = take();
-            if (b == '"') {
-                closed = true;
-                break;
-            }
-            if (isLineEnd(b)) crossedLine = true;
-            definition.target.push_back(upper(b));
+        if (const auto taken = keysTakenBy(memory_, key); !taken.empty()) {
+            add(FindingLevel::warning, k, step.at, "viewer-key",
+                "hotkey " + shown(key) + " takes the viewer's own " + listed(taken) +
+                    " away: pressing it jumps to the target instead");
         }
-        const auto quoteLater = [&] {
-            for (std::size_t i = at_; i < text_.size() && !isLineEnd(text_[i]); ++i) {
-                if (text_[i] == '"') return true;
+        const auto crossed = std::any_of(step.text.begin(), step.text.end(), isLineEnd);
+        if (!step.closed) {
+            // Where the closing quotation mark stands, when the line holds one after the target.
+            std::optional<std::uint32_t> closing;
+            for (std::uint32_t i = step.next, end = lineEnd(k); i < end && !crossed && !closing; ++i) {
+                if (byteAt(i) == quote) closing = i;
             }
-            return false;
-        };
-        if (!closed && !crossedLine && quoteLater()) {
-            add(tildeAt, "hotkey-target",
-                "the target of hotkey " + shown(key) + " has more than 10 characters: the rest and the closing quotation mark are shown");
-        } else if (!closed) {
-            add(tildeAt, "unclosed-brace",
-                "the target of hotkey " + shown(key) + " has no closing quotation mark" +
-                    (crossedLine ? ": it runs on across the end of the line" : ": 10 characters are taken, the rest is shown"));
+            if (closing && step.text.size() == targetLimit) {
+                const std::uint32_t length = *closing - (step.at + 4u);
+                add(FindingLevel::warning, k, step.at, "target-shows",
+                    "the target of hotkey " + shown(key) + " has " + std::to_string(length) +
+                        " characters: the key searches for the first 10, and " +
+                        (length == targetLimit ? std::string("the closing quotation mark is drawn as text after the blank cell")
+                                               : "the rest and the closing quotation mark are drawn as text"));
+            } else {
+                add(FindingLevel::error, k, step.at, "unclosed-brace",
+                    "the target of hotkey " + shown(key) + " has no closing quotation mark" +
+                        (crossed ? ": it runs on across the end of the line" : ": 10 characters are taken, the rest is shown"));
+            }
         }
-        definitions_.push_back(std::move(definition));
+        definitions_.push_back({key, step.text, static_cast<layout::Address>(step.at + 4), k, step.at - lineStart(k)});
+        return step.next;
     }
 
-    void command(std::size_t tildeAt) {
-        if (!more()) return;
-        const std::uint8_t letter = take();
-        if (letter == '\r') {
-            add(tildeAt, "unknown-command", "'~/' at the end of the line names no command");
+    void command(std::size_t k, const MarkupStep& step) {
+        const std::uint8_t letter = step.byte;
+        if (letter == cr) {
+            add(FindingLevel::error, k, step.at, "unknown-command", "'~/' at the end of the line names no command");
             return;
         }
         if (!isCommandLetter(letter)) {
-            add(tildeAt, "unknown-command",
+            add(FindingLevel::error, k, step.at, "unknown-command",
                 "'~/" + cp437GlyphUtf8(letter) + "' is no command: it is dropped and nothing is shown" +
                     (letter >= 'a' && letter <= 'z' ? "; command letters are capitals" : ""));
             return;
         }
-        if (letter >= '0' && letter <= '9') labelCommands_.push_back({letter, {line_, tildeAt - lineStarts_[line_]}});
-        if (letter == '{') {
-            (void)braceText(tildeAt, letter);
-            return;
-        }
-        if (letter != 'F' && letter != 'H' && letter != 'X') return;
-        if (!more()) return;
-        const std::uint8_t open = take();
-        if (open != '{') {
+        if (letter >= '0' && letter <= '9') labelCommands_.push_back({letter, {k, step.at - lineStart(k)}});
+        if ((letter == 'F' || letter == 'H' || letter == 'X') && !step.opened) {
             const std::string what = letter == 'X' ? "runs nothing and goes to the top"
                                      : letter == 'F' ? "blanks the status help"
                                                      : "blanks the title";
-            add(tildeAt, "unclosed-brace",
-                "'~/" + std::string(1, static_cast<char>(letter)) + "' without '{': it " + what + " and drops " + shown(open));
+            add(FindingLevel::error, k, step.at, "unclosed-brace",
+                "'~/" + std::string(1, static_cast<char>(letter)) + "' without '{': it " + what + " and drops " +
+                    shown(byteAt(step.at + 3u)));
             return;
         }
-        const auto text = braceText(tildeAt, letter);
-        if (letter == 'X') {
-            std::string message = "runs the program \"" + shownText(text) + "\" through the command interpreter";
-            if (line_ < static_cast<std::size_t>(pageRows)) {
-                message += "; it is on the first page, so it runs as soon as the document opens and again after every return";
-            }
-            add(tildeAt, "runs-program", message);
+        if (step.opened && !step.closed && !(letter == '{' && step.text.size() == searchTextLimit)) {
+            add(FindingLevel::error, k, step.at, "unclosed-brace",
+                "the text of '~/" + cp437GlyphUtf8(letter) + "' has no closing '}': the end of the line ends it");
         }
     }
 
-    // Up to the first '}' or CR, which is taken.
-    std::span<const std::uint8_t> braceText(std::size_t tildeAt, std::uint8_t letter) {
-        const std::size_t from = at_;
-        while (more()) {
-            const std::uint8_t b = take();
-            if (b == '}') return text_.subspan(from, at_ - 1 - from);
-            if (b == '\r') {
-                add(tildeAt, "unclosed-brace",
-                    "the text of '~/" + cp437GlyphUtf8(letter) + "' has no closing '}': the end of the line ends it");
-                return text_.subspan(from, at_ - 1 - from);  // the LF then ends the line
-            }
+    // Text that no drawing reaches, from any column offset the viewer can take: the part
+    // of a long line past the last byte that Right (or a label jump) brings into view.
+    void checkCut(std::size_t k) {
+        const std::uint32_t start = lineStart(k);
+        const std::uint32_t end = lineEnd(k);
+        std::optional<std::uint32_t> last;
+        for (std::uint32_t i = start; i < end; ++i) {
+            if (reach_.drawn[static_cast<layout::Address>(i)]) last = i;
         }
-        return text_.subspan(from, at_ - from);
+        if (!last) return;
+        std::uint32_t first = readStep(memory_, static_cast<layout::Address>(*last)).next;
+        while (first < end && byteAt(first) == ' ') ++first;
+        // Short of column 80, what no drawing reaches is inside markup: no column is lost.
+        if (first >= end || first - start < static_cast<std::uint32_t>(screenColumns)) return;
+        bool markup = false;
+        std::string words;
+        for (std::uint32_t i = first; i < end; ++i) {
+            markup = markup || byteAt(i) == '~';
+            if (i < first + 20) words += cp437GlyphUtf8(byteAt(i));
+        }
+        add(FindingLevel::warning, k, first, "line-cut",
+            "the line runs on past the last column any view shows (byte " + std::to_string(first - start) + "): \"" + words +
+                (end - first > 20 ? "...\"" : "\"") + " is never shown" + (markup ? ", and the markup there never acts" : ""));
     }
 
     // The labels of line k as the label jump finds them: only CR ends the line, "~~" is no
     // tilde of a label.
     void scanLabels(std::size_t k) {
-        line_ = k;
-        const std::size_t start = lineStarts_[k];
-        std::size_t i = start;
-        const auto byteAt = [&](std::size_t at) -> std::optional<std::uint8_t> {
-            if (at >= text_.size()) return std::nullopt;
-            return text_[at];
-        };
-        while (auto b = byteAt(i)) {
-            if (*b == '\r') return;
-            if (*b != '~') {
+        const std::uint32_t start = lineStart(k);
+        std::uint32_t i = start;
+        for (std::uint32_t guard = 0; guard < layout::segmentSize; ++guard) {
+            if (byteAt(i) == cr) return;
+            if (byteAt(i) != '~') {
                 ++i;
                 continue;
             }
-            std::size_t tilde = i;
+            std::uint32_t tilde = i;
             for (;;) {
-                const auto after = byteAt(tilde + 1);
-                if (!after || *after == '\r') return;
-                if (*after == '~') {
+                const std::uint8_t after = byteAt(tilde + 1);
+                if (after == cr) return;
+                if (after != '#') {
                     i = tilde + 2;
                     break;
                 }
-                if (*after != '#') {
-                    i = tilde + 2;
-                    break;
-                }
-                const auto name = byteAt(tilde + 2);
-                if (!name || *name == '\r') return;
-                if (*name >= '0' && *name <= '9') {
-                    labels_[*name - '0'].push_back({k, tilde - start});
+                const std::uint8_t name = byteAt(tilde + 2);
+                if (name == cr) return;
+                if (name >= '0' && name <= '9') {
+                    labels_[name - '0'].push_back({k, tilde - start});
                     i = tilde + 3;
                     break;
                 }
-                if (*name == '~') {
+                if (name == '~') {
                     tilde += 2;
                     continue;
                 }
-                add(tilde, "label-name",
-                    "label '~#" + cp437GlyphUtf8(*name) + "' is hidden, but no key reaches it: labels are named 0 to 9");
+                add(FindingLevel::warning, k, tilde, "label-name",
+                    "label '~#" + cp437GlyphUtf8(name) + "' is hidden, but no key reaches it: labels are named 0 to 9");
                 i = tilde + 3;
                 break;
             }
@@ -327,103 +342,175 @@ private:
     void checkLabels() {
         bool anyLabel = false;
         for (int d = 0; d < 10; ++d) {
-            for (const Place& place : labels_[d]) {
+            for (const Place& place : labels_[static_cast<std::size_t>(d)]) {
                 anyLabel = true;
                 result_.starts.push_back({static_cast<std::uint16_t>(place.line), static_cast<std::uint16_t>(place.byte),
                                           "label " + std::to_string(d), place.line + 1, place.byte + 1});
             }
         }
         for (const auto& [digit, place] : labelCommands_) {
-            if (!labels_[digit - '0'].empty()) continue;
-            line_ = place.line;
-            add(lineStarts_[place.line] + place.byte, "label-missing",
+            if (!labels_[static_cast<std::size_t>(digit - '0')].empty()) continue;
+            add(FindingLevel::warning, place.line, lineStart(place.line) + place.byte, "label-missing",
                 "'~/" + std::string(1, static_cast<char>(digit)) + "' asks for a jump to label " +
-                    std::string(1, static_cast<char>(digit)) + ", which the text does not hold");
+                    std::string(1, static_cast<char>(digit)) + ", which the text does not hold: the view stays as it is");
         }
         if (!anyLabel && labelCommands_.empty()) return;
         std::vector<std::string> keys;
         for (int d = 1; d <= 10; ++d) {
-            if (labels_[d % 10].empty()) keys.push_back(functionKey(d % 10));
+            if (labels_[static_cast<std::size_t>(d % 10)].empty()) keys.push_back(functionKey(d % 10));
         }
         if (keys.empty()) return;
-        std::string list;
-        for (std::size_t i = 0; i < keys.size(); ++i) list += (i == 0 ? "" : i + 1 == keys.size() ? " and " : ", ") + keys[i];
-        result_.findings.push_back({0, 0, "label-missing",
-                                    list + (keys.size() == 1 ? " has no label" : " have no label") +
-                                        " to jump to (F10 jumps to label 0): such a key leaves the view as it is"});
+        addWhole(FindingLevel::note, "unlabelled-keys",
+                 listed(keys) + (keys.size() == 1 ? " has no label" : " have no label") +
+                     " to jump to (F10 jumps to label 0): such a key leaves the view as it is");
     }
 
-    // Where a hotkey's search lands first from the line after its definition, going round
-    // the text; none when the target stands nowhere but in definitions.
-    std::optional<std::size_t> landing(const HotkeyDefinition& d) const {
-        std::set<std::size_t> targetStarts;
+    // The lines that hold a hotkey's target where the search can stop: the key can be pressed
+    // with any line at the top, so every one of them can be its landing.
+    std::vector<std::size_t> landings(const HotkeyDefinition& d) const {
+        std::set<std::uint32_t> targetStarts;
         for (const auto& other : definitions_) targetStarts.insert(other.targetAt);
-        const std::size_t lines = lineStarts_.size();
-        for (std::size_t n = 1; n <= lines; ++n) {
-            const std::size_t k = (d.line + n) % lines;
-            const std::size_t start = lineStarts_[k];
-            const std::size_t end = lineEnd(k);
-            for (std::size_t i = start; i + d.target.size() <= end; ++i) {
+        std::vector<std::size_t> out;
+        for (std::size_t k = 0; k < lines_; ++k) {
+            const std::uint32_t start = lineStart(k);
+            std::uint32_t end = start;
+            while (end < lineStart(k + 1) && byteAt(end) != cr) ++end;
+            for (std::uint32_t i = start; i + d.target.size() <= end; ++i) {
                 if (targetStarts.contains(i)) continue;
                 bool match = true;
-                for (std::size_t j = 0; j < d.target.size() && match; ++j) match = upper(text_[i + j]) == d.target[j];
-                if (match) return k;
+                for (std::size_t j = 0; j < d.target.size() && match; ++j) match = upper(byteAt(i + j)) == d.target[j];
+                if (match) {
+                    out.push_back(k);
+                    break;
+                }
             }
         }
-        return std::nullopt;
+        return out;
     }
 
     void checkHotkeys() {
         std::array<const HotkeyDefinition*, 256> first{};
+        std::set<std::pair<std::uint8_t, std::size_t>> startLines;
         for (const auto& d : definitions_) {
-            line_ = d.line;
-            const std::size_t at = lineStarts_[d.line] + d.byte;
+            const std::uint32_t at = static_cast<std::uint32_t>(lineStart(d.line) + d.byte);
             if (const HotkeyDefinition* earlier = first[d.key]; earlier && d.target != earlier->target) {
-                add(at, "hotkey-twice",
+                add(FindingLevel::warning, d.line, at, "hotkey-twice",
                     "hotkey " + shown(d.key) + " is defined again (first on line " + std::to_string(earlier->line + 1) +
                         ", column " + std::to_string(earlier->byte + 1) + "): the definition drawn last is the one in force");
             } else if (earlier) {
-                add(at, "hotkey-twice",
+                add(FindingLevel::note, d.line, at, "hotkey-twice",
                     "hotkey " + shown(d.key) + " is defined a second time with the same target (first on line " +
                         std::to_string(earlier->line + 1) + ")");
             }
             if (!first[d.key]) first[d.key] = &d;
             if (d.target.empty()) {
-                add(at, "hotkey-target", "hotkey " + shown(d.key) + " has an empty target: the key is taken and does nothing");
+                add(FindingLevel::warning, d.line, at, "target-empty",
+                    "hotkey " + shown(d.key) + " has an empty target: the key is taken and does nothing");
                 continue;
             }
-            if (const auto k = landing(d)) {
-                if (first[d.key] == &d) {
-                    result_.starts.push_back({static_cast<std::uint16_t>(*k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
-                }
-            } else {
-                add(at, "hotkey-target",
+            const auto lines = landings(d);
+            if (lines.empty()) {
+                add(FindingLevel::warning, d.line, at, "hotkey-target",
                     "the target \"" + shownText(d.target) + "\" of hotkey " + shown(d.key) +
                         " stands nowhere else in the text: the key leaves the view as it is");
+            }
+            for (const std::size_t k : lines) {
+                landingLines_[k].push_back(d.key);
+                if (startLines.insert({d.key, k}).second) {
+                    result_.starts.push_back({static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
+                }
             }
         }
         for (const auto& del : deletions_) {
             if (first[del.key]) continue;
-            line_ = del.line;
-            add(lineStarts_[del.line] + del.byte, "hotkey-undefined",
+            add(FindingLevel::warning, del.line, lineStart(del.line) + del.byte, "hotkey-undefined",
                 "hotkey " + shown(del.key) + " is removed here but defined nowhere (a definition needs '\"' after the key)");
         }
     }
 
-    std::span<const std::uint8_t> text_;
-    std::vector<std::size_t> lineStarts_;
-    std::size_t line_ = 0;
-    std::size_t at_ = 0;
-    int column_ = 0;
+    // What brings line k onto the screen: the opening, label jumps and hotkeys whose landing
+    // puts it on the page, and the reader's scrolling, which reaches every line.
+    std::string waysTo(std::size_t k) const {
+        std::vector<std::string> ways;
+        if (k < static_cast<std::size_t>(pageRows)) ways.push_back("as the document opens (and after every return from a command)");
+        const std::size_t from = k >= pageRows - 1u ? k - (pageRows - 1u) : 0;
+        for (int d = 1; d <= 10; ++d) {
+            for (const Place& label : labels_[static_cast<std::size_t>(d % 10)]) {
+                if (label.line >= from && label.line <= k) {
+                    ways.push_back("by " + functionKey(d % 10) + " (label " + std::to_string(d % 10) + " on line " +
+                                   std::to_string(label.line + 1) + ")");
+                    break;
+                }
+            }
+        }
+        std::set<std::uint8_t> keys;
+        for (auto it = landingLines_.lower_bound(from); it != landingLines_.end() && it->first <= k; ++it) {
+            keys.insert(it->second.begin(), it->second.end());
+        }
+        for (const std::uint8_t key : keys) ways.push_back("by hotkey " + shown(key));
+        ways.push_back("whenever the reader scrolls to it");
+        return listed(ways);
+    }
+
+    void checkCommands() {
+        if (const auto& wraps = reach_.wrapsFrom) {
+            add(FindingLevel::warning, wraps->first, lineStart(wraps->first), "drawing-wraps",
+                "when this line is drawn" + (reach_.wrapsHow.empty() ? std::string() : " " + reach_.wrapsHow) +
+                    ", the drawing runs on past the segment's end into the program segment prefix and the viewer's "
+                    "own data, whose bytes change as the viewer runs: what markup it meets there cannot be told from "
+                    "the file");
+        }
+        for (const ReachedCommand& c : reach_.commands) {
+            if (c.step.byte != 'X' || !c.step.opened) continue;
+            const std::string program = "\"" + shownText(c.step.text) + "\"";
+            const std::string drawn = "line " + std::to_string(c.startLine + 1);
+            const auto push = [&](FindingLevel level, std::string kind, std::string message) {
+                if (c.place.line) {
+                    add(level, *c.place.line, c.step.at, std::move(kind), std::move(message));
+                } else {
+                    addWhole(level, std::move(kind), std::move(message));
+                }
+            };
+            if (c.plain) {
+                push(FindingLevel::note, "runs-program",
+                     "runs the program " + program + " through the command interpreter when " + drawn +
+                         " is drawn: " + waysTo(c.startLine));
+            } else {
+                push(FindingLevel::warning, "hidden-command",
+                     "a command the text does not show runs the program " + program + " " + c.how + " (" +
+                         (c.place.line ? "line " + std::to_string(*c.place.line + 1) + ", byte " + std::to_string(c.place.byte)
+                                       : c.place.outside) +
+                         "); " + drawn + " is drawn " + waysTo(c.startLine));
+            }
+        }
+    }
+
+    const DocumentPackage& package_;
+    const Segment& memory_;
+    std::size_t lines_;
+    MarkupReach reach_;
     DocumentCheck result_;
     std::vector<std::uint8_t> slots_;
     std::vector<HotkeyDefinition> definitions_;
     std::vector<HotkeyDefinition> deletions_;
     std::array<std::vector<Place>, 10> labels_;
     std::vector<std::pair<std::uint8_t, Place>> labelCommands_;
+    std::map<std::size_t, std::vector<std::uint8_t>> landingLines_;
 };
 
 }  // namespace
+
+std::string_view levelName(FindingLevel level) {
+    switch (level) {
+        case FindingLevel::error:
+            return "error";
+        case FindingLevel::warning:
+            return "warning";
+        case FindingLevel::note:
+            return "note";
+    }
+    return "note";
+}
 
 void sortFindings(std::vector<Finding>& findings) {
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
@@ -431,6 +518,6 @@ void sortFindings(std::vector<Finding>& findings) {
     });
 }
 
-DocumentCheck checkDocumentText(std::span<const std::uint8_t> text) { return TextChecker(text).run(); }
+DocumentCheck checkDocument(const DocumentPackage& package) { return DocumentChecker(package).run(); }
 
 }  // namespace selfdoc

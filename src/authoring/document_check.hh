@@ -1,25 +1,29 @@
 #pragma once
-// What `selfdoc check` finds in a document's text without running it: markup that the viewer
-// takes differently from how it reads, labels and function keys that miss each other,
-// hotkeys used but not defined or defined twice, lines cut at column 80, and the commands
-// that run programs. Every line is read from its start by the tilde rules of the line drawing.
+// What `selfdoc check` finds in a document without running it, in three levels: errors
+// (markup that breaks), warnings (likely mistakes) and notes (what the reader should know,
+// such as every command that runs a program, with the keys that lead to it). The markup is
+// read as the line drawing reads it, from every place a drawing of the document can reach.
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "package/document_package.hh"
+
 namespace selfdoc {
 
+enum class FindingLevel : std::uint8_t { error, warning, note };
+
+std::string_view levelName(FindingLevel level);
+
 struct Finding {
-    // From 1; the column counts stored bytes (one a character) from the line's first.
+    FindingLevel level = FindingLevel::warning;
+    // From 1; the column counts stored bytes (one a character) from the line's first; both
+    // 0 for a finding about the whole document or a place outside the text.
     std::size_t line = 0;
     std::size_t column = 0;
-    // A short fixed name for tools: "lone-tilde", "colour-code", "unknown-command",
-    // "unclosed-brace", "label-name", "label-missing", "hotkey-markup", "hotkey-undefined", "hotkey-twice",
-    // "hotkey-target", "hotkey-table-full", "line-cut", "runs-program", "goes-round",
-    // "dos-overwrites" (the file loses its last bytes on DOS).
+    // A short fixed name for tools, such as "unclosed-brace" or "viewer-key".
     std::string kind;
     std::string message;
 };
@@ -43,8 +47,7 @@ struct DocumentCheck {
     std::vector<StartPoint> starts;
 };
 
-// `text` is the document as stored: code page 437, lines ended by CR LF.
-DocumentCheck checkDocumentText(std::span<const std::uint8_t> text);
+DocumentCheck checkDocument(const DocumentPackage& package);
 
 // Findings in the order of the text, then by kind.
 void sortFindings(std::vector<Finding>& findings);

@@ -14,25 +14,46 @@
 namespace selfdoc {
 namespace {
 
-// The guard, once it has seen a repetition, reads the clock before anything else; that is
-// where the run is stopped.
+// The guard, once it has seen a repetition, reads the clock before anything else. There the
+// watch offers the reader's key, Down, as a key waiting; when the view goes round again all
+// the same, no key leaves the loop, and the run is stopped.
 class LoopWatch final : public ForwardingPc {
 public:
     using ForwardingPc::ForwardingPc;
     void watch(const Viewer& viewer) { viewer_ = &viewer; }
     std::optional<std::int16_t> seenAt() const { return seenAt_; }
+    bool keyLeaves() const { return !stuck_; }
 
     std::uint32_t readTickCount() override {
         if (viewer_ && viewer_->guard.looping()) {
-            seenAt_ = viewer_->state.topLine;
-            throw MachineHalted{MachineHalted::Reason::tickLimit};
+            if (!seenAt_) {
+                seenAt_ = viewer_->state.topLine;
+                offered_ = true;
+            } else if (!offered_) {
+                stuck_ = true;
+                throw MachineHalted{MachineHalted::Reason::tickLimit};
+            }
         }
         return ForwardingPc::readTickCount();
     }
+    std::optional<KeyWord> peekKey() override {
+        if (offered_) return down;
+        return ForwardingPc::peekKey();
+    }
+    KeyWord waitKey() override {
+        if (offered_) {
+            offered_ = false;
+            return down;
+        }
+        return ForwardingPc::waitKey();
+    }
 
 private:
+    static constexpr KeyWord down = 0x5000;
     const Viewer* viewer_ = nullptr;
     std::optional<std::int16_t> seenAt_;
+    bool offered_ = false;
+    bool stuck_ = false;
 };
 
 // A run directory of its own, removed afterwards: nothing the document writes stays.
@@ -63,7 +84,7 @@ constexpr int answerKeys = 16;
 
 }  // namespace
 
-std::optional<std::int16_t> goesRoundFrom(std::span<const std::uint8_t> file, const StartPoint& start) {
+std::optional<Loop> goesRoundFrom(std::span<const std::uint8_t> file, const StartPoint& start) {
     auto read = DocumentPackage::read(file);
     if (!std::holds_alternative<DocumentPackage>(read)) return std::nullopt;
     auto& package = std::get<DocumentPackage>(read);
@@ -89,18 +110,26 @@ std::optional<std::int16_t> goesRoundFrom(std::span<const std::uint8_t> file, co
         viewer.state.columnOffset = static_cast<std::int16_t>(start.columnOffset);
         return runMainLoop(viewer, Next::fullRedisplay);
     });
-    return watch.seenAt();
+    if (!watch.seenAt()) return std::nullopt;
+    return Loop{*watch.seenAt(), watch.keyLeaves()};
 }
 
 std::vector<Finding> findLoops(std::span<const std::uint8_t> file, std::span<const StartPoint> starts) {
     std::vector<Finding> findings;
     std::set<std::int16_t> seen;
     for (const StartPoint& start : starts) {
-        const auto at = goesRoundFrom(file, start);
-        if (!at || !seen.insert(*at).second) continue;
-        findings.push_back({start.line, start.column, "goes-round",
-                            "from " + start.what + " the document goes round without a key (the view comes back to line " +
-                                std::to_string(*at + 1) + " again and again)"});
+        const auto loop = goesRoundFrom(file, start);
+        if (!loop || !seen.insert(loop->topLine).second) continue;
+        const std::string round = "from " + start.what + " the document goes round without a key (the view comes back to line " +
+                                  std::to_string(loop->topLine + 1) + " again and again)";
+        if (loop->keyLeaves) {
+            findings.push_back({FindingLevel::note, start.line, start.column, "goes-round",
+                                round + " until the reader presses a key"});
+        } else {
+            findings.push_back({FindingLevel::warning, start.line, start.column, "goes-round",
+                                round + ", and the reader's keys lead back into it: only Esc, which the viewer lets "
+                                        "through, leaves it"});
+        }
     }
     return findings;
 }

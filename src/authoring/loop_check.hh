@@ -11,11 +11,18 @@
 
 namespace selfdoc {
 
-// The line at the top when the guard saw the repetition, or none when the run came to a key
-// read (or ended) first. `file` is the self-displaying file.
-std::optional<std::int16_t> goesRoundFrom(std::span<const std::uint8_t> file, const StartPoint& start);
+struct Loop {
+    // The line at the top when the guard saw the repetition.
+    std::int16_t topLine = 0;
+    // A key pressed while it goes round (Down) stops it; otherwise the view goes round again.
+    bool keyLeaves = true;
+};
 
-// One "goes-round" finding for each loop found from the start points, at the first start
+// The loop the run from `start` comes to, or none when it came to a key read (or ended)
+// first. `file` is the self-displaying file.
+std::optional<Loop> goesRoundFrom(std::span<const std::uint8_t> file, const StartPoint& start);
+
+// One "goes-round" finding for each loop (a warning when no key leaves it) found from the start points, at the first start
 // that reaches it.
 std::vector<Finding> findLoops(std::span<const std::uint8_t> file, std::span<const StartPoint> starts);
 

@@ -1,11 +1,12 @@
 #pragma once
 // What markup a document holds, for `selfdoc info`: labels, hotkey definitions and
-// embedded commands, found by reading every line from its start with the tilde rules of the
-// line drawing. A summary, not a renderer: columns, the title bar and state are ignored.
+// embedded commands, found by reading every line from its start, as the view with offset 0
+// draws it, but to the line's end: columns, the title bar and state are ignored.
 
 #include <array>
 #include <cstdint>
-#include <span>
+
+#include "package/document_package.hh"
 
 namespace selfdoc {
 
@@ -17,9 +18,6 @@ struct MarkupSummary {
     std::uint32_t colourCodes = 0;              // '~' and two hexadecimal digits
 };
 
-// True for the bytes that name an embedded command after "~/".
-bool isCommandLetter(std::uint8_t letter);
-
-MarkupSummary summarizeMarkup(std::span<const std::uint8_t> text);
+MarkupSummary summarizeMarkup(const DocumentPackage& package);
 
 }  // namespace selfdoc

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -16,36 +17,50 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc check FILE|TEXT [--json] [--no-run] [--replace C]\n"
-    "                               [--overstrike colour|strip]\n"
+    "Usage: selfdoc check FILE|TEXT [--json] [--strict] [--no-run] [--replace C]\n"
+    "                               [--overstrike colour|strip] [--part K]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
-    "its line and column (the column counts the characters of the line, markup included):\n"
-    "  markup the viewer takes differently from how it reads: a tilde that starts no\n"
-    "  sequence, a colour code with a bad digit, a command letter that is no command, a\n"
-    "  text in braces or a hotkey target never closed; labels that no key reaches and\n"
-    "  function keys with no label; hotkeys removed but never defined, defined twice, or\n"
-    "  whose target stands nowhere; lines whose visible part passes column 80; every\n"
-    "  '~/X' that runs a program, and whether it is on the first page; and documents\n"
-    "  that go round without a key, found by running the document on the virtual PC\n"
-    "  from the first page, each label and each hotkey target with no key typed.\n"
+    "its level, its line and column (the column counts the characters of the line, markup\n"
+    "included) and its kind:\n"
+    "  error    markup that breaks: a text in braces or a hotkey target never closed, a\n"
+    "           colour code with a bad digit, a command letter that is no command;\n"
+    "  warning  a likely mistake: a hotkey on one of the viewer's own keys, a label or a\n"
+    "           hotkey target that is never found, a tilde that starts nothing, a CR or LF\n"
+    "           inside a line, text past the last column any view shows, a 21st hotkey, a\n"
+    "           target of 10 characters or more, whose closing quote shows, a command that\n"
+    "           the text does not show (reached at another column offset, behind an escaped\n"
+    "           tilde, or past the end of the text), a loop that the reader's keys lead\n"
+    "           back into;\n"
+    "  note     every program the document runs, with the keys and pages that lead to it,\n"
+    "           function keys without labels, a loop that the reader's key leaves, such as\n"
+    "           a slide show.\n"
+    "Loops are found by running the document on the virtual PC from the first page, each\n"
+    "label and each place a hotkey can land, with no key typed; when the view comes round,\n"
+    "Down is pressed once to see whether a key leaves the loop.\n"
     "\n"
-    "  --json    one JSON object: file, findings (line, column, kind, message); line and\n"
-    "            column 0 for a finding about the whole document\n"
+    "  --json    one JSON object: file, findings (level, line, column, kind, message); line\n"
+    "            and column 0 for a finding about the whole document\n"
+    "  --strict  count notes too: exit 1 with any finding\n"
     "  --no-run  skip the runs on the virtual PC\n"
     "  --replace C, --overstrike M  how a plain text is converted, as for 'selfdoc play'\n"
+    "  --part K  of a text too long for one document, check part K of the cut that\n"
+    "            'selfdoc pack --split' makes (default 1)\n"
     "\n"
     "A plain text's characters that code page 437 lacks are written in its letters, or\n"
     "as '?'; how many is said on standard error.\n"
     "\n"
-    "Exit status: 0 when nothing was found, 1 with findings, 2 on bad use or a bad file.\n";
+    "Exit status: 0 with no errors and no warnings (notes only), 1 with an error or a\n"
+    "warning (with --strict, any finding), 2 on bad use or a bad file.\n";
 
 constexpr std::array options = {
     OptionSpec{"json", 0, false},
+    OptionSpec{"strict", 0, false},
     OptionSpec{"no-run", 0, false},
     OptionSpec{"replace", 0, true},
     OptionSpec{"overstrike", 0, true},
+    OptionSpec{"part", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -53,8 +68,9 @@ std::string findingsJson(const std::string& path, const std::vector<Finding>& fi
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& f = findings[i];
         out += (i == 0 ? "\n  " : ",\n  ");
-        out += "{\"line\": " + std::to_string(f.line) + ", \"column\": " + std::to_string(f.column) +
-               ", \"kind\": " + jsonString(f.kind) + ", \"message\": " + jsonString(f.message) + "}";
+        out += "{\"level\": " + jsonString(std::string(levelName(f.level))) + ", \"line\": " + std::to_string(f.line) +
+               ", \"column\": " + std::to_string(f.column) + ", \"kind\": " + jsonString(f.kind) +
+               ", \"message\": " + jsonString(f.message) + "}";
     }
     return out + (findings.empty() ? "]}\n" : "\n]}\n");
 }
@@ -65,7 +81,9 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
     for (const Finding& f : findings) {
         out += path + ":";
         if (f.line > 0) out += std::to_string(f.line) + ":" + std::to_string(f.column) + ":";
-        out += " " + f.message + " [" + f.kind + "]\n";
+        out += " ";
+        out += levelName(f.level);
+        out += ": " + f.message + " [" + f.kind + "]\n";
     }
     return out;
 }
@@ -84,16 +102,22 @@ int checkCommand(std::span<char*> args) {
     if (const auto value = options.value("overstrike")) {
         if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
     }
+    std::size_t part = 1;
+    if (const auto value = options.value("part")) {
+        const auto number = partNumber(*value);
+        if (!number) return failUsage("check", "--part takes a part number from 1, not '" + shownName(*value) + "'");
+        part = *number;
+    }
     std::string afterwards;
-    auto input = readShownFile(path, textOptions, &afterwards);
+    auto input = readShownFile(path, textOptions, &afterwards, part);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
-    auto check = checkDocumentText(std::get<DocumentPackage>(read).text());
+    auto check = checkDocument(std::get<DocumentPackage>(read));
     if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
-        check.findings.push_back({damage->firstLine, 1, "dos-overwrites", damage->message});
+        check.findings.push_back({FindingLevel::warning, damage->firstLine, 1, "dos-overwrites", damage->message});
         sortFindings(check.findings);
     }
     if (!options.has("no-run")) {
@@ -105,7 +129,10 @@ int checkCommand(std::span<char*> args) {
         return fail("cannot write to standard output");
     }
     writeError(afterwards);
-    return check.findings.empty() ? exitSuccess : 1;
+    const bool strict = options.has("strict");
+    const bool failed = std::any_of(check.findings.begin(), check.findings.end(),
+                                    [&](const Finding& f) { return strict || f.level != FindingLevel::note; });
+    return failed ? 1 : exitSuccess;
 }
 
 }  // namespace selfdoc

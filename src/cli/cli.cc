@@ -1,5 +1,7 @@
 #include "cli/cli.hh"
 
+#include <unistd.h>
+
 #include <array>
 #include <span>
 #include <string>
@@ -21,6 +23,7 @@ constexpr std::array commands = {
     Command{"pack", packCommand, "join a text and the viewer into a self-displaying file"},
     Command{"info", infoCommand, "check a self-displaying file and describe its layout"},
     Command{"extract", extractCommand, "write out the text a self-displaying file carries"},
+    Command{"text", textCommand, "write the text of a document as it reads, without markup"},
     Command{"play", playCommand, "run the viewer headless on a virtual PC and print its screen"},
     Command{"view", viewCommand, "show a self-displaying file or a text on this terminal"},
     Command{"check", checkCommand, "report markup, labels, hotkeys and loops a reader would trip over"},
@@ -32,6 +35,7 @@ constexpr std::array commands = {
 std::string usage() {
     std::string out =
            "Usage: selfdoc COMMAND [ARGUMENTS]\n"
+           "       selfdoc FILE          (as 'selfdoc view FILE' when FILE is no command)\n"
            "       selfdoc --help | --version\n"
            "\n"
            "selfdoc makes and shows self-displaying documents: DOS programs that carry a text\n"
@@ -77,7 +81,10 @@ int cliMain(int argc, char** argv) {
     for (const Command& command : commands) {
         if (command.name == first) return command.run(args.subspan(2));
     }
-    writeError("selfdoc: unknown command '" + shownName(first) + "'\nRun 'selfdoc --help' for the commands.\n");
+    // Not a command's name but a file's: shown as 'selfdoc view FILE' shows it.
+    if (!first.starts_with('-') && ::access(args[1], F_OK) == 0) return viewCommand(args.subspan(1));
+    writeError("selfdoc: unknown command '" + shownName(first) + "', and no file of that name\n"
+               "Run 'selfdoc --help' for the commands.\n");
     return exitFailure;
 }
 

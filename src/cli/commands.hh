@@ -17,6 +17,7 @@ int playCommand(std::span<char*> args);
 int viewCommand(std::span<char*> args);
 int checkCommand(std::span<char*> args);
 int shotCommand(std::span<char*> args);
+int textCommand(std::span<char*> args);
 int htmlCommand(std::span<char*> args);
 
 // Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.

@@ -10,6 +10,8 @@
 #include "cli/file_io.hh"
 #include "cli/terminal_keys.hh"
 #include "cli/text_encoding.hh"
+#include "cli/text_out.hh"
+#include "cli/view_options.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
@@ -28,25 +30,35 @@ int complain(const std::string& name, std::string_view message) {
 int printHelp(const std::string& name, const DocumentPackage& package) {
     const std::string title = titleText(package.title());
     const std::string help =
-        "Usage: " + name + " [--allow-commands | --text [--utf8] | --help | --version]\n"
+        "Usage: " + name + " [--allow-commands] [--pager-keys] [--mouse] | --text [--utf8] | --raw | --help |\n"
+        "       --version\n"
         "\n" +
         name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") + ",\n"
         "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
-                 "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
-                 "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
-                 "writes its text in UTF-8 instead, as --text --utf8 does.\n"
-                 "\n"
-                 "\n"
-                 "A command that the document runs (with COMSPEC set to the full path of a program)\n"
-                 "is shown on the status row first and runs only after Y; any other key refuses it.\n"
-                 "Each command is asked about once.\n"
-                 "\n"
-                 "  --allow-commands  run the document's commands without asking\n"
-                 "  --text            write the document's text, exactly as stored, to standard output\n"
-                 "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
+        "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
+        "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
+        "writes its text as it reads on the screen: markup left out, LF line ends, UTF-8.\n"
         "\n"
-        "The same text comes out of 'selfdoc extract " + name + "', and 'selfdoc info " + name +
-        "'\ndescribes the file.\n";
+        "A command that the document runs (with COMSPEC set to the full path of a program)\n"
+        "is shown on the status row first and runs only after Y; any other key refuses it.\n"
+        "Each command is asked about once.\n"
+        "\n"
+        "  --allow-commands  run the document's commands without asking\n"
+        "  --pager-keys      keys of other pagers too, where the document has no hotkey on\n"
+        "                    them: Space and b page, g and G go to the top and the end,\n"
+        "                    / finds, n finds again; q quits as Q does\n"
+        "  --mouse           the wheel scrolls three lines a notch; a click on a key's name\n"
+        "                    in the status bar is that key\n"
+        "  --no-pager-keys, --no-mouse  turn them off again\n"
+        "  --text            write the document's text, exactly as stored, to standard output\n"
+        "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
+        "  --raw             the same as --text: the stored bytes, markup and CR LF included\n"
+        "\n"
+        "SELFDOC_OPTIONS sets --pager-keys and --mouse for every run, e.g.\n"
+        "SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
+        "\n"
+        "The same texts come out of 'selfdoc text " + name + "' and 'selfdoc extract " + name +
+        "',\nand 'selfdoc info " + name + "' describes the file.\n";
     return writeOut(help) ? exitSuccess : complain(name, "cannot write to standard output");
 }
 
@@ -57,6 +69,13 @@ int writeText(const std::string& name, std::span<const std::uint8_t> stored, boo
         stored = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
     }
     if (auto error = writeStandardOutput(stored)) return complain(name, error->message);
+    return exitSuccess;
+}
+
+int writeReadable(const std::string& name, std::span<const std::uint8_t> stored) {
+    const std::string readable = readableText(stored);
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(readable.data()), readable.size());
+    if (auto error = writeStandardOutput(bytes)) return complain(name, error->message);
     return exitSuccess;
 }
 
@@ -76,6 +95,9 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     bool text = false;
     bool utf8 = false;
     bool allowCommands = false;
+    bool terminalOption = false;
+    TerminalOptions terminal;
+    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--help" || argument == "-h") {
@@ -85,10 +107,12 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
             if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n")) return complain(name, "cannot write to standard output");
             return exitSuccess;
         }
-        if (argument == "--text") {
+        if (argument == "--text" || argument == "--raw") {
             text = true;
         } else if (argument == "--allow-commands") {
             allowCommands = true;
+        } else if (takeViewOption(argument, terminal)) {
+            terminalOption = true;
         } else if (argument == "--utf8") {
             utf8 = true;
         } else {
@@ -100,16 +124,20 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         writeError(name + ": --utf8 goes with --text\nTry '" + name + " --help'.\n");
         return exitFailure;
     }
-    if (allowCommands && text) {
-        writeError(name + ": --allow-commands goes with viewing, not with --text\nTry '" + name + " --help'.\n");
+    if ((allowCommands || terminalOption) && text) {
+        writeError(name + ": --allow-commands, --pager-keys and --mouse go with viewing, not with --text\nTry '" + name +
+                   " --help'.\n");
         return exitFailure;
     }
     if (text) return writeText(name, package.text(), utf8);
-    // Piped or redirected, the document reads as a text does.
-    if (!isatty(STDOUT_FILENO)) return writeText(name, package.text(), true);
+    // Piped or redirected, the document reads as it does on the screen.
+    if (!isatty(STDOUT_FILENO)) return writeReadable(name, package.text());
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
-    return runOnTerminal(name, {.askBeforeCommands = !allowCommands},
-                         [&package](Pc& pc) { return runViewer(Engine::native, pc, package); });
+    if (badVariable) return complain(name, *badVariable);
+    terminal.askBeforeCommands = !allowCommands;
+    return runOnTerminal(name, terminal, [&package](TerminalPc& pc) {
+        return runViewer(Engine::native, pc, package, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
+    });
 }
 
 }  // namespace selfdoc

@@ -16,10 +16,25 @@ std::string_view engineName(Engine engine) { return engine == Engine::image ? "i
 
 
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package) {
-    if (engine == Engine::native) return startViewer(pc, package);
+    return runViewer(engine, pc, package, [](const HotkeyQuery&) {});
+}
+
+std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package, const std::function<void(HotkeyQuery)>& tell) {
+    if (engine == Engine::native) {
+        // startViewer's two halves, with the viewer's own HotkeyTable to ask in between.
+        struct Untell {
+            const std::function<void(HotkeyQuery)>& tell;
+            ~Untell() { tell({}); }
+        };
+        Viewer viewer(pc, package);
+        tell([&viewer](std::uint8_t character) { return viewer.hotkeys.slotForKey(character).has_value(); });
+        const Untell untell{tell};
+        if (!startUpViewer(viewer)) return 0;
+        return runMainLoop(viewer, Next::restart);
+    }
     const ViewerEntry image = imageEngineEntry();
     if (image == nullptr) throw ImageFault("this program carries no image engine");
-    return image(pc, package);
+    return image(pc, package, tell);
 }
 
 }  // namespace selfdoc

@@ -4,6 +4,7 @@
 // the document programs start the viewer through here.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -23,5 +24,10 @@ std::string_view engineName(Engine engine);
 // ImageFault when the image does what no PC service answers, or when the program lacks the
 // engine.
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package);
+// As runViewer, and first hands `tell` how to ask whether the running viewer's document
+// defines a hotkey on an upper-cased character (its HotkeyTable as it stands), then an
+// empty query once the viewer has ended: the terminal's pager keys leave those keys alone.
+std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package,
+                       const std::function<void(std::function<bool(std::uint8_t)>)>& tell);
 
 }  // namespace selfdoc

@@ -6,6 +6,7 @@
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "cli/text_encoding.hh"
+#include "cli/text_out.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 
@@ -13,7 +14,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc extract FILE [-o OUT] [--utf8]\n"
+    "Usage: selfdoc extract FILE [-o OUT] [--utf8 | --plain]\n"
     "\n"
     "Writes the text that the self-displaying file FILE carries, exactly as stored (code\n"
     "page 437, CR LF line ends, markup included), to OUT or to standard output.\n"
@@ -21,11 +22,14 @@ constexpr std::string_view usage =
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --utf8            convert the text to UTF-8 (tab, LF, form feed and CR stay; every\n"
     "                    other byte becomes its PC glyph); 'selfdoc pack --tabs 0' reads\n"
-    "                    it back\n";
+    "                    it back\n"
+    "  --plain           write the text as it reads on the screen instead: markup left\n"
+    "                    out, LF line ends, UTF-8 (as 'selfdoc text' does)\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},
     OptionSpec{"utf8", 0, false},
+    OptionSpec{"plain", 0, false},
 };
 
 }  // namespace
@@ -34,6 +38,7 @@ int extractCommand(std::span<char*> args) {
     auto parsed = commandLine(args, options, "extract", usage, "needs exactly one FILE");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.has("utf8") && options.has("plain")) return failUsage("extract", "give --utf8 or --plain, not both");
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path);
@@ -44,8 +49,8 @@ int extractCommand(std::span<char*> args) {
 
     std::string utf8;
     std::span<const std::uint8_t> out = text;
-    if (options.has("utf8")) {
-        utf8 = cp437ToUtf8(text);
+    if (options.has("utf8") || options.has("plain")) {
+        utf8 = options.has("plain") ? readableText(text) : cp437ToUtf8(text);
         out = std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
     }
     const auto output = options.value("output");

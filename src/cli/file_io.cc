@@ -115,7 +115,8 @@ std::optional<std::vector<std::uint8_t>> readUpTo(int fd, std::size_t most, std:
 
 FileError packageTooLarge(const std::string& path, const std::string& size) {
     return FileError{shownName(path) + ": too large: " + size + " bytes; a self-displaying file has at most " +
-                     std::to_string(layout::maxFileSize) + " (one 64 KB segment)"};
+                         std::to_string(layout::maxFileSize) + " (one 64 KB segment)",
+                     true};
 }
 
 std::optional<FileError> sameFileAsInput(const std::string& path, const struct stat& output,
@@ -172,7 +173,8 @@ std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::stri
     if (!bytes) return errnoError(path, "read");
     if (bytes->size() > limit) {
         return FileError{shownName(path) + ": too large for " + std::string(what) + ": more than " + std::to_string(limit) +
-                         " bytes"};
+                             " bytes",
+                         true};
     }
     return std::move(*bytes);
 }
@@ -238,6 +240,22 @@ std::optional<FileError> writeOutputFile(const std::string& path, std::span<cons
     if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace");
     syncDirectory(directory);
     return std::nullopt;
+}
+
+bool isPipe(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+std::variant<std::vector<std::uint8_t>, FileError> readPipe(const std::string& path, std::size_t most) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return errnoError(path, "open");
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) return errnoError(path, "read");
+    if (!S_ISFIFO(status.st_mode)) return FileError{notRegular(path, status.st_mode)};
+    auto bytes = readUpTo(file.get(), most, 0);
+    if (!bytes) return errnoError(path, "read");
+    return std::move(*bytes);
 }
 
 std::optional<FileError> writeFileInDirectory(const std::string& directory, const std::string& name,

@@ -19,6 +19,8 @@ namespace selfdoc {
 
 struct FileError {
     std::string message;
+    // The file was refused for its size alone.
+    bool tooLarge = false;
 };
 
 // Far more than any text that could fit a document (58883 bytes stored, each from at most a
@@ -54,6 +56,14 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
 // bits allow (as chmod +x under a umask of 022 would).
 std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                          std::span<const std::string> inputs, bool executable = false);
+
+// True when `path` names a FIFO (a named pipe, or a pipe such as bash's <(cmd) gives as
+// /dev/fd/N): a file read as standard input is, to its end, with no size known first.
+bool isPipe(const std::string& path);
+
+// The pipe at `path` up to its end, or its first `most` bytes when it is longer. The open
+// waits for a writer, as cat's does; anything but a FIFO is refused.
+std::variant<std::vector<std::uint8_t>, FileError> readPipe(const std::string& path, std::size_t most);
 
 // Creates or replaces the entry `name` of `directory` with `bytes` as the DOS file rules
 // do: never through a symbolic link (refused), only over a regular file that may be

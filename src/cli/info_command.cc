@@ -11,6 +11,7 @@
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
+#include "authoring/markup_reach.hh"
 #include "authoring/markup_summary.hh"
 #include "package/mz_header.hh"
 #include "platform/cp437.hh"
@@ -22,7 +23,9 @@ constexpr std::string_view usage =
     "Usage: selfdoc info FILE\n"
     "\n"
     "Checks that FILE is a self-displaying file and describes it: the MZ header, the size,\n"
-    "the title, the text and its lines, and the markup the text holds. A viewer image that\n"
+    "the title, the text and its lines, the markup the text holds, and every program the\n"
+    "document can run (each '~/X' that some drawing reaches, at any column offset, past\n"
+    "column 80 or past the end of the text, with its line and byte). A viewer image that\n"
     "differs from selfdoc's own outside the title and the DocumentHeader is reported item by\n"
     "item; selfdoc shows such a file with its own image. Exits with 0 when the file is sound,\n"
     "with 2 and the reason when it is not.\n";
@@ -127,8 +130,8 @@ std::uint32_t countOthers(const std::array<std::uint32_t, 256>& counts, bool (*w
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-void printMarkup(Listing& out, std::span<const std::uint8_t> text) {
-    const MarkupSummary summary = summarizeMarkup(text);
+void printMarkup(Listing& out, const DocumentPackage& package) {
+    const MarkupSummary summary = summarizeMarkup(package);
     out << "markup:\n"
         << "  labels               " << countsByByte(summary.labels, isDigit);
     if (const auto others = countOthers(summary.labels, isDigit)) out << "; " << others << " with other names";
@@ -141,6 +144,28 @@ void printMarkup(Listing& out, std::span<const std::uint8_t> text) {
     }
     out << "\n"
         << "  colour codes         " << summary.colourCodes << "\n";
+}
+
+// Every '~/X' with a program that some drawing can act on, wherever the drawing goes.
+void printPrograms(Listing& out, const DocumentPackage& package) {
+    std::vector<ReachedCommand> programs;
+    for (ReachedCommand& c : reachableMarkup(package).commands) {
+        if (c.step.byte == 'X' && c.step.opened) programs.push_back(std::move(c));
+    }
+    out << "programs run          " << (programs.empty() ? "none" : std::to_string(programs.size())) << "\n";
+    for (const ReachedCommand& c : programs) {
+        std::string shown;
+        for (const std::uint8_t b : c.step.text) shown += cp437GlyphUtf8(b);
+        out << "  ";
+        if (c.place.line) {
+            out << "line " << *c.place.line + 1 << ", byte " << c.place.byte;
+        } else {
+            out << "address " << hex4(c.step.at) << ", " << c.place.outside;
+        }
+        out << ": \"" << shown << "\"";
+        if (!c.plain) out << " (" << c.how << ")";
+        out << "\n";
+    }
 }
 
 }  // namespace
@@ -172,7 +197,8 @@ int infoCommand(std::span<char*> args) {
     const unsigned lines = package.entryCount() - 1u;
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
-    printMarkup(out, package.text());
+    printMarkup(out, package);
+    printPrograms(out, package);
     if (const auto damage = dosLoadDamage(package)) out << "warning: " << damage->message << "\n";
     if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;

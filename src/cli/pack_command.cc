@@ -1,6 +1,8 @@
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
@@ -8,20 +10,24 @@
 #include "cli/file_io.hh"
 #include "cli/option_parser.hh"
 #include "cli/text_package.hh"
+#include "cli/text_parts.hh"
 #include "cli/viewer_program.hh"
 #include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
 
-constexpr std::string_view usage =
-    "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit [--replace C]]\n"
+std::string usage() {
+    return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit [--replace C]]\n"
     "                    [--overstrike colour|strip] [--tabs N] [--exe]\n"
+    "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
     "\n"
-    "Joins the text file TEXT and the viewer into the self-displaying file OUT.\n"
+    "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
+    "be a pipe, such as <(cmd), read to its end.\n"
     "\n"
     "  -o, --output OUT  the file to write\n"
-    "  --title TITLE     the title bar text, at most 80 characters, centred\n"
+    "  --title TITLE     the title bar text, at most 80 characters, centred (default:\n"
+    "                    the name of TEXT without its directory; none for a pipe)\n"
     "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
     "  --translit        write the characters that code page 437 lacks in its letters:\n"
     "                    dashes as - and --, curly quotes as ' and \", the ellipsis as\n"
@@ -38,17 +44,30 @@ constexpr std::string_view usage =
     "                    0 keeps tabs\n"
     "  --exe             write a program for this machine that shows the document on\n"
     "                    the terminal when run, instead of the DOS file\n"
+    "  --split           write a text too long for one document as a series of them,\n"
+    "                    cut between lines (at a page break or a blank line near the\n"
+    "                    end of each part when there is one) and titled \"TITLE (k/n)\":\n"
+    "                    NAME1.EXE, NAME2.EXE, ..., NAME being TEXT's name up to its\n"
+    "                    last dot, in capitals; with -o, OUT's name with the number\n"
+    "                    before its extension (-o doc/guide.exe: doc/guide1.exe ...);\n"
+    "                    with --exe and no -o, name1, name2, ... in small letters.\n"
+    "                    'selfdoc extract' of every part in turn gives the text as one\n"
+    "                    document would store it\n"
     "\n"
     "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
     "converted to code page 437; every character outside it is reported with its\n"
     "line and column, and nothing is written. Any other text is read as code page\n"
     "437, with a notice. Every line is stored ended by CR LF; LF, CR LF and CR alone\n"
-    "each end a line.\n";
+    "each end a line. One document holds at most " + std::to_string(documentCapacity) +
+           " bytes of text and line table: the text with\n"
+           "its tabs expanded and CR LF line ends, and 2 bytes a line; a longer text is\n"
+           "refused before anything else is looked at, with how many parts --split makes.\n";
+}
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true}, OptionSpec{"cp437", 0, false},
     OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},  OptionSpec{"exe", 0, false},
-    OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true},
+    OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true}, OptionSpec{"split", 0, false},
 };
 
 std::optional<unsigned> tabWidth(const std::string& text) {
@@ -58,14 +77,56 @@ std::optional<unsigned> tabWidth(const std::string& text) {
     return value;
 }
 
+std::string baseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The names of the parts: OUT's directory and stem, the number, OUT's extension; without
+// OUT, TEXT's stem in capitals and .EXE (in small letters and bare for programs).
+std::vector<std::string> partNames(const std::string& textPath, const std::optional<std::string>& output,
+                                   bool executable, std::size_t parts) {
+    std::string stem;
+    std::string extension;
+    if (output) {
+        const std::size_t nameStart = output->find_last_of('/') + 1;  // npos + 1 is 0
+        const std::size_t dot = output->find_last_of('.');
+        const bool hasExtension = dot != std::string::npos && dot > nameStart;
+        stem = hasExtension ? output->substr(0, dot) : *output;
+        extension = hasExtension ? output->substr(dot) : "";
+    } else {
+        const std::string name = baseName(textPath);
+        const std::size_t dot = name.find_last_of('.');
+        stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        for (char& c : stem) {
+            c = static_cast<char>(executable ? std::tolower(static_cast<unsigned char>(c))
+                                             : std::toupper(static_cast<unsigned char>(c)));
+        }
+        extension = executable ? "" : ".EXE";
+    }
+    std::vector<std::string> names;
+    for (std::size_t k = 1; k <= parts; ++k) names.push_back(stem + std::to_string(k) + extension);
+    return names;
+}
+
+std::optional<FileError> writePacked(const std::string& output, const std::vector<std::uint8_t>& file,
+                                     const std::string& textPath, bool executable) {
+    if (!executable) return writeOutputFile(output, file, std::array{textPath});
+    auto made = makeDocumentProgram(viewerProgram(), file);
+    if (auto* problem = std::get_if<std::string>(&made)) return FileError{*problem};
+    return writeOutputFile(output, std::get<std::vector<std::uint8_t>>(made), std::array{textPath}, true);
+}
+
 }  // namespace
 
 int packCommand(std::span<char*> args) {
-    auto parsed = commandLine(args, options, "pack", usage, "needs exactly one TEXT file");
+    const std::string help = usage();
+    auto parsed = commandLine(args, options, "pack", help, "needs exactly one TEXT file");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const auto output = options.value("output");
-    if (!output) return failUsage("pack", "needs an output file: -o OUT");
+    const bool split = options.has("split");
+    if (!output && !split) return failUsage("pack", "needs an output file: -o OUT");
     const std::string& textPath = options.positional[0];
     TextOptions textOptions;
     textOptions.input = options.has("cp437") ? TextInput::cp437 : TextInput::automatic;
@@ -83,21 +144,43 @@ int packCommand(std::span<char*> args) {
         textOptions.tabWidth = *width;
     }
 
-    auto raw = readInputFile(textPath, textFileLimit, "a text to pack");
+    const bool pipe = isPipe(textPath);
+    auto raw = pipe ? readPipe(textPath, textFileLimit + 1) : readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
-    const auto title = titleBytes(options.value("title").value_or(""), textOptions);
-    auto packed = packText(std::get<std::vector<std::uint8_t>>(raw), textPath,
-                           title.value_or(std::vector<std::uint8_t>{}), textOptions);
-    if (!title || !packed) return exitFailure;
-    const auto& file = *packed;
-    if (!options.has("exe")) {
-        if (auto error = writeOutputFile(*output, file, std::array{textPath})) return fail(error->message);
+    const auto& text = std::get<std::vector<std::uint8_t>>(raw);
+    if (text.size() > textFileLimit) {
+        return fail(shownName(textPath) + ": more than " + std::to_string(textFileLimit) +
+                    " bytes, more than selfdoc reads as a text");
+    }
+    // Without --title, the file's name, as view gives it; a pipe's name says nothing.
+    std::optional<std::vector<std::uint8_t>> title;
+    if (const auto given = options.value("title")) {
+        title = titleBytes(*given, textOptions);
+    } else if (!pipe) {
+        title = titleForName(baseName(textPath), textOptions);
+    } else {
+        title.emplace();
+    }
+    const bool executable = options.has("exe");
+    if (!split) {
+        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), textOptions);
+        if (!title || !packed) return exitFailure;
+        if (auto error = writePacked(*output, *packed, textPath, executable)) return fail(error->message);
         return exitSuccess;
     }
-    auto made = makeDocumentProgram(viewerProgram(), file);
-    if (auto* problem = std::get_if<std::string>(&made)) return fail(*problem);
-    const auto& executable = std::get<std::vector<std::uint8_t>>(made);
-    if (auto error = writeOutputFile(*output, executable, std::array{textPath}, true)) return fail(error->message);
+    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), textOptions);
+    if (!title || !packed) return exitFailure;
+    const auto names = partNames(textPath, output, executable, packed->files.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (auto error = writePacked(names[k], packed->files[k], textPath, executable)) {
+            return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
+        }
+    }
+    writeError("selfdoc: " + shownName(textPath) + ": " +
+               (names.size() == 1 ? "one part, " + shownName(names[0])
+                                  : std::to_string(names.size()) + " parts, " + shownName(names.front()) + " to " +
+                                        shownName(names.back())) +
+               "\n");
     return exitSuccess;
 }
 

@@ -25,7 +25,7 @@ constexpr std::string_view usage =
     "                         [--mode N] [--max-ticks N] [--env NAME=VALUE ...] [--dir DIR]\n"
     "                         [--trace [dos|all]] [--screens end|each] [--start-tick N]\n"
     "                         [--exec-fails] [--engine native|image] [--replace C]\n"
-    "                         [--overstrike colour|strip]\n"
+    "                         [--overstrike colour|strip] [--part K]\n"
     "\n"
     "Runs the viewer of the self-displaying FILE headless on a virtual PC, types the keys\n"
     "of the script, and prints what the screen shows when the run ends. FILE may also be a\n"
@@ -66,6 +66,9 @@ constexpr std::string_view usage =
     "                    has no form in code page 437 (default '?'; '' drops it)\n"
     "  --overstrike M    colour (default): overstrike as man writes it, X BS X bold (in\n"
     "                    yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
+    "  --part K          of a text too long for one document, show part K (default 1)\n"
+    "                    of the cut that 'selfdoc pack --split' makes; standard error\n"
+    "                    says how many parts there are\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -126,7 +129,7 @@ int playCommand(std::span<char*> args) {
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
-    auto file = readShownFile(path, settings.text, &afterwards);
+    auto file = readShownFile(path, settings.text, &afterwards, settings.part);
     if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);

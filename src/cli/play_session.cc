@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/document_input.hh"
 #include "cli/file_io.hh"
 #include "platform/console.hh"
 #include "platform/dos_environment.hh"
@@ -86,7 +87,8 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
-                   name == "--engine" || name == "--replace" || name == "--overstrike") {
+                   name == "--engine" || name == "--replace" || name == "--overstrike" ||
+                   name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -132,6 +134,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 if (auto problem = setReplacement(settings.text, value)) return *problem;
             } else if (name == "--overstrike") {
                 if (auto problem = setOverstrike(settings.text, value)) return *problem;
+            } else if (name == "--part") {
+                const auto part = partNumber(value);
+                if (!part) return "--part takes a part number from 1, not '" + shownName(value) + "'";
+                settings.part = *part;
             } else if (name == "--env") {
                 environment.push_back(value);
             } else {

@@ -38,6 +38,8 @@ struct PlaySettings {
     Engine engine = Engine::native;
     // How a plain text is converted (--replace C, --overstrike colour|strip).
     TextOptions text = shownTextOptions();
+    // --part K: which part of a text too long for one document.
+    std::size_t part = 1;
 };
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,

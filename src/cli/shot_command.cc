@@ -38,7 +38,7 @@ constexpr std::string_view usage =
     "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
     "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
-    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike); see 'selfdoc play --help'\n"
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike, --part); see 'selfdoc play --help'\n"
     "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 
 enum class PictureFormat { png, svg, html };
@@ -124,7 +124,7 @@ int shotCommand(std::span<char*> args) {
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
-    auto input = readShownFile(path, settings.text, &afterwards);
+    auto input = readShownFile(path, settings.text, &afterwards, settings.part);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);

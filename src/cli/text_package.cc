@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/text_parts.hh"
 #include "package/layout.hh"
 #include "package/packer.hh"
 #include "platform/console.hh"
@@ -111,31 +112,102 @@ std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, cons
     return converted.bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
-                                                  std::span<const std::uint8_t> title, const TextOptions& options,
-                                                  std::string* afterwards) {
-    const std::string where = shownName(name);
-    const ConvertedText converted = convertText(text, options);
-    if (!converted.unmappable.empty()) {
-        reportUnmappable(where, converted, options);
-        return std::nullopt;
-    }
-    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
+namespace {
 
-    auto packed = packDocument(converted.bytes, title);
-    if (auto* error = std::get_if<PackageError>(&packed)) {
-        // Only the title and the size of the text can be refused.
-        const bool titleRefused = title.size() > layout::titleWidth;
-        writeError("selfdoc: " + (titleRefused ? std::string() : where + ": ") + error->message + "\n");
-        return std::nullopt;
-    }
+// What conversion changed: said at once, or kept for after the screen.
+void reportChanged(const std::string& where, const ConvertedText& converted, const TextOptions& options,
+                   std::string* afterwards) {
     const std::string changed = changedMessage(where, converted, options);
     if (afterwards) {
         *afterwards += changed;
     } else if (!changed.empty()) {
         writeError(changed);
     }
+}
+
+// The text converted, or nothing once the reason is said. For `oneDocument` the size is
+// checked first, before the characters code page 437 lacks are listed.
+std::optional<ConvertedText> convertReported(std::span<const std::uint8_t> text, const std::string& where,
+                                             const TextOptions& options, bool oneDocument) {
+    ConvertedText converted = convertText(text, options);
+    if (oneDocument) {
+        // The size first: each character refused would take at least one byte.
+        const auto stored = withCrLfLineEnds(converted.bytes);
+        const std::uint64_t size = storedSize(stored) + converted.unmappable.size();
+        if (size > documentCapacity) {
+            const auto cut = cutIntoParts(stored);
+            std::string advice = "'selfdoc pack --split' cuts it into documents that fit";
+            if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
+                advice = "its line " + std::to_string(tooLong->line) + " alone takes " +
+                         std::to_string(tooLong->size) + ", so no cut fits it: break the line";
+            } else if (converted.unmappable.empty()) {
+                const auto parts = std::get<std::vector<std::span<const std::uint8_t>>>(cut).size();
+                advice = "'selfdoc pack --split' writes it as " + std::to_string(parts) + " documents that fit";
+            }
+            writeError("selfdoc: " + where + ": " + tooLongForOneDocument(size) + "; " + advice + "\n");
+            return std::nullopt;
+        }
+    }
+    if (!converted.unmappable.empty()) {
+        reportUnmappable(where, converted, options);
+        return std::nullopt;
+    }
+    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
+    return converted;
+}
+
+bool titleRefused(std::span<const std::uint8_t> title) {
+    if (title.size() <= layout::titleWidth) return false;
+    writeError("selfdoc: the title has " + std::to_string(title.size()) + " characters; at most " +
+               std::to_string(layout::titleWidth) + " fit in the title bar\n");
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
+                                                  std::span<const std::uint8_t> title, const TextOptions& options,
+                                                  std::string* afterwards) {
+    const std::string where = shownName(name);
+    const auto converted = convertReported(text, where, options, true);
+    if (!converted) return std::nullopt;
+    auto packed = packDocument(converted->bytes, title);
+    if (auto* error = std::get_if<PackageError>(&packed)) {
+        // Only the title and the size of the text can be refused.
+        const bool titleRefused = title.size() > layout::titleWidth;
+        writeError("selfdoc: " + (titleRefused ? std::string() : where + ": ") + error->message + "\n");
+        return std::nullopt;
+    }
+    reportChanged(where, *converted, options, afterwards);
     return std::move(std::get<std::vector<std::uint8_t>>(packed));
+}
+
+std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, const std::string& name,
+                                         std::span<const std::uint8_t> title, const TextOptions& options,
+                                         std::string* afterwards) {
+    const std::string where = shownName(name);
+    if (titleRefused(title)) return std::nullopt;
+    const auto converted = convertReported(text, where, options, false);
+    if (!converted) return std::nullopt;
+    const std::vector<std::uint8_t> stored = withCrLfLineEnds(converted->bytes);
+    const auto cut = cutIntoParts(stored);
+    if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
+        writeError("selfdoc: " + where + ": " + lineTooLongMessage(*tooLong) + "\n");
+        return std::nullopt;
+    }
+    const auto& parts = std::get<std::vector<std::span<const std::uint8_t>>>(cut);
+    PackedParts packed;
+    packed.storedSize = storedSize(stored);
+    for (std::size_t k = 1; k <= parts.size(); ++k) {
+        auto file = packDocument(parts[k - 1], partTitle(title, k, parts.size()));
+        if (auto* error = std::get_if<PackageError>(&file)) {
+            writeError("selfdoc: " + where + ": part " + std::to_string(k) + ": " + error->message + "\n");
+            return std::nullopt;
+        }
+        packed.files.push_back(std::move(std::get<std::vector<std::uint8_t>>(file)));
+    }
+    reportChanged(where, *converted, options, afterwards);
+    return packed;
 }
 
 std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options) {

@@ -21,13 +21,25 @@ TextOptions shownTextOptions();
 // character it cannot take is reported.
 std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options);
 
-// The packed file, or nothing once every reason it cannot be packed is reported. `where`
-// names the text in messages; `title` is code page 437. What conversion changed is said on
+// The packed file, or nothing once every reason it cannot be packed is reported, the size
+// first: a text too long for one document is refused before its characters are looked at,
+// with how many parts 'pack --split' would make of it. `where` names the text in messages; `title` is code page 437. What conversion changed is said on
 // standard error at once, or added to `afterwards` (one line ended by LF) when it is given,
 // for a command that says it once the screen is given back.
 std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
                                                   std::string* afterwards = nullptr);
+
+// A text as a series of self-displaying files, cut as text_parts cuts it: one file when the
+// text fits one document, else part k of n titled "Title (k/n)". Nothing once every reason it
+// cannot be packed is reported; what conversion changed goes as for packText.
+struct PackedParts {
+    std::vector<std::vector<std::uint8_t>> files;
+    std::uint64_t storedSize = 0;  // of the whole text, as text_parts counts it
+};
+std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, const std::string& where,
+                                         std::span<const std::uint8_t> title, const TextOptions& options,
+                                         std::string* afterwards = nullptr);
 
 // A title bar text for a file name: converted as a shown text is (its replacement for what
 // has no form), cut to the 80 cells of the bar.

@@ -10,6 +10,7 @@
 #include "cli/document_input.hh"
 #include "cli/engine_choice.hh"
 #include "cli/terminal_keys.hh"
+#include "cli/view_options.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
@@ -21,18 +22,20 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
-    "                         [--overstrike colour|strip]\n"
+    "                         [--overstrike colour|strip] [--pager-keys] [--mouse]\n"
+    "                         [--part K]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
     "packed as 'selfdoc pack' packs it, with its name as the title; '-' reads the text from\n"
-    "standard input, and the keys then come from the terminal. A plain text's characters\n"
+    "standard input, and the keys then come from the terminal; a pipe, such as <(cmd), is\n"
+    "read as standard input is. A plain text's characters\n"
     "that code page 437 lacks are written in its letters (Cyrillic, Greek, accents it\n"
     "lacks ...), the rest as '?'; how many is said on standard error after the view.\n"
     "\n"
     "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
-    "goes to the terminal's window title; a larger terminal shows the screen at its top\n"
-    "left; a smaller one shows \"needs 80x24, have WxH\" until it is made larger, or Esc or Q\n"
+    "goes to the terminal's window title; a larger terminal shows the screen centred; a\n"
+    "smaller one shows \"needs 80x24, have WxH\" until it is made larger, or Esc or Q\n"
     "leaves. NO_COLOR (set and not empty) gives the look of a monochrome PC. Esc or Q quits;\n"
     "Ctrl+Z suspends.\n"
     "\n"
@@ -49,6 +52,18 @@ constexpr std::string_view usage =
     "                   code page 437 (default '?'; '' drops it)\n"
     "  --overstrike M   colour (default): overstrike as man writes it, X BS X bold (in\n"
     "                   yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
+    "  --part K         of a text too long for one document, show part K (default 1) of\n"
+    "                   the cut that 'selfdoc pack --split' makes; standard error says\n"
+    "                   how many parts there are once the screen is given back\n"
+    "  --pager-keys     keys of other pagers too, where the document has no hotkey on them:\n"
+    "                   Space and b page down and up, g and G go to the top and the end,\n"
+    "                   / finds, n finds again (the viewer's C); q quits as Q does\n"
+    "  --mouse          the wheel moves three lines a notch; a click on a key's name in the\n"
+    "                   status bar (Esc, PgDn, F=...) is that key\n"
+    "  --no-pager-keys, --no-mouse  turn them off again\n"
+    "\n"
+    "SELFDOC_OPTIONS sets --pager-keys and --mouse (and their --no- forms) for every view and\n"
+    "document program, e.g. SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
     "\n"
     "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
     "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
@@ -60,11 +75,15 @@ int viewCommand(std::span<char*> args) {
     Engine engine = Engine::native;
     TextOptions textOptions = shownTextOptions();
     bool allowCommands = false;
+    std::size_t part = 1;
+    TerminalOptions terminal;
+    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
         }
+        if (takeViewOption(argument, terminal)) continue;
         if (argument == "--allow-commands") {
             allowCommands = true;
             continue;
@@ -72,7 +91,7 @@ int viewCommand(std::span<char*> args) {
         const auto valued = [&](std::string_view option) {
             return argument == option || argument.starts_with(std::string(option) + "=");
         };
-        if (valued("--engine") || valued("--replace") || valued("--overstrike")) {
+        if (valued("--engine") || valued("--replace") || valued("--overstrike") || valued("--part")) {
             const std::string_view option = argument.substr(0, argument.find('='));
             std::string_view name;
             if (argument == option) {
@@ -86,6 +105,12 @@ int viewCommand(std::span<char*> args) {
                 problem = setReplacement(textOptions, name);
             } else if (option == "--overstrike") {
                 problem = setOverstrike(textOptions, name);
+            } else if (option == "--part") {
+                if (const auto number = partNumber(name)) {
+                    part = *number;
+                } else {
+                    problem = "--part takes a part number from 1, not '" + shownName(name) + "'";
+                }
             } else if (const auto named = engineNamed(name)) {
                 engine = *named;
             } else {
@@ -98,10 +123,11 @@ int viewCommand(std::span<char*> args) {
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
+    if (badVariable) return failUsage("view", *badVariable);
     const std::string& path = files[0];
     std::string afterwards;
     auto read = [&]() -> std::variant<DocumentPackage, int> {
-        auto file = readShownFile(path, textOptions, &afterwards);
+        auto file = readShownFile(path, textOptions, &afterwards, part);
         if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
         auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
         if (auto* problem = std::get_if<PackageError>(&package)) return fail(shownName(path) + ": " + problem->message);
@@ -114,8 +140,10 @@ int viewCommand(std::span<char*> args) {
     auto& package = std::get<DocumentPackage>(read);
     int exitCode = exitSuccess;
     try {
-        exitCode = runOnTerminal("selfdoc", {.askBeforeCommands = !allowCommands},
-                                 [&](Pc& pc) { return runViewer(engine, pc, package); });
+        terminal.askBeforeCommands = !allowCommands;
+        exitCode = runOnTerminal("selfdoc", terminal, [&](TerminalPc& pc) {
+            return runViewer(engine, pc, package, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
+        });
     } catch (const ImageFault& fault) {
         exitCode = fail(std::string("image engine: ") + fault.what());
     }

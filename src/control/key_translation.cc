@@ -1,13 +1,11 @@
 #include "control/key_translation.hh"
 
+#include "control/key_codes.hh"
 #include "control/viewer.hh"
 
 namespace selfdoc {
 namespace {
 
-constexpr KeyWord altK = 0x2500;
-constexpr std::uint8_t firstFunctionKey = 0x3B;  // F1
-constexpr std::uint8_t lastFunctionKey = 0x44;   // F10
 
 // The message is stored with every bit inverted and turned back in place the first time.
 void showHiddenMessage(Viewer& v) {
@@ -46,8 +44,8 @@ TranslatedKey readKey(Viewer& v) {
             return {DispatchIndex::hotkey, static_cast<std::uint8_t>(*slot)};
         }
         const std::uint8_t scan = scanCode(key);
-        if (scan >= firstFunctionKey && scan <= lastFunctionKey) {
-            const auto digit = scan == lastFunctionKey ? std::uint8_t{'0'} : static_cast<std::uint8_t>('1' + (scan - firstFunctionKey));
+        if (scan >= ScanCode::f1 && scan <= ScanCode::f10) {
+            const auto digit = scan == ScanCode::f10 ? std::uint8_t{'0'} : static_cast<std::uint8_t>('1' + (scan - ScanCode::f1));
             return {DispatchIndex::labelJump, digit};
         }
         if (character == 'S') {

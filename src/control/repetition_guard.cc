@@ -1,12 +1,12 @@
 #include "control/repetition_guard.hh"
 
+#include "control/key_codes.hh"
 #include "control/quit.hh"
 #include "control/viewer.hh"
 
 namespace selfdoc {
 namespace {
 
-constexpr std::uint8_t esc = 0x1B;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ Next RepetitionGuard::depart(Viewer& v, Next departure) {
     const std::uint32_t start = v.pc.readTickCount();
     for (;;) {
         if (auto key = v.pc.peekKey()) {
-            if (charCode(*key) != esc) return Next::keyRead;
+            if (charCode(*key) != KeyChar::esc) return Next::keyRead;
             (void)v.pc.waitKey();
             return quitViewer(v);
         }

@@ -10,8 +10,6 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::uint8_t monochromeText = 7;
-
 bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
 bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || next == Next::lineBackThenRedisplay; }
 
@@ -21,10 +19,10 @@ bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || 
 // ends the program with its message before anything is drawn.
 bool startUpViewer(Viewer& v) {
     const std::uint8_t mode = v.pc.readVideoMode();
-    if (mode != monochromeText) {
-        v.state.videoSegment = 0xB800;
-        v.state.crtStatusPort = 0x03DA;
-        if (mode != 2 && mode != 3) {
+    if (mode != VideoMode::monochromeText) {
+        v.state.videoSegment = ColourAdapter::videoSegment;
+        v.state.crtStatusPort = ColourAdapter::crtStatusPort;
+        if (mode != VideoMode::greyText && mode != VideoMode::colourText) {
             v.pc.printString(v.memory.from(layout::wrongVideoModeMessage));
             v.pc.endProgram();
             return false;
@@ -42,9 +40,9 @@ Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
       screen(pc_, state, package_.segment()),
       keyTable(keyTableFromImage(package_.segment())),
       hotkeys(package_.segment()),
-      lineNumberField(4, package_.segment(), layout::lineNumberField + 1),
-      searchField(63, package_.segment(), layout::searchField + 1),
-      fileNameField(64, package_.segment(), layout::fileNameField + 1),
+      lineNumberField(FieldCapacity::lineNumber, package_.segment(), layout::lineNumberField + 1),
+      searchField(FieldCapacity::search, package_.segment(), layout::searchField + 1),
+      fileNameField(FieldCapacity::fileName, package_.segment(), layout::fileNameField + 1),
       searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), 63)) {}
 
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {

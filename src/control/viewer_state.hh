@@ -14,6 +14,20 @@ constexpr std::uint8_t autoScrollBackward = 0xFF;
 constexpr std::uint8_t goToTop = 0xFE;
 }  // namespace PendingMotion
 
+// The BIOS video modes the viewer runs in: 80 x 25 text, grey or colour, and monochrome.
+namespace VideoMode {
+constexpr std::uint8_t greyText = 2;
+constexpr std::uint8_t colourText = 3;
+constexpr std::uint8_t monochromeText = 7;
+}  // namespace VideoMode
+
+// Where a colour adapter keeps its text memory and its CRT status; the image starts with a
+// monochrome adapter's.
+namespace ColourAdapter {
+constexpr std::uint16_t videoSegment = 0xB800;
+constexpr std::uint16_t crtStatusPort = 0x03DA;
+}  // namespace ColourAdapter
+
 namespace OutputPath {
 constexpr std::uint8_t bios = 0;
 constexpr std::uint8_t direct = 1;

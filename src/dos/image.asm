@@ -106,7 +106,7 @@ dataAt hotkeyTargets
     times hotkeySlots * hotkeyTargetSize db 0
 
 ; ---- 0x0405: viewer code, window 1 -------------------------------------------------------
-dataAt viewerCode1
+dataAt viewerCode
 %include "control/main_loop.asm"
 %include "control/key_translation.asm"
 %include "control/quit.asm"
@@ -123,7 +123,7 @@ dataAt autoScrollDirection
     db 0
 
 ; ---- 0x0B4C: viewer code, window 2 -------------------------------------------------------
-dataAt viewerCode1b
+dataAt viewerCodeAfterDirection
 %include "navigation/auto_scroll.asm"
 %include "tools/write_out.asm"
 region2End:
@@ -151,7 +151,7 @@ dataAt dispatchTable
     dw quitViewer               ; 17 Q
 
 ; ---- 0x0C73: viewer code, window 3 -------------------------------------------------------
-dataAt viewerCode1c
+dataAt viewerCodeAfterDispatch
 %include "render/embedded_commands.asm"
 %include "control/repetition_guard.asm"
 %include "render/text_in_braces.asm"
@@ -174,8 +174,8 @@ dataAt writeOutPrompt
     db "  If you want to print the file enter LPT1 or LPT2", 13, 10, 10
     db "  ENTER: $"
 dataAt fileNameField
-    db 64
-    times 66 db 0
+    db fileNameCapacity
+    times fileNameCapacity + 2 db 0   ; the positions, the terminator and a spare byte
 dataAt textAttribute
     db 0x1F
 dataAt statusBar
@@ -188,17 +188,17 @@ dataAt keyTable
     db 0x14, 0x21, 0x2E, 0x31, 0x1F, 0x16, 0x00, 0x10, 0x00
     db 0
 dataAt titleBar
-    times 81 db 0
+    times titleWidth + 1 db 0
 dataAt searchLength
     dw 0
 dataAt searchField
-    db 63
-    times 64 db 0
+    db searchCapacity
+    times searchCapacity + 1 db 0
 dataAt lineNumberPrompt
     statusPrompt "Enter line number:"
 dataAt lineNumberField
-    db 4
-    times 5 db 0
+    db lineNumberCapacity
+    times lineNumberCapacity + 1 db 0
 dataAt searchPrompt
     statusPrompt "Enter string:"
 dataAt topLine
@@ -210,7 +210,7 @@ dataAt documentHeader
     dw 0                        ; entryCount
     dw 0                        ; lineTableAddress
 dataAt stackArea
-    times 1024 db 0
+    times stackTop + 2 - stackArea db 0
 dataAt savedStack
     dw 0, 0
 dataAt reservedStack

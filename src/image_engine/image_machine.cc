@@ -116,7 +116,20 @@ public:
 
     std::uint8_t run(ImageRunCounts& counts) {
         platformCalled();
-        const unsigned stop = x86_.run(emu_, X86EMU_RUN_MAX_INSTR | X86EMU_RUN_LOOP);
+        // In slices of pollInterval instructions: between two, a long stretch without a call
+        // gives the machine a look at its input (the terminal's Esc), outside the emulator.
+        unsigned stop = 0;
+        for (;;) {
+            emu_->max_instr = std::min(hangAt_, emu_->x86.R_TSC + std::max<std::uint64_t>(limits_.pollInterval, 1));
+            stop = x86_.run(emu_, X86EMU_RUN_MAX_INSTR | X86EMU_RUN_LOOP);
+            if (pending_ || services_.exitCode() || !(stop & X86EMU_RUN_MAX_INSTR) || emu_->x86.R_TSC >= hangAt_) break;
+            try {
+                pc_.stillRunning();
+            } catch (...) {
+                pending_ = std::current_exception();
+                break;
+            }
+        }
         counts.instructions = emu_->x86.R_TSC;
         counts.registersAtEnd = registers();
         if (pending_) std::rethrow_exception(pending_);
@@ -184,7 +197,7 @@ private:
     // Every call into the PC starts a new count towards a hang, and makes the environment
     // block a fresh look when the program next reads it.
     void platformCalled() {
-        emu_->max_instr = emu_->x86.R_TSC + limits_.instructionsWithoutCall;
+        hangAt_ = emu_->x86.R_TSC + limits_.instructionsWithoutCall;
         environmentFresh_ = false;
     }
 
@@ -324,6 +337,7 @@ private:
     x86emu_memio_handler_t defaultMemio_ = nullptr;
     std::exception_ptr pending_;
     bool environmentFresh_ = false;
+    std::uint64_t hangAt_ = 0;  // the instruction count at which the run is a hang
 };
 
 // The program's segment, then the environment block, then DOS's stack, all below 640 KB.
@@ -350,6 +364,19 @@ std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimi
 std::uint8_t runImage(Pc& pc, DocumentPackage& package) {
     ImageRunCounts counts;
     return runImage(pc, package, ImageRunLimits{}, counts);
+}
+
+std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch) {
+    ImageRunCounts counts;
+    const ProgramMemory memory = programMemory(pc.programSegment());
+    ImageMachine machine(pc, package, ImageRunLimits{}, memory, counts.instructionsAt);
+    struct Unwatch {
+        const std::function<void(SegmentReader)>& watch;
+        ~Unwatch() { watch({}); }
+    };
+    watch([&machine, memory](std::uint16_t offset) { return machine.byte(GuestMemory::linear(memory.programSegment, offset)); });
+    const Unwatch unwatch{watch};
+    return machine.run(counts);
 }
 
 }  // namespace selfdoc

@@ -3,6 +3,7 @@
 // emulated processor behind the same Pc as the C++ engine.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "image_engine/image_fault.hh"
@@ -13,9 +14,21 @@
 namespace selfdoc {
 
 struct ImageRunLimits {
-    // A run of this many instructions without a call into the PC is taken for a hang: the
-    // viewer's longest stretch without one (a redisplay draws a cell per call) is far shorter.
-    std::uint64_t instructionsWithoutCall = 50'000'000;
+    // A run of this many instructions without a call into the PC is taken for a hang. It
+    // must lie far above the longest stretch the viewer can run without one on any file the
+    // reader takes: one key's text search (F, C, a hotkey, "~/{"), which calls matchInLine
+    // on every line and the top line once more. Each call scans the line up to its first
+    // CR (repne scasb, at most 65535 bytes, one instruction a byte at most), then tries every
+    // candidate byte before it: 16 instructions for one whose first character differs, and
+    // at most 721 for one that matches and compares the other 62 characters of a 63-byte
+    // string (11 a byte). Lines ended by LF alone take 3 bytes each, so a file has at most
+    // 19627 lines: 19628 x 65535 x (721 + 1) = 9.3e11 instructions in the worst case, and a
+    // label jump's walk (5 a byte) 6.4e9. Twice the worst: 2e12, some 50 hours of
+    // emulation, so a long scan is never called a hang; a real hang is a jump to itself, or
+    // the reader's Esc on the terminal (Pc::stillRunning, every `pollInterval` instructions).
+    std::uint64_t instructionsWithoutCall = 2'000'000'000'000;
+    // How often a long stretch without a call gives the machine a look at its input.
+    std::uint64_t pollInterval = 2'000'000;
 };
 
 // What a run did, for measurements and tests; filled in also when the run ends by an
@@ -38,5 +51,12 @@ struct ImageRunCounts {
 // the CRT status register's, a halt, a hang). The package is not changed.
 std::uint8_t runImage(Pc& pc, DocumentPackage& package);
 std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ImageRunCounts& counts);
+
+// Reads a byte of the program's segment, at an offset in it, while the image runs.
+using SegmentReader = std::function<std::uint8_t(std::uint16_t offset)>;
+// As runImage, and first hands `watch` a reader of the running program's segment, for a
+// machine that asks what the viewer holds there (the document's hotkeys); once the run has
+// ended, however it ends, `watch` gets an empty reader.
+std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch);
 
 }  // namespace selfdoc

@@ -1,14 +1,12 @@
 #include "navigation/auto_scroll.hh"
 
+#include "control/key_codes.hh"
 #include "control/viewer.hh"
 #include "navigation/scrolling.hh"
 
 namespace selfdoc {
 namespace {
 
-constexpr std::uint8_t insScan = 0x52;
-constexpr std::uint8_t delScan = 0x53;
-constexpr std::uint8_t space = 0x20;
 
 // The period P is kept as the mask of the tick bits that stay equal within one block of P
 // ticks: 0x10000 - P.
@@ -28,18 +26,18 @@ enum class KeyTest { step, endRun };
 // in the buffer for the main loop.
 KeyTest testKeys(Viewer& v, Period& period) {
     while (auto key = v.pc.peekKey()) {
-        if (scanCode(*key) == insScan) {
+        if (scanCode(*key) == ScanCode::ins) {
             (void)v.pc.waitKey();
             period.faster();
-        } else if (scanCode(*key) == delScan) {
+        } else if (scanCode(*key) == ScanCode::del) {
             (void)v.pc.waitKey();
             period.slower();
-        } else if (charCode(*key) == space) {
+        } else if (charCode(*key) == KeyChar::space) {
             (void)v.pc.waitKey();
             std::optional<KeyWord> next;
             while (!(next = v.pc.peekKey())) {
             }
-            if (charCode(*next) != space) return KeyTest::endRun;
+            if (charCode(*next) != KeyChar::space) return KeyTest::endRun;
             (void)v.pc.waitKey();
             return KeyTest::step;
         } else {

@@ -6,11 +6,8 @@
 namespace selfdoc {
 namespace {
 
-constexpr int pageLines = 23;
-constexpr int sidewaysStep = 20;
-constexpr int sidewaysLimit = 1020;
-
-std::int16_t lastPageTop(const Viewer& v) { return static_cast<std::int16_t>(v.entryCount() - 24); }
+// The top line that puts the last line on the window's last row.
+std::int16_t lastPageTop(const Viewer& v) { return static_cast<std::int16_t>(v.entryCount() - 1 - pageLines); }
 
 // The one-line draw keeps the offset rule of the page, so the incoming row shows the same
 // columns as the rows around it.
@@ -26,7 +23,7 @@ void clampTopLine(Viewer& v) {
     std::int16_t& top = v.state.topLine;
     if (top < 0) {
         top = 0;
-    } else if (v.entryCount() <= 23) {
+    } else if (v.entryCount() <= pageLines) {
         top = 0;
     } else if (top > lastPageTop(v)) {
         top = lastPageTop(v);
@@ -34,18 +31,18 @@ void clampTopLine(Viewer& v) {
 }
 
 Next scrollForwardOneLine(Viewer& v) {
-    if (v.entryCount() <= 23) return Next::goOn;
+    if (v.entryCount() <= pageLines) return Next::goOn;
     if (v.state.topLine >= lastPageTop(v)) return Next::goOn;
     ++v.state.topLine;
     v.screen.scrollTextWindowUp();
-    return drawLineOnRow(v, v.state.topLine + 22, 23);
+    return drawLineOnRow(v, v.state.topLine + pageLines - 1, textWindow.bottom);
 }
 
 Next scrollBackOneLine(Viewer& v) {
     if (v.state.topLine <= 0) return Next::goOn;
     --v.state.topLine;
     v.screen.scrollTextWindowDown();
-    return drawLineOnRow(v, v.state.topLine, 1);
+    return drawLineOnRow(v, v.state.topLine, textWindow.top);
 }
 
 Next goToTop(Viewer& v) {

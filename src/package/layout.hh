@@ -1,7 +1,8 @@
 #pragma once
 // Where everything lies in the one 64 KB segment of a self-displaying file once DOS has
 // loaded it: load addresses, the program segment prefix taking the first 256 bytes.
-// A load address a is file offset a - 0x00C0.
+// A load address a is file offset a - 0x00C0. The image's assembly takes these addresses from
+// here: the build writes them out for NASM (src/dos/image_constants.cc).
 
 #include <cstdint>
 
@@ -31,6 +32,7 @@ constexpr Address pendingMotion = 0x02E5;           // then quitRequested, outpu
 constexpr Address quitRequested = 0x02E6;           //   pendingLabel, reserved, keysLocked,
 constexpr Address outputHidden = 0x02E7;            //   outputPath, showPosition: a byte each
 constexpr Address pendingLabel = 0x02E8;
+constexpr Address reservedFlag = 0x02E9;
 constexpr Address keysLocked = 0x02EA;
 constexpr Address outputPath = 0x02EB;
 constexpr Address showPosition = 0x02EC;
@@ -39,13 +41,17 @@ constexpr Address hotkeyTargetAddresses = 0x0301;   // 20 words: 0x0329 + 11 * s
 constexpr Address hotkeyTargets = 0x0329;           // 20 x 11 bytes
 constexpr Address viewerCode = 0x0405;              // 3117 bytes of code, with two data items:
 constexpr Address autoScrollDirection = 0x0B4B;
+constexpr Address viewerCodeAfterDirection = 0x0B4C;
 constexpr Address dispatchTable = 0x0C4F;           // 18 words
+constexpr Address viewerCodeAfterDispatch = 0x0C73;
 constexpr Address insertMode = 0x1032;
 constexpr Address viewerCode2 = 0x1033;             // 431 bytes
+constexpr Address reservedWords = 0x11E2;           // 4 bytes, 0
 constexpr Address writeOutPrompt = 0x11E6;          // 118 bytes, '$'-terminated
 constexpr Address fileNameField = 0x125C;           // capacity 64, then 64 + terminator + spare
 constexpr Address textAttribute = 0x129F;
 constexpr Address statusBar = 0x12A0;               // 80 bytes
+constexpr Address statusPadding = 0x12F0;           // 39 spaces
 constexpr Address keyTable = 0x1317;                // 18 scan codes
 constexpr Address titleBar = 0x132A;                // 80 shown bytes and a 0: per document
 constexpr Address searchLength = 0x137B;            // word
@@ -57,8 +63,13 @@ constexpr Address topLine = 0x1466;                 // word
 constexpr Address columnOffset = 0x1468;            // word
 constexpr Address renderRow = 0x146A;               // word
 constexpr Address documentHeader = 0x146C;          // textLength, entryCount, lineTableAddress
-constexpr Address stackTop = 0x1870;                // stack 0x1472-0x1871, growing down
+constexpr Address textLength = 0x146C;              //   a word each: per document
+constexpr Address entryCount = 0x146E;
+constexpr Address lineTableAddress = 0x1470;
+constexpr Address stackArea = 0x1472;               // 1024 bytes, growing down from stackTop
+constexpr Address stackTop = 0x1870;
 constexpr Address savedStack = 0x1872;              // 4 bytes
+constexpr Address reservedStack = 0x1876;           // 4 bytes, 0
 constexpr Address commandTail = 0x187A;             // count byte and 128 bytes
 constexpr Address execParameterBlock = 0x18FB;      // 14 bytes
 constexpr Address viewerCode3 = 0x1909;             // 244 bytes

@@ -49,6 +49,7 @@ public:
     void endProgram() override { inner_.endProgram(); }
     std::span<const std::uint8_t> environmentBlock() override { return inner_.environmentBlock(); }
     std::uint16_t programSegment() override { return inner_.programSegment(); }
+    void stillRunning() override { inner_.stillRunning(); }
 
 private:
     Pc& inner_;

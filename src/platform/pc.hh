@@ -120,6 +120,15 @@ public:
     virtual std::span<const std::uint8_t> environmentBlock() = 0;
     // The segment of the program segment prefix, the one segment the viewer lives in.
     virtual std::uint16_t programSegment() = 0;
+
+    // ---- Not a service: the machine's own look at its input ----
+
+    // The program has run a long stretch without calling the PC (the image engine says so
+    // every so many instructions, as a real PC's keyboard interrupt would come). It is no
+    // call of the program's: it counts for nothing and changes nothing the program sees. A
+    // machine may take in its input meanwhile and stop the run by throwing MachineHalted, as
+    // the terminal does on Esc and on a hang-up.
+    virtual void stillRunning() {}
 };
 
 }  // namespace selfdoc

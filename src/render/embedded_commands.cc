@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "control/key_codes.hh"
 #include "control/quit.hh"
 #include "control/viewer.hh"
 #include "navigation/scrolling.hh"
@@ -12,9 +13,8 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::uint8_t esc = 0x1B;
 constexpr std::size_t barTextLimit = 80;
-constexpr std::size_t searchTextLimit = 63;
+constexpr std::size_t searchTextLimit = FieldCapacity::search;
 
 // "~/H" and "~/F": the bar's area is blanked first; without a '{' the byte after the letter is
 // dropped and the bar waits for its next drawing.
@@ -36,7 +36,7 @@ Next waitForKey(Viewer& v) {
     while (v.pc.peekKey()) (void)v.pc.waitKey();
     const KeyWord key = v.pc.waitKey();
     v.guard.keyboardWatched();
-    if (charCode(key) == esc) return quitViewer(v);
+    if (charCode(key) == KeyChar::esc) return quitViewer(v);
     return Next::goOn;
 }
 

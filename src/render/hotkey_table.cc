@@ -8,7 +8,6 @@ namespace selfdoc {
 namespace {
 
 constexpr std::uint8_t quote = 0x22;
-constexpr int targetLimit = 10;
 
 }  // namespace
 
@@ -52,7 +51,7 @@ std::uint8_t defineHotkey(Viewer& v, layout::Address& p) {
     }
     auto& target = table.target[static_cast<std::size_t>(*slot)];
     std::size_t stored = 0;
-    while (stored < targetLimit) {
+    while (stored < HotkeyTable::targetLimit) {
         const std::uint8_t b = upperCase(v.byteAt(p++));
         if (b == quote) break;
         target[stored++] = b;

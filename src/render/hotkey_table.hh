@@ -18,6 +18,7 @@ class HotkeyTable {
 public:
     static constexpr int slots = 20;
     static constexpr int targetSize = 11;
+    static constexpr int targetLimit = targetSize - 1;  // characters, then the NUL
     static constexpr std::uint8_t freeSlot = 0xFF;
 
     explicit HotkeyTable(const Segment& image);

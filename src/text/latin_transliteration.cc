@@ -1,6 +1,7 @@
 #include "text/latin_transliteration.hh"
 
 #include <dlfcn.h>
+#include <unicode/uclean.h>
 #include <unicode/unorm2.h>
 #include <unicode/utrans.h>
 #include <unicode/uvernum.h>
@@ -16,7 +17,18 @@ namespace selfdoc {
 #define SELFDOC_ICU_NAME(name) SELFDOC_ICU_QUOTED(name)
 
 struct LatinTransliteration::Functions {
+    // What ICU holds is given back as the program ends, so that a leak check sees none.
+    ~Functions() {
+        if (close != nullptr) {
+            if (anyLatin != nullptr) close(anyLatin);
+            if (latinAscii != nullptr) close(latinAscii);
+        }
+        if (cleanup != nullptr) cleanup();
+    }
+
     decltype(&utrans_openU) open = nullptr;
+    decltype(&utrans_close) close = nullptr;
+    decltype(&u_cleanup) cleanup = nullptr;
     decltype(&utrans_transUChars) transliterate = nullptr;
     decltype(&unorm2_getNFCInstance) nfc = nullptr;
     decltype(&unorm2_getNFDInstance) nfd = nullptr;
@@ -89,6 +101,8 @@ std::unique_ptr<LatinTransliteration::Functions> openIcu(std::string& why) {
     }
     auto icu = std::make_unique<LatinTransliteration::Functions>();
     if (!bind(handle, SELFDOC_ICU_NAME(utrans_openU), icu->open, why) ||
+        !bind(handle, SELFDOC_ICU_NAME(utrans_close), icu->close, why) ||
+        !bind(handle, SELFDOC_ICU_NAME(u_cleanup), icu->cleanup, why) ||
         !bind(handle, SELFDOC_ICU_NAME(utrans_transUChars), icu->transliterate, why) ||
         !bind(handle, SELFDOC_ICU_NAME(unorm2_getNFCInstance), icu->nfc, why) ||
         !bind(handle, SELFDOC_ICU_NAME(unorm2_getNFDInstance), icu->nfd, why) ||

@@ -50,6 +50,29 @@ bool emojiPart(char32_t c) {
            (c >= 0xE0020 && c <= 0xE007F);
 }
 
+bool greekLetter(char32_t c) { return (c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF); }
+
+// Where transliteration writes the text anew: every character that code page 437 lacks and
+// has no near form for, and with it the whole Greek word it stands in. Code page 437 has a
+// few Greek letters (α σ ε π Ω ...): kept alone (π r², 5 Ω) they read well, but kept inside
+// a word whose other letters become Latin they would make "Kαlemérα" of it.
+std::vector<bool> placesToTransliterate(std::u32string_view text) {
+    std::vector<bool> here(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) here[i] = !unicodeToCp437(text[i]) && !nearForm(text[i]);
+    for (std::size_t start = 0; start < text.size();) {
+        if (!greekLetter(text[start])) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        bool any = false;
+        for (; end < text.size() && greekLetter(text[end]); ++end) any = any || here[end];
+        if (any) std::fill(here.begin() + static_cast<std::ptrdiff_t>(start), here.begin() + static_cast<std::ptrdiff_t>(end), true);
+        start = end;
+    }
+    return here;
+}
+
 // The combining marks that a composed letter may have been written with (e and U+0301).
 bool combiningMark(char32_t c) {
     return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -106,10 +129,10 @@ struct Resolved {
     std::size_t overstruck = 0;
 };
 
-Resolved resolveOverstrike(std::u32string_view text) {
+Resolved resolveOverstrike(std::u32string&& text) {
     Resolved out;
-    if (text.find(U'\b') == std::u32string_view::npos) {
-        out.characters = text;
+    if (text.find(U'\b') == std::u32string::npos) {
+        out.characters = std::move(text);
         return out;
     }
     out.characters.reserve(text.size());
@@ -143,8 +166,10 @@ Resolved resolveOverstrike(std::u32string_view text) {
 // doubled where they must stay tildes, tabs expanded.
 class Writer {
 public:
-    Writer(const TextOptions& options, bool escapeTextTildes)
-        : tabWidth_(options.tabWidth), markup_(options.markup), escapeTextTildes_(escapeTextTildes) {}
+    Writer(const TextOptions& options, bool escapeTextTildes, std::size_t size)
+        : tabWidth_(options.tabWidth), markup_(options.markup), escapeTextTildes_(escapeTextTildes) {
+        out_.reserve(size + size / 8);
+    }
 
     // A byte that the text itself holds (its own markup stays markup unless escaped).
     void textByte(std::uint8_t byte, std::uint8_t style) {
@@ -314,6 +339,13 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         if (!decoded) result.notUtf8 = firstInvalidByte(bytes);
     }
     const bool cp437 = !decoded;  // each byte is its own character
+    if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end()) {
+        // Nothing to resolve or look up: only the tabs to expand.
+        Writer writer(options, false, bytes.size());
+        for (const std::uint8_t byte : bytes) writer.textByte(byte, plain);
+        result.bytes = writer.finish();
+        return result;
+    }
     std::u32string characters;
     if (cp437) {
         characters.assign(bytes.begin(), bytes.end());
@@ -327,14 +359,16 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         // Letters written with combining marks are the same letters as composed ones.
         if (const auto* icu = transliterator.open()) characters = icu->composed(characters);
     }
-    Resolved resolved = resolveOverstrike(characters);
+    Resolved resolved = resolveOverstrike(std::move(characters));
     const bool colours = !resolved.styles.empty() && options.overstrike == Overstrike::colour && options.markup;
     result.overstruck = resolved.overstruck;
     if (!colours) resolved.styles.clear();
     const std::u32string_view text = resolved.characters;
     auto styleAt = [&](std::size_t i) { return resolved.styles.empty() ? plain : resolved.styles[i]; };
 
-    Writer writer(options, colours);
+    Writer writer(options, colours, text.size());
+    const std::vector<bool> rewritten =
+        options.transliterate ? placesToTransliterate(text) : std::vector<bool>(text.size(), false);
     std::size_t line = 1;
     std::size_t column = 1;
     for (std::size_t i = 0; i < text.size();) {
@@ -342,7 +376,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         std::size_t taken = 1;
         if (cp437) {
             writer.textByte(static_cast<std::uint8_t>(c), styleAt(i));
-        } else if (const auto byte = unicodeToCp437(c)) {
+        } else if (const auto byte = unicodeToCp437(c); byte && !rewritten[i]) {
             writer.textByte(*byte, styleAt(i));
         } else if (!options.transliterate) {
             result.unmappable.push_back(Unmappable{line, column, c});
@@ -352,9 +386,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         } else {
             // A run of such characters goes to the transliterator together, so that a script
             // that writes by syllables or words is read as one.
-            while (i + taken < text.size() && styleAt(i + taken) == styleAt(i) && !unicodeToCp437(text[i + taken]) &&
-                   !nearForm(text[i + taken]))
-                ++taken;
+            while (i + taken < text.size() && styleAt(i + taken) == styleAt(i) && rewritten[i + taken]) ++taken;
             writer.madeBytes(transliterator.run(text.substr(i, taken)), styleAt(i));
         }
         const bool lineEnd = c == U'\n' || (c == U'\r' && (i + 1 == text.size() || text[i + 1] != U'\n'));

@@ -11,6 +11,8 @@ namespace selfdoc {
 
 struct Viewer;
 
+constexpr int lineNumberFieldColumn = 19;  // after "Enter line number:" on row 24
+
 Next goToLine(Viewer& viewer);
 // Up to three spaces, then digits, then a space, an empty position or the end of the four
 // positions; whatever follows is ignored. Everything else is no number.

@@ -1,18 +1,12 @@
 #include "tools/prompt_field.hh"
 
+#include "control/key_codes.hh"
 #include "control/viewer.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::uint8_t cr = 0x0D;
-constexpr std::uint8_t backspace = 0x08;
-constexpr std::uint8_t delScan = 0x53;
-constexpr std::uint8_t leftScan = 0x4B;
-constexpr std::uint8_t rightScan = 0x4D;
-constexpr std::uint8_t insScan = 0x52;
-constexpr std::uint8_t homeScan = 0x47;
-constexpr std::uint8_t endScan = 0x4F;
 
 // One editing run: the field's place on the screen and the position under the cursor.
 class Editor {
@@ -32,18 +26,18 @@ public:
                 return PromptEnd::cancelled;
             }
             if (character == PromptEnd::accepted) return PromptEnd::accepted;
-            if (scan == delScan) {
+            if (scan == ScanCode::del) {
                 deleteAt(v);
-            } else if (scan == leftScan) {
+            } else if (scan == ScanCode::left) {
                 left();
-            } else if (scan == rightScan) {
+            } else if (scan == ScanCode::right) {
                 right();
-            } else if (scan == insScan) {
+            } else if (scan == ScanCode::ins) {
                 insertMode_ ^= 1;
-            } else if (scan == homeScan || scan == endScan) {
+            } else if (scan == ScanCode::home || scan == ScanCode::end) {
                 clearPromptField(field_);
                 redraw(v);
-            } else if (character == backspace) {
+            } else if (character == KeyChar::backspace) {
                 if (i_ > 0) {
                     moveTo(i_ - 1);
                     deleteAt(v);
@@ -87,7 +81,9 @@ private:
     }
 
     void type(Viewer& v, std::uint8_t character) {
-        if (i_ == capacity() || character < 0x1C || character >= 0x80) return;
+        // Code page 437's letters above 0x7F are taken too: a German or French keyboard types
+        // them, and a text that holds them must be found.
+        if (i_ == capacity() || character < 0x1C) return;
         if (insertMode_) {
             for (std::size_t j = capacity() - 1; j > i_; --j) field_[j] = field_[j - 1];
             redraw(v);

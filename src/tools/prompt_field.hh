@@ -31,6 +31,13 @@ private:
     std::array<std::uint8_t, maxCapacity + 1> chars_{};
 };
 
+// The capacities of the three fields of the image.
+namespace FieldCapacity {
+constexpr std::uint8_t lineNumber = 4;
+constexpr std::uint8_t search = 63;
+constexpr std::uint8_t fileName = 64;
+}  // namespace FieldCapacity
+
 // Ending keys of the editor.
 namespace PromptEnd {
 constexpr std::uint8_t accepted = 0x0D;

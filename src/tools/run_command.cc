@@ -4,14 +4,13 @@
 #include <array>
 #include <string_view>
 
+#include "control/key_codes.hh"
 #include "control/viewer.hh"
 #include "render/text_in_braces.hh"
 
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t commandLimit = 123;
-constexpr std::uint8_t esc = 0x1B;
 constexpr std::size_t dosSearchSpan = 255;
 
 std::optional<std::span<const std::uint8_t>> comspecIn(std::span<const std::uint8_t> env, std::size_t from,
@@ -65,7 +64,7 @@ CommandEnd runCommand(Viewer& v, layout::Address& p) {
     }
     v.pc.printString(v.memory.from(layout::pressAnyKeyMessage));
     const KeyWord key = v.pc.waitKey();
-    return charCode(key) == esc && v.guard.looping() ? CommandEnd::leaveLoop : CommandEnd::done;
+    return charCode(key) == KeyChar::esc && v.guard.looping() ? CommandEnd::leaveLoop : CommandEnd::done;
 }
 
 }  // namespace selfdoc

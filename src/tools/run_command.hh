@@ -1,6 +1,7 @@
 #pragma once
 // "~/X{command}": the command handed to the interpreter that COMSPEC names, with "/C".
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,6 +11,9 @@
 namespace selfdoc {
 
 struct Viewer;
+
+// The characters of a command that reach its command tail: "/C", a space, these, and CR.
+constexpr std::size_t commandLimit = 123;
 
 enum class CommandEnd {
     done,       // the caller goes to the top

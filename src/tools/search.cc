@@ -8,8 +8,6 @@
 namespace selfdoc {
 namespace {
 
-constexpr int searchFieldColumn = 15;
-constexpr unsigned promptSize = 81;
 constexpr std::uint8_t tilde = '~';
 constexpr std::uint8_t equals = '=';
 constexpr std::uint8_t quote = 0x22;

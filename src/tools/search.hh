@@ -12,6 +12,9 @@ namespace selfdoc {
 
 struct Viewer;
 
+constexpr int searchFieldColumn = 15;  // after "Enter string:" on row 24
+constexpr unsigned promptSize = 81;    // a prompt's CR, 79 characters and NUL
+
 // The F key: the search prompt, then startSearch.
 Next findText(Viewer& viewer);
 // Measures and upper-cases the search field, then searches from the top line at byte

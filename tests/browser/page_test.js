@@ -224,8 +224,9 @@ async function timingPart(browser) {
   for (const [label, keys, period] of [["Alt+S", ["Alt", "KeyS"], 8], ["Del", ["Delete"], 16]]) {
     for (const key of keys) await tab.keyboard.down(key);
     for (const key of [...keys].reverse()) await tab.keyboard.up(key);
-    // The first step comes at the next block of ticks; the ones after it a period apart.
-    const moments = await scrollSteps(tab, 6);
+    // Steps come as the tick count enters the next block of P ticks, so the first step after
+    // a change of P may come sooner; the ones after it come a period apart.
+    const moments = (await scrollSteps(tab, 7)).slice(1);
     const gaps = moments.slice(1).map((t, i) => t - moments[i]);
     const mean = (moments[moments.length - 1] - moments[0]) / gaps.length;
     const all = `all gaps: ${gaps.map((g) => g.toFixed(1)).join(" ")} ms`;

@@ -39,3 +39,9 @@ foreach(target package_reader viewer engines key_decoder)
 endforeach()
 add_test(NAME fuzz_replay_bad_files
          COMMAND selfdoc_fuzz_replay package_reader ${CMAKE_CURRENT_LIST_DIR}/bad ${SELFDOC_BUILT_CORPUS_DIR}/foreign-image)
+
+# Documents that run a program through markup a reading of each line from its first byte does
+# not see: check and info must list each command, and play must run it.
+add_test(NAME hidden_commands_are_found_and_run
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/hidden_commands_test.py $<TARGET_FILE:selfdoc>
+          ${CMAKE_CURRENT_LIST_DIR}/hidden-commands)

@@ -5,7 +5,7 @@ CATALOG.EXE and MANUAL.EXE: the self-displaying files in those slots, byte for b
     check_deliverables.py SELFDOC BUILD_DIR [--lean]
 
 With --lean (a build without sanitizers) the viewer program must be at most 512 KB and
-carry no symbols or debug information.
+carry no symbols or debug information. It never links the CPU emulator or ICU.
 """
 import struct
 import subprocess
@@ -50,6 +50,10 @@ def main():
     needed = subprocess.run(["ldd", str(build / "selfdoc-viewer")], capture_output=True, text=True).stdout
     if "x86emu" in needed:
         sys.exit("selfdoc-viewer: links the CPU emulator")
+    # Outside texts are converted by selfdoc alone: no document program carries ICU or the
+    # code that opens it.
+    if "libicu" in needed or b"libicui18n" in viewer:
+        sys.exit("selfdoc-viewer: carries the transliteration of outside texts (ICU)")
     packages = {}
     for name in ("catalog", "manual"):
         program = (build / name).read_bytes()
@@ -75,9 +79,9 @@ def main():
             if len(line.lstrip(b"\x0c")) > 78:
                 sys.exit(f"{name}: line {number} has {len(line)} characters")
         piped = subprocess.run([str(build / name)], capture_output=True, stdin=subprocess.DEVNULL).stdout
-        extracted = subprocess.run([selfdoc, "extract", "--utf8", str(build / name)], capture_output=True).stdout
-        if not piped or piped != extracted:
-            sys.exit(f"{name}: piped, it does not print its text in UTF-8")
+        readable = subprocess.run([selfdoc, "extract", "--plain", str(build / name)], capture_output=True).stdout
+        if not piped or piped != readable or b"\r" in piped:
+            sys.exit(f"{name}: piped, it does not print its text as it reads, in UTF-8")
         help_text = subprocess.run([str(build / name), "--help"], capture_output=True, text=True)
         if help_text.returncode != 0 or f"{name} is a self-displaying document" not in help_text.stdout:
             sys.exit(f"{name}: --help does not say what it is")

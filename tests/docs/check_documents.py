@@ -39,7 +39,7 @@ MANUAL_TERMS = [
     "Press any key to continue", "selfdoc pack", "selfdoc info",
     "selfdoc extract", "selfdoc view", "selfdoc play", "--exe", "--cp437",
     "--keys", "--screen", "58883", "selfdoc check", "selfdoc shot",
-    "--trace all", "--screens each",
+    "--trace all", "--screens each", "--split", "--part", "selfdoc text",
 ]
 MAN_PAGE_TERMS = [
     ".TH SELFDOC 1", ".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS",

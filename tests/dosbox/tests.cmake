@@ -8,7 +8,7 @@ foreach(helper keys watch dump)
   string(TOUPPER ${helper} upper)
   add_custom_command(OUTPUT ${DOSBOX_HELPERS}/${upper}.COM
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOSBOX_HELPERS}
-    COMMAND ${DOSBOX_NASM} -f bin -I ${CMAKE_CURRENT_LIST_DIR}/ -o ${DOSBOX_HELPERS}/${upper}.COM
+    COMMAND ${DOSBOX_NASM} -f bin -w+all -Werror -I ${CMAKE_CURRENT_LIST_DIR}/ -o ${DOSBOX_HELPERS}/${upper}.COM
             ${CMAKE_CURRENT_LIST_DIR}/${helper}.asm
     DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${helper}.asm ${CMAKE_CURRENT_LIST_DIR}/dos_helper.inc
     COMMENT "Assembling the DOSBox helper ${upper}.COM"

@@ -23,3 +23,13 @@ if(Python3_Interpreter_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/late_answers_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})
   set_tests_properties(terminal/late_answers PROPERTIES TIMEOUT 60 LABELS terminal)
 endif()
+
+# The reader's options of view (pager keys, mouse), the centred screen and typed letters.
+if(Python3_Interpreter_FOUND)
+  foreach(part pager mouse centred typed)
+    add_test(NAME terminal/tmux_reader_${part}
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tmux_reader_options_test.py
+                     $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR} ${part})
+    set_tests_properties(terminal/tmux_reader_${part} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS terminal)
+  endforeach()
+endif()

@@ -7,7 +7,8 @@ screens: for each key script, the pane shows what `selfdoc play` shows for the s
 document and keys, row for row, and every cell's colours are its PC attribute.
 hygiene: after Esc, SIGTERM, Ctrl+Z and a resize, the terminal is as the shell had it.
 signals: every signal that ends the viewer leaves the terminal as the shell had it, and
-the viewer ends with the signal; a terminal that goes away ends the viewer.
+the viewer ends with the signal; a terminal that goes away ends the viewer; Esc ends the
+image engine in a long scan.
 comspec: a document's command runs only through a COMSPEC that names a program by its
 full path.
 consent: a document's command runs only after the reader's Y on the status row, asked once
@@ -116,12 +117,19 @@ def test_hygiene(selfdoc, documents, tmux, work):
     tmux.run("resize-window", "-t", "t", "-x", "70", "-y", "20")
     wait_for(lambda: "needs 80\u00d724, have 70\u00d720" in tmux.capture(), "the too-small notice")
     tmux.run("resize-window", "-t", "t", "-x", "100", "-y", "30")
-    wait_for(lambda: rows_of(tmux.capture()) == paged, "the repaint after growing")
+
+    # On 100 x 30 the screen stands centred: 2 rows down, 10 columns in.
+    def centred():
+        rows = tmux.capture().split("\n")[:30]
+        return [row[10:90].rstrip() for row in rows[2:27]]
+
+    wait_for(lambda: centred() == paged, "the repaint after growing")
     tmux.keys("Down")
-    wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn Down", "text")), "Down after the resize")
-    beyond = [line for line in tmux.capture().split("\n")[25:30] if line.strip()]
-    if beyond or any(len(line.rstrip()) > 80 for line in tmux.capture().split("\n")):
-        raise Failure("the terminal outside the 80 x 25 screen is not clear")
+    wait_for(lambda: centred() == rows_of(play(selfdoc, document, "PgDn Down", "text")), "Down after the resize")
+    rows = tmux.capture().split("\n")[:30]
+    outside = rows[:2] + rows[27:] + [row[:10] + row[90:] for row in rows[2:27]]
+    if any(line.strip() for line in outside):
+        raise Failure("the terminal outside the centred 80 x 25 screen is not clear")
     tmux.keys("Escape")
     expect_shell_restored(tmux, work, "Esc after a resize")
     print("ok the size notice and the repaint after a resize")
@@ -278,6 +286,52 @@ def test_signals(selfdoc, documents, tmux, work):
 
     wait_for(ended, "the viewer to end with its terminal", timeout=5)
     print("ok the viewer ends when its terminal goes away")
+
+
+def lf_only_document(selfdoc, work, lines):
+    """A file as another tool may leave it: selfdoc's image, but lines ended by LF alone, so
+    that every label jump and search reads each line on to a CR far away."""
+    empty = os.path.join(work, "empty.sdx")
+    with open(os.path.join(work, "empty.txt"), "wb"):
+        pass
+    subprocess.run([selfdoc, "pack", os.path.join(work, "empty.txt"), "-o", empty, "--title", "LF"], check=True)
+    with open(empty, "rb") as f:
+        image = bytearray(f.read()[:6461])
+    text = b"".join(b"Line %d\n" % n for n in range(1, lines + 1))
+    starts = [0x19FD] + [0x19FD + i + 1 for i, byte in enumerate(text) if byte == 0x0A]
+    data = image + text + b"".join(bytes((s & 0xFF, s >> 8)) for s in starts)
+    size = len(data)
+
+    def put(offset, value):
+        data[offset:offset + 2] = bytes((value & 0xFF, value >> 8))
+
+    put(0x02, size % 512)
+    put(0x04, (size + 511) // 512)
+    put(0x0A, 0x1000 - 0x10 - (size - 64 + 15) // 16)
+    put(0x146C - 0xC0, len(text))
+    put(0x146E - 0xC0, len(starts))
+    put(0x1470 - 0xC0, 0x19FD + len(text))
+    out = os.path.join(work, "lf-only.sdx")
+    with open(out, "wb") as f:
+        f.write(data)
+    return out
+
+
+def test_long_run(selfdoc, tmux, work):
+    """Esc reaches the image engine while it runs a long stretch without a call to the PC."""
+    document = lf_only_document(selfdoc, work, 3000)
+    start = rows_of(play(selfdoc, document, "", "text"))
+    start_from_shell(tmux, f"{selfdoc} view --engine image {document}", work, start)
+    # F1 looks for a label there is none of: some 230 million instructions of scanning, tens
+    # of seconds on the emulated processor, with no call into the PC.
+    tmux.keys("F1")
+    time.sleep(0.5)
+    began = time.monotonic()
+    tmux.keys("Escape")
+    expect_shell_restored(tmux, work, "Esc during a long scan")
+    if read_mark(work, "rc") != "0":
+        raise Failure(f"Esc during a long scan: exit code {read_mark(work, 'rc')}")
+    print(f"ok Esc ends the image engine's long scan in {time.monotonic() - began:.1f} s")
 
 
 def test_comspec(selfdoc, tmux, work):
@@ -479,6 +533,7 @@ def main():
             test_screens(selfdoc, documents, tmux)
         elif part == "signals":
             test_signals(selfdoc, documents, tmux, work)
+            test_long_run(selfdoc, tmux, work)
         elif part == "comspec":
             test_comspec(selfdoc, tmux, work)
         elif part == "consent":

@@ -20,29 +20,40 @@ protected:
 TEST_F(AuthorCommands, CheckExitsByWhatItFinds) {
     writeText("clean.txt", "A plain page.\nNothing to find.\n");
     writeText("faulty.txt", "A ~1G colour\n");
+    writeText("noted.txt", "~#1 One chapter only\n");
     Outcome clean = run({"check", path("clean.txt")});
     EXPECT_EQ(clean.exitCode, 0) << clean.err;
     EXPECT_EQ(clean.out, path("clean.txt") + ": no findings\n");
 
     Outcome faulty = run({"check", path("faulty.txt")});
     EXPECT_EQ(faulty.exitCode, 1);
-    EXPECT_EQ(faulty.out.rfind(path("faulty.txt") + ":1:3: colour code with a bad second digit", 0), 0u) << faulty.out;
+    EXPECT_EQ(faulty.out.rfind(path("faulty.txt") + ":1:3: error: colour code with a bad second digit", 0), 0u) << faulty.out;
     EXPECT_NE(faulty.out.find("[colour-code]"), std::string::npos);
 
     Outcome json = run({"check", "--json", path("faulty.txt")});
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_NE(json.out.find("{\"line\": 1, \"column\": 3, \"kind\": \"colour-code\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"level\": \"error\", \"line\": 1, \"column\": 3, \"kind\": \"colour-code\""), std::string::npos)
+        << json.out;
+
+    // Notes alone pass; --strict counts them.
+    Outcome noted = run({"check", path("noted.txt")});
+    EXPECT_EQ(noted.exitCode, 0) << noted.out;
+    EXPECT_NE(noted.out.find(": note: F2, F3"), std::string::npos) << noted.out;
+    EXPECT_EQ(run({"check", "--strict", path("noted.txt")}).exitCode, 1);
+    EXPECT_EQ(run({"check", "--strict", path("clean.txt")}).exitCode, 0);
 }
 
 TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
-    writeText("loop.txt", "~/T on the first page\n");
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "~/T on every line\n";
+    writeText("loop.txt", text);
     ASSERT_EQ(run({"pack", path("loop.txt"), "-o", path("loop.sd")}).exitCode, 0);
     ASSERT_EQ(run({"pack", path("loop.txt"), "-o", path("loop.exe"), "--exe"}).exitCode, 0);
     for (const char* file : {"loop.txt", "loop.sd", "loop.exe"}) {
         SCOPED_TRACE(file);
         Outcome outcome = run({"check", path(file)});
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-        EXPECT_NE(outcome.out.find(":1:1: from the first page the document goes round without a key"), std::string::npos)
+        EXPECT_NE(outcome.out.find(":1:1: warning: from the first page the document goes round without a key"), std::string::npos)
             << outcome.out;
         EXPECT_EQ(run({"check", "--no-run", path(file)}).exitCode, 0);
     }
@@ -50,7 +61,7 @@ TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
 
 TEST_F(AuthorCommands, BadUseExitsTwo) {
     writeText("doc.txt", "text\n");
-    writeText("broken.exe", "MZ but nothing of a document");
+    writeText("broken.exe", std::string_view("MZ\0\0 but nothing of a document", 30));
     struct Case {
         std::vector<std::string> args;
         std::string errorStart;

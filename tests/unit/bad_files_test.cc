@@ -144,10 +144,14 @@ TEST_P(BadFiles, InfoAndPlay) {
         EXPECT_EQ(info.exitCode, 2);
         EXPECT_EQ(info.err, expected);
         EXPECT_EQ(info.out, "");
-        // A file without a NUL byte or an "MZ" at its start reads as a plain text.
+        // A file without two NUL bytes in a row reads as a plain text, with a notice when
+        // it begins as a DOS program does.
         const std::string bytes = readText(path);
-        if (bytes.find('\0') == std::string::npos && !bytes.starts_with("MZ")) {
+        if (bytes.find(std::string(2, '\0')) == std::string::npos) {
             EXPECT_EQ(play.exitCode, 0) << play.err;
+            EXPECT_EQ(play.err.find("begins with \"MZ\" as DOS programs do") != std::string::npos,
+                      bytes.starts_with("MZ"))
+                << play.err;
             return;
         }
         EXPECT_EQ(play.exitCode, 2);

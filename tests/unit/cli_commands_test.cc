@@ -101,7 +101,10 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
          "selfdoc: " + path("euro.txt") + ": line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n" +
              "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', or what --replace C gives)\n"},
         {{"pack", path("large.txt"), "-o", path("out")},
-         "selfdoc: " + path("large.txt") + ": 58880 bytes of text and 1 line need 58884 bytes; at most 58883 fit\n"},
+         "selfdoc: " + path("large.txt") +
+             ": too long for one document: 58884 bytes as stored (CR LF line ends, tabs expanded, 2 bytes a line "
+             "for the line table), and one holds at most 58883; its line 1 alone takes 58884, so no cut fits it: "
+             "break the line\n"},
         {{"pack", path("short.txt"), "-o", path("out"), "--title", std::string(81, 'T')},
          "selfdoc: the title has 81 characters; at most 80 fit in the title bar\n"},
         {{"pack", path("short.txt"), "-o", path("out"), "--title", "1 \xE2\x82\xAC"},
@@ -156,12 +159,13 @@ TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
     text.push_back('\r');
     text.push_back('\n');
     write("all.txt", text);
-    ASSERT_EQ(run({"pack", "--cp437", "--tabs", "0", path("all.txt"), "-o", path("all.exe")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--cp437", "--tabs", "0", path("all.txt"), "-o", path("all.exe"), "--title", "all"}).exitCode,
+              0);
     ASSERT_EQ(run({"extract", path("all.exe"), "-o", path("all.out")}).exitCode, 0);
     EXPECT_EQ(readBytes(path("all.out")), text);
     // Through UTF-8 and back gives the same file.
     ASSERT_EQ(run({"extract", "--utf8", path("all.exe"), "-o", path("all.utf8")}).exitCode, 0);
-    ASSERT_EQ(run({"pack", "--tabs=0", path("all.utf8"), "-o", path("again.exe")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--tabs=0", path("all.utf8"), "-o", path("again.exe"), "--title", "all"}).exitCode, 0);
     EXPECT_EQ(readBytes(path("again.exe")), readBytes(path("all.exe")));
 }
 

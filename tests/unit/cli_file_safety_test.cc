@@ -1,5 +1,5 @@
-// What selfdoc reads and writes when it is handed the wrong kind of file: devices, FIFOs and
-// endless files are refused at once; an output never replaces its input, a device or a
+// What selfdoc reads and writes when it is handed the wrong kind of file: devices, FIFOs
+// where a document is wanted, and endless files are refused at once; an output never replaces its input, a device or a
 // directory, and a failed write leaves the old file whole.
 
 #include <gmock/gmock.h>
@@ -56,15 +56,18 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
     const std::string device = "is a character device, not a regular file";
     const std::string fifoKind = "is a FIFO, not a regular file";
     const std::string hugePackage = "too large: 8589934592 bytes; a self-displaying file has at most 65344";
+    const std::string hugeText = "too large for a text: more than 4194304 bytes";
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     std::vector<Case> cases;
     for (const std::string command : {"info", "extract", "play", "view"}) {
+        const bool takesText = command == "play" || command == "view";
         cases.push_back({{command, "/dev/zero"}, "/dev/zero: " + device});
-        cases.push_back({{command, fifo}, fifo + ": " + fifoKind});
-        cases.push_back({{command, huge}, huge + ": " + hugePackage});
+        // A pipe is read to its end where a text may come (below).
+        if (!takesText) cases.push_back({{command, fifo}, fifo + ": " + fifoKind});
+        cases.push_back({{command, huge}, huge + ": " + (takesText ? hugeText : hugePackage)});
         cases.push_back({{command, dir_.string()}, dir_.string() + ": is a directory"});
     }
     cases.push_back({{"pack", "/dev/zero", "-o", path("out")}, "/dev/zero: " + device});
@@ -72,7 +75,6 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
                      textPastLimit + ": too large for a text to pack: more than 4194304 bytes"});
     cases.push_back(
         {{"pack", huge, "-o", path("out")}, huge + ": too large for a text to pack: more than 4194304 bytes"});
-    cases.push_back({{"pack", fifo, "-o", path("out")}, fifo + ": " + fifoKind});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", "/dev/zero"}, "/dev/zero: " + device});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", fifo}, fifo + ": " + fifoKind});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", keysPastLimit},
@@ -88,7 +90,9 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
     }
     // Right at the bounds the file is read, and judged by what it holds.
     fs::resize_file(textPastLimit, std::uintmax_t{4} << 20);
-    EXPECT_THAT(run({"pack", textPastLimit, "-o", path("out")}).err, HasSubstr("at most 58883 fit"));
+    EXPECT_THAT(run({"pack", textPastLimit, "-o", path("out")}).err,
+                HasSubstr("4194310 bytes as stored (CR LF line ends, tabs expanded, 2 bytes a line for the line "
+                          "table), and one holds at most 58883"));
     write("keys-at-limit", std::string(std::size_t{1} << 20, ' '));
     EXPECT_EQ(run({"play", path("doc.sdx"), "--keys-file", path("keys-at-limit")}).exitCode, 0);
 }

@@ -96,7 +96,9 @@ TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
         std::size_t replaced;
     } table[] = {
         {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80", "Privet, mir", 9, 0},  // Привет, мир
-        {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xE0" "bg", 2, 0},  // αβγ: code page 437 has the α
+        // A Greek word is written in Latin as a whole, though code page 437 has its α; alone
+        // the α stays: αβγ, π r², α.
+        {"\xCE\xB1\xCE\xB2\xCE\xB3 \xCF\x80 r\xC2\xB2 \xCE\xB1", "abg \xE3 r\xFD \xE0", 3, 0},
         {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", "Ti\x88ng Viet", 2, 0},  // Tiếng Việt: ế keeps its ê
         {"\xE3\x81\x8B\xE3\x81\xAA", "kana", 2, 0},                     // かな
         {"\xC3\xB8 \xC5\xA1\xC5\xBE \xC3\xBD \xC4\x9F", "o sz y g", 5, 0},  // ø šž ý ğ
@@ -136,6 +138,10 @@ TEST(TextEncoding, OverstrikeBecomesColourCodes) {
         {"_\bB\bB!", Overstrike::colour, "~1EB~1F!", 1},                         // bold and underlined
         {"N\bNA\bAME", Overstrike::strip, "NAME", 2},
         {"a\bb \bc\b", Overstrike::colour, "a\bb \bc\b", 0},  // joining nothing: the glyphs stay
+        {"\b_\b", Overstrike::colour, "\b_\b", 0},             // cut short at both ends
+        {"a\b\ba\n\bb", Overstrike::colour, "a\b\ba\n\bb", 0},  // two backspaces, a line start
+        {"x\bx\ny", Overstrike::colour, "~1Ex~1F\ny", 1},         // the colour ends before the line end
+        {"x\bx\r\n_\by", Overstrike::colour, "~1Ex~1F\r\n~1By~1F", 2},
         {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},     // the text's tildes stay tildes
         {"~1E x", Overstrike::colour, "~1E x", 0},                  // without overstrike markup stays markup
         {"B\bBa\tb\n", Overstrike::colour, "~1EB~1Fa      b\n", 1},  // the colour codes take no column

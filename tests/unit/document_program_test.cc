@@ -26,16 +26,18 @@ protected:
 };
 
 constexpr const char* utf8Text = "Caf\xC3\xA9 \xE2\x96\x91 notes\r\nsecond line\r\n";
+// Piped, the text reads as on the screen: LF line ends.
+constexpr const char* readableText = "Caf\xC3\xA9 \xE2\x96\x91 notes\nsecond line\n";
 
 TEST_F(DocumentProgram, PipedItPrintsItsTextAndStrippedItStillDoes) {
     Outcome r = shell("./notes | cat");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, utf8Text);
+    EXPECT_EQ(r.out, readableText);
     for (const char* strip : {"strip", "strip --strip-all", "objcopy --strip-all"}) {
         ASSERT_EQ(shell(std::string("cp notes stripped && ") + strip + " stripped").exitCode, 0) << strip;
         r = shell("./stripped > text");
         EXPECT_EQ(r.exitCode, 0) << strip << r.err;
-        EXPECT_EQ(readText(path("text")), utf8Text) << strip;
+        EXPECT_EQ(readText(path("text")), readableText) << strip;
         EXPECT_EQ(run({"extract", path("stripped"), "--utf8"}).out, utf8Text) << strip;
     }
     EXPECT_EQ(shell("./notes --text").out, "Caf\x82 \xB0 notes\r\nsecond line\r\n");

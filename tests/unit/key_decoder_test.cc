@@ -226,8 +226,10 @@ TEST(KeyDecoder, DecodesTheFormsOfEveryFamily) {
         {"Esc twice", "\x1B\x1B", {0x011B, 0x011B}},
         {"control bytes", "\x03\x13\x1A\x0D\x09\x7F\x08", {0x2E03, 0x1F13, 0x2C1A, 0x1C0D, 0x0F09, 0x0E08, 0x0E08}},
         {"printable", "aZ! ~", {0x1E61, 0x2C5A, 0x0221, 0x3920, 0x297E}},
-        {"UTF-8 as CP437, scan code 0", "\xC3\xA9\xE2\x96\x91\xE2\x98\xBA\xC2\xA0", {0x0082, 0x00B0, 0x0001, 0x00FF}},
-        {"character outside CP437 dropped", "\xE2\x82\xAC" "a", {0x1E61}},
+        // As a German keyboard types them: its own keys (ö ß), the dead keys' vowels (é on
+        // the e key), and the rest with scan code 0, as Alt and the number pad give them.
+        {"UTF-8 as CP437", "\xC3\xB6\xC3\x96\xC3\x9F\xC3\xA9\xC3\xB1\xC2\xA3\xE2\x96\x91\xE2\x98\xBA\xC2\xA0",
+         {0x2794, 0x2799, 0x0CE1, 0x1282, 0x00A4, 0x009C, 0x00B0, 0x0001, 0x00FF}},
         {"malformed UTF-8 dropped", "\xC3\x28\xFF\xED\xA0\x80", {0x0A28}},
         {"unknown sequence dropped", "\x1B[99~\x1B[>1;2c" "a", {0x1E61}},
     };
@@ -237,8 +239,25 @@ TEST(KeyDecoder, DecodesTheFormsOfEveryFamily) {
 }
 
 TEST(KeyDecoder, ReadsLatin1WhenTheTerminalIsNotUtf8) {
-    EXPECT_EQ(keysOf("\xE9\xA0", false), (std::vector<KeyWord>{0x0082, 0x00FF}));
-    EXPECT_EQ(keysOf("\x80", false), std::vector<KeyWord>{});
+    EXPECT_EQ(keysOf("\xE9\xA0\xF6", false), (std::vector<KeyWord>{0x1282, 0x00FF, 0x2794}));
+}
+
+TEST(KeyDecoder, TellsOfCharactersThatNoPcKeyTypes) {
+    const TerminalInput untypable{TerminalInput::Kind::untypable, 0, 0, 0};
+    // The euro sign, a Cyrillic letter, an emoji by UTF-8, Latin-1 and kitty's report.
+    EXPECT_EQ(decodeAll("\xE2\x82\xAC" "a\xD0\x96\xF0\x9F\x98\x80"),
+              (std::vector<TerminalInput>{untypable, TerminalInput::ofKey(0x1E61), untypable, untypable}));
+    EXPECT_EQ(decodeAll("\x80", false), std::vector<TerminalInput>{untypable});
+    EXPECT_EQ(decodeAll("\x1B[8364u\x1B[57441u"), std::vector<TerminalInput>{untypable}) << "a modifier key is no character";
+}
+
+TEST(KeyDecoder, ReadsPressesOfTheSgrMouse) {
+    const auto press = [](int button, int x, int y) {
+        return TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(button), x, y};
+    };
+    // A press, its release (dropped), a wheel notch down, a press with Ctrl; then a key.
+    EXPECT_EQ(decodeAll("\x1B[<0;12;25M\x1B[<0;12;25m\x1B[<65;3;4M\x1B[<16;1;1Mq"),
+              (std::vector<TerminalInput>{press(0, 12, 25), press(65, 3, 4), press(16, 1, 1), TerminalInput::ofKey(0x1071)}));
 }
 
 TEST(KeyDecoder, HoldsALoneEscUntilTheWaitRunsOut) {

@@ -18,7 +18,7 @@ TEST_F(PlainTextInput, PlayShowsATextAsItsPackedFile) {
     const std::string selfdoc = SELFDOC_BINARY;
     const std::string play = selfdoc + " play --screen json --keys 'Down F1 End'";
     ASSERT_EQ(shell(selfdoc + " pack notes.txt --title notes.txt -o titled.sdx").exitCode, 0);
-    ASSERT_EQ(shell(selfdoc + " pack notes.txt -o untitled.sdx").exitCode, 0);
+    ASSERT_EQ(shell(selfdoc + " pack notes.txt --title '' -o untitled.sdx").exitCode, 0);
     const Outcome packed = shell(play + " titled.sdx");
     ASSERT_EQ(packed.exitCode, 0) << packed.err;
     EXPECT_NE(packed.out.find("notes.txt"), std::string::npos);
@@ -40,13 +40,13 @@ TEST_F(PlainTextInput, TransliteratesWhatCodePage437LacksAndSaysHowMuch) {
     for (const std::string& input : {std::string("euro.txt"), std::string("- < euro.txt")}) {
         const Outcome r = shell(selfdoc + " play --keys Esc " + input);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 12), "5 EUR \xCE\xB1" "b ? ") << input;  // code page 437 has α
+        EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 11), "5 EUR ab ? ") << input;
         const std::string where = input == "euro.txt" ? "euro.txt" : "standard input";
-        EXPECT_EQ(r.err, "selfdoc: " + where + ": 3 characters not in code page 437 changed: 2 transliterated, 1 " +
+        EXPECT_EQ(r.err, "selfdoc: " + where + ": 4 characters not in code page 437 changed: 3 transliterated, 1 " +
                              "replaced by '?'\n");
     }
     const Outcome replaced = shell(selfdoc + " play --keys Esc --replace '#' euro.txt");
-    EXPECT_EQ(replaced.out.substr(replaced.out.find('\n') + 1, 12), "5 EUR \xCE\xB1" "b # ");
+    EXPECT_EQ(replaced.out.substr(replaced.out.find('\n') + 1, 11), "5 EUR ab # ");
     EXPECT_EQ(shell(selfdoc + " play --replace '\xE2\x82\xAC' euro.txt").exitCode, 2);
 }
 
@@ -60,7 +60,7 @@ TEST_F(PlainTextInput, RefusesProgramsWithoutADocumentAndEndlessInput) {
         {selfdoc + " play /bin/sh", "selfdoc: /bin/sh: a program that carries no document\n"},
         // Standard input has no size to check first: it is read up to the bound and no further.
         {"head -c 4194305 /dev/zero | " + selfdoc + " play -",
-         "selfdoc: standard input: more than 4194304 bytes; no text that long fits a self-displaying file\n"},
+         "selfdoc: standard input: more than 4194304 bytes, more than selfdoc reads as a text\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = shell(c.command);

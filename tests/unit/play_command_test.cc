@@ -199,7 +199,7 @@ TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
         EXPECT_EQ(run.err, std::string(message) + "Try 'selfdoc play --help'.\n");
         EXPECT_EQ(run.out, "");
     }
-    std::ofstream(path("bad.exe")) << "MZ not really";
+    std::ofstream(path("bad.exe")) << std::string("MZ\0\0not really", 14);
     const Outcome bad = play({path("bad.exe")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.err.rfind("selfdoc: " + path("bad.exe") + ": ", 0), 0u) << bad.err;

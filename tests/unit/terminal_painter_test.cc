@@ -45,6 +45,10 @@ public:
                 column_ = 0;
                 pendingWrap_ = false;
                 ++i;
+            } else if (b == '\b') {
+                column_ = std::max(column_ - 1, 0);
+                pendingWrap_ = false;
+                ++i;
             } else if (b < 0x20) {
                 ADD_FAILURE() << "control byte " << int(b);
                 ++i;
@@ -166,7 +170,10 @@ private:
             break;
         case 'C': column_ = std::min(column_ + p(0, 1), width_ - 1); break;
         case 'A': row_ = std::max(row_ - p(0, 1), row_ >= top_ ? top_ : 0); break;
+        case 'B': row_ = std::min(row_ + p(0, 1), row_ <= bottom_ ? bottom_ : height_ - 1); break;
+        case 'D': column_ = std::max(column_ - p(0, 1), 0); break;
         case 'G': column_ = std::min(p(0, 1), width_) - 1; break;
+        case 'd': row_ = std::min(p(0, 1), height_) - 1; break;
         case 'X':
             for (int k = 0; k < p(0, 1) && column_ + k < width_; ++k) {
                 cells_[static_cast<std::size_t>(row_ * width_ + column_ + k)] = blank();
@@ -256,12 +263,13 @@ MonochromeLook monochromeLook(std::uint8_t attribute) {
 
 // The terminal shows the image: every glyph in its colours, every blank in its background;
 // a terminal of 24 rows shows rows 1 to 24 of it.
+// A terminal larger than 80 x 25 shows it centred, `top` rows and `left` columns in.
 void expectShows(const MiniTerminal& terminal, const TerminalPainter::Image& image, const PainterOptions& options,
-                 bool blinkPhase, const std::string& context, int firstRow = 0) {
+                 bool blinkPhase, const std::string& context, int firstRow = 0, int top = 0, int left = 0) {
     for (int row = firstRow; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
             const TextCell cell = image[static_cast<std::size_t>(row * 80 + column)];
-            const MiniTerminal::Cell& shown = terminal.at(row - firstRow, column);
+            const MiniTerminal::Cell& shown = terminal.at(row - firstRow + top, column + left);
             const bool hidden = (cell.attribute & 0x80) && options.softwareBlink && !blinkPhase;
             const std::string where = context + " at " + std::to_string(row) + "," + std::to_string(column);
             if (options.monochrome) {
@@ -328,6 +336,8 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
         {{.scrollByIndex = true}, 80, 25},
         {{}, 80, 24},
         {{.scrollByIndex = true}, 90, 24},
+        {{}, 120, 40},
+        {{.trueColour = true, .synchronizedOutput = true}, 101, 27},
         {{.monochrome = true}, 80, 25},
         {{.softwareBlink = true, .monochrome = true}, 80, 24},
     };
@@ -336,6 +346,8 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
         TerminalPainter painter(setup.options);
         painter.resize(setup.width, setup.height);
         const int firstRow = setup.height == 24 ? 1 : 0;
+        const int top = setup.height > 25 ? (setup.height - 25) / 2 : 0;
+        const int left = (setup.width - 80) / 2;
         MiniTerminal terminal(setup.width, setup.height);
         TerminalPainter::Image image = blankImage(0x07);
         for (int round = 0; round < 150; ++round) {
@@ -369,17 +381,17 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
             terminal.feed(out);
             const std::string context = std::to_string(setup.width) + "x" + std::to_string(setup.height) + " round " +
                                         std::to_string(round);
-            expectShows(terminal, image, setup.options, phase, context, firstRow);
+            expectShows(terminal, image, setup.options, phase, context, firstRow, top, left);
             if (cursor.row < 25 && cursor.row >= firstRow) {
                 ASSERT_TRUE(terminal.cursorVisible());
-                ASSERT_EQ(terminal.row(), cursor.row - firstRow);
-                ASSERT_EQ(terminal.column(), cursor.column);
+                ASSERT_EQ(terminal.row(), cursor.row - firstRow + top);
+                ASSERT_EQ(terminal.column(), cursor.column + left);
             } else {
                 ASSERT_FALSE(terminal.cursorVisible());
             }
             for (int row = 0; row < setup.height; ++row) {
                 for (int column = 0; column < setup.width; ++column) {
-                    if (row < 25 - firstRow && column < 80) continue;
+                    if (row >= top && row < top + 25 - firstRow && column >= left && column < left + 80) continue;
                     ASSERT_EQ(terminal.at(row, column).background, -1) << "outside at " << row << "," << column;
                 }
             }

@@ -7,32 +7,32 @@
 readKey:
     xor ah, ah
     int 0x16
-    cmp ax, 0x2500              ; Alt+K
+    cmp ax, altK
     jne .translate
     call showHiddenMessage
     jmp readKey
 .translate:
     call upperCase
-    cmp al, 0xFF                ; a free slot matches no key
+    cmp al, hotkeyFreeSlot      ; a free slot matches no key
     je .functionKey
     call findHotkeySlot
     jne .functionKey
     xchg ax, di
     sub al, hotkeyKeys & 0xFF
-    mov bl, 16
+    mov bl, dispatchHotkey
     ret
 .functionKey:
-    cmp ah, 0x3B                ; F1
+    cmp ah, scanF1
     jb .outputSwitch
-    cmp ah, 0x44                ; F10
+    cmp ah, scanF10
     ja .outputSwitch
     mov al, ah
-    sub al, 0x3B - '1'
+    sub al, scanF1 - '1'
     cmp al, '1' + 9
     jne .labelDigit
     mov al, '0'
 .labelDigit:
-    mov bl, 0
+    mov bl, dispatchLabelJump
     ret
 .outputSwitch:
     cmp al, 'S'

@@ -8,13 +8,13 @@ main:
     cld
     mov ah, 0x0F                ; read the video mode
     int 0x10
-    cmp al, 7
+    cmp al, monochromeTextMode
     je .textMode
-    mov word [videoSegment], 0xB800
-    mov word [crtStatusPort], 0x03DA
-    cmp al, 2
+    mov word [videoSegment], colourVideoSegment
+    mov word [crtStatusPort], colourCrtStatusPort
+    cmp al, greyTextMode
     je .textMode
-    cmp al, 3
+    cmp al, colourTextMode
     je .textMode
     mov ah, 0x09
     mov dx, wrongVideoModeMessage
@@ -91,15 +91,15 @@ keyReadPoint:
     call guardKeyRead
     call readKey
     ; Up keeps hidden text hidden, so a page that ended hidden draws its incoming line hidden.
-    cmp bl, 9
+    cmp bl, dispatchUp
     je .locked
     mov byte [outputHidden], 0
 .locked:
     cmp byte [keysLocked], 0
     je .dispatch
-    cmp bl, 0
+    cmp bl, dispatchLabelJump
     je .dispatch
-    cmp bl, 5
+    cmp bl, dispatchEsc
     jne keyReadPoint
 .dispatch:
     xor bh, bh

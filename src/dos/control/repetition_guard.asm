@@ -73,7 +73,7 @@ depart:
     mov ah, 0x01
     int 0x16
     jz .tick
-    cmp al, 0x1B
+    cmp al, keyEsc
     jne keyReadPoint            ; the key is read and acted on
     xor ah, ah
     int 0x16
@@ -123,14 +123,19 @@ fingerprintParts:
     dw departure
     db 1
     dw topLine
-    db 4                        ; topLine, columnOffset
+    db fingerprintView          ; topLine, columnOffset
     dw textAttribute
     db 1
     dw pendingMotion
-    db 8                        ; pendingMotion to showPosition
+    db fingerprintFlags         ; pendingMotion to showPosition
     dw searchLength
-    db 2 + 1 + 64               ; searchLength, the capacity, the positions and terminator
+    db fingerprintSearch        ; searchLength, the capacity, the positions and terminator
 fingerprintPartsEnd:
+
+fingerprintView         equ columnOffset + 2 - topLine
+fingerprintFlags        equ showPosition + 1 - pendingMotion
+fingerprintSearch       equ searchField + 1 + searchCapacity + 1 - searchLength
+fingerprintSize         equ 1 + fingerprintView + 1 + fingerprintFlags + fingerprintSearch
 
 ; guardKeyRead: the main loop read a key. guardKeyboardWatched: the reader had the keyboard
 ; all the same, a pause of the document read a key or automatic scrolling watched the
@@ -156,4 +161,4 @@ guardPower:
 guardSteps:
     dd 0
 guardSaved:
-    times 1 + 4 + 1 + 8 + 67 db 0
+    times fingerprintSize db 0

@@ -21,13 +21,13 @@ autoScroll:
     mov ah, 0x01
     int 0x16
     jz .wait
-    cmp ah, 0x52                ; Ins: faster, down to 1 tick
+    cmp ah, scanIns             ; Ins: faster, down to 1 tick
     jne .notIns
     call .removeKey
     sar word [autoScrollMask], 1
     jmp .keys
 .notIns:
-    cmp ah, 0x53                ; Del: slower, up to 256 ticks
+    cmp ah, scanDel             ; Del: slower, up to 256 ticks
     jne .notDel
     call .removeKey
     cmp word [autoScrollMask], 0xFF00
@@ -35,14 +35,14 @@ autoScroll:
     shl word [autoScrollMask], 1
     jmp .keys
 .notDel:
-    cmp al, ' '
+    cmp al, keySpace
     jne .endRun
     call .removeKey
 .pause:
     mov ah, 0x01
     int 0x16
     jz .pause
-    cmp al, ' '
+    cmp al, keySpace
     jne .endRun
     call .removeKey
 .wait:

@@ -7,7 +7,7 @@ clampTopLine:
     mov ax, [topLine]
     test ax, ax
     jl .top
-    cmp word [entryCount], 23
+    cmp word [entryCount], pageLines
     jle .top
     call lastPageTop
     cmp [topLine], ax
@@ -22,14 +22,14 @@ clampTopLine:
 ; lastPageTop: out AX = entryCount - 24, the top line with the last line on row 23.
 lastPageTop:
     mov ax, [entryCount]
-    sub ax, 24
+    sub ax, pageLines + 1
     ret
 
 ; scrollForwardOneLine: one line forward when the last line is not yet on row 23: one BIOS
 ; scroll and the incoming line drawn on row 23 with its markup. Returns, unless that line
 ; leaves the page; the status bar is not updated. Uses every register but BP.
 scrollForwardOneLine:
-    cmp word [entryCount], 23
+    cmp word [entryCount], pageLines
     jle noScroll
     call lastPageTop
     cmp [topLine], ax
@@ -37,8 +37,8 @@ scrollForwardOneLine:
     inc word [topLine]
     call scrollTextWindowUp
     mov bx, [topLine]
-    add bx, 22
-    mov dx, 23
+    add bx, pageLines - 1
+    mov dx, textWindowBottom
 ; drawLineOnRow: line BX on row DX, with the offset rule of the page, so the incoming row
 ; shows the same columns as the rows around it.
 drawLineOnRow:
@@ -57,7 +57,7 @@ scrollBackOneLine:
     dec word [topLine]
     call scrollTextWindowDown
     mov bx, [topLine]
-    mov dx, 1
+    mov dx, textWindowTop
     jmp short drawLineOnRow
 
 ; goToTop (Home, a pending go-to-top, "~/T", after a command): line 0 at the first column,
@@ -71,7 +71,7 @@ goToTop:
 ; The navigation keys' handlers; none returns.
 columnsLeft:
     mov ax, [columnOffset]
-    sub ax, 20
+    sub ax, sidewaysStep
     jns setColumnOffset
     xor ax, ax
     jmp short setColumnOffset
@@ -80,10 +80,10 @@ columnsLeft:
 ; line comes back to the limit instead of wrapping to a negative offset.
 columnsRight:
     mov ax, [columnOffset]
-    add ax, 20
-    cmp ax, 1020
+    add ax, sidewaysStep
+    cmp ax, sidewaysLimit
     jb setColumnOffset
-    mov ax, 1020
+    mov ax, sidewaysLimit
 setColumnOffset:
     mov [columnOffset], ax
     jmp fullRedisplayPoint
@@ -97,12 +97,12 @@ pageBack:
     mov ax, [topLine]
     test ax, ax
     jz flagsCheckPoint
-    sub ax, 23
+    sub ax, pageLines
     jmp short setTopLine
 
 pageForward:
     mov ax, [topLine]
-    add ax, 23
+    add ax, pageLines
 setTopLine:
     mov [topLine], ax
     call clampTopLine

@@ -72,7 +72,7 @@ runEmbeddedCommand:
     jmp goToTop
 .title:
     mov di, titleBar
-    mov cx, 81                  ; the 80 shown cells and the byte after them
+    mov cx, titleWidth + 1      ; the 80 shown cells and the byte after them
     call setBarText
     jne .done
     mov bx, drawTitleBar
@@ -116,7 +116,7 @@ setBarText:
     lodsb
     cmp al, '{'
     jne .done
-    mov cx, 80
+    mov cx, statusWidth
     xor bl, bl
     call takeTextInBraces
     cmp al, al
@@ -137,7 +137,7 @@ waitForKey:
     xor ah, ah
     int 0x16
     call guardKeyboardWatched
-    cmp al, 0x1B
+    cmp al, keyEsc
     je quitViewer
     ret
 
@@ -145,15 +145,15 @@ waitForKey:
 ; the line after the top line. Never returns.
 searchForText:
     mov di, searchField + 1
-    mov cx, 63                  ; after 63 bytes the copy stops and reads no further
+    mov cx, searchCapacity      ; after 63 bytes the copy stops and reads no further
     mov bl, 1
     call takeTextInBraces
     ; Two NULs after the text, as far as the field reaches: position 63 is the terminator.
     xor al, al
-    cmp di, searchField + 1 + 63
+    cmp di, searchField + 1 + searchCapacity
     ja .search
     stosb
-    cmp di, searchField + 1 + 63
+    cmp di, searchField + 1 + searchCapacity
     ja .search
     stosb
 .search:

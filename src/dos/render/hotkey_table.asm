@@ -14,7 +14,7 @@ defineHotkey:
     xchg al, ah
     call findHotkeySlot
     jne .deleted
-    mov byte [di], 0xFF
+    mov byte [di], hotkeyFreeSlot
 .deleted:
     mov al, ah
     ret
@@ -23,7 +23,7 @@ defineHotkey:
     call findHotkeySlot
     je .slotFound
     push ax
-    mov al, 0xFF
+    mov al, hotkeyFreeSlot
     call findHotkeySlot
     pop ax
     jne .done                   ; table full: the key and the target are drawn as text
@@ -32,7 +32,7 @@ defineHotkey:
     sub di, hotkeyKeys
     shl di, 1
     mov di, [hotkeyTargetAddresses + di]
-    mov cx, 10
+    mov cx, hotkeyTargetLimit
 .copy:
     lodsb
     call upperCase

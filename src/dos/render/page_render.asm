@@ -19,7 +19,7 @@ renderPage:
     pop bx
     inc bx
     inc word [renderRow]
-    cmp word [renderRow], 24
+    cmp word [renderRow], textWindowBottom + 1
     jb .row
 .done:
     ret

@@ -4,7 +4,7 @@
 ; setCursor: DH = row, DL = column. Through the BIOS it moves the visible cursor; the direct
 ; path only records the cell's offset. Uses AX; keeps every other register.
 setCursor:
-    cmp byte [outputPath], 0
+    cmp byte [outputPath], outputBios
     je placeHardwareCursor
     mov al, 80
     mul dh
@@ -115,7 +115,7 @@ drawStatusBar:
     mov si, statusBar
     mov dx, 0x1800
 drawBar:
-    mov cx, 80
+    mov cx, statusWidth
 ; drawCells: CX cells from SI on row DH from column DL, in the bars' attribute.
 ; Uses AX, BX, CX, DX, SI.
 drawCells:

@@ -6,10 +6,10 @@
 ; however few lines follow it. Never returns: ends at the full redisplay.
 goToLine:
     mov si, lineNumberPrompt
-    mov dl, 19
+    mov dl, lineNumberFieldColumn
     mov di, lineNumberField
     call promptOnStatusRow
-    cmp al, 0x1B
+    cmp al, promptCancelled
     je .done
     inc si
     cmp byte [si], 0
@@ -24,7 +24,7 @@ goToLine:
     xor ax, ax                  ; the number
     xor bx, bx                  ; the digits taken
 .digit:
-    cmp si, lineNumberField + 1 + 4
+    cmp si, lineNumberField + 1 + lineNumberCapacity
     je .number
     mov cl, [si]
     sub cl, '0'

@@ -13,31 +13,31 @@ editPromptField:
 .key:
     xor ah, ah
     int 0x16
-    cmp al, 0x1B                ; Esc
+    cmp al, promptCancelled     ; Esc
     je .cancel
-    cmp al, 0x0D                ; Enter
+    cmp al, promptAccepted      ; Enter
     je .done
-    cmp ah, 0x53                ; Del
+    cmp ah, scanDel
     je .delete
-    cmp ah, 0x4B                ; Left
+    cmp ah, scanLeft
     je .left
-    cmp ah, 0x4D                ; Right
+    cmp ah, scanRight
     je .right
-    cmp ah, 0x52                ; Ins
+    cmp ah, scanIns
     je .insert
-    cmp ah, 0x47                ; Home
+    cmp ah, scanHome
     je .clear
-    cmp ah, 0x4F                ; End
+    cmp ah, scanEnd
     je .clear
-    cmp al, 0x08                ; Backspace
+    cmp al, keyBackspace
     je .backspace
-    ; Typing: nothing at index N, and only 0x1C to 0x7F are taken.
+    ; Typing: nothing at index N, and only 0x1C to 0xFF are taken: code page 437's
+    ; letters (an o with its umlaut is 0x94) are typed as a German or French keyboard
+    ; gives them.
     call .atEnd
     je .key
     cmp al, 0x1C
     jb .key
-    cmp al, 0x80
-    jae .key
     cmp byte [insertMode], 0
     je .store
     ; Insert: positions i to N - 2 move one place right, the last one is lost.
@@ -67,7 +67,7 @@ editPromptField:
     jmp .moved
 .cancel:
     call clearPromptField
-    mov al, 0x1B
+    mov al, promptCancelled
 .done:
     ret
 .delete:

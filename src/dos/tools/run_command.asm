@@ -34,7 +34,7 @@ runCommand:
     stosw
     mov al, ' '
     stosb
-    mov cx, 123
+    mov cx, commandLimit
     xor bl, bl
     call takeTextInBraces
     mov byte [di], 13
@@ -76,7 +76,7 @@ runCommand:
     int 0x21
     xor ah, ah
     int 0x16
-    cmp al, 0x1B
+    cmp al, keyEsc
     jne .done
     call guardIsLooping
     stc

@@ -10,7 +10,7 @@ promptOnStatusRow:
     push dx
     mov dx, 0x1800
     call placeHardwareCursor
-    mov cx, 81
+    mov cx, promptSize
     xor bh, bh
 .char:
     lodsb
@@ -29,10 +29,10 @@ promptOnStatusRow:
 ; findText (dispatch index 11, F): the search prompt, then startSearch. Never returns.
 findText:
     mov si, searchPrompt
-    mov dl, 15
+    mov dl, searchFieldColumn
     mov di, searchField
     call promptOnStatusRow
-    cmp al, 0x1B
+    cmp al, promptCancelled
     je searchDone
     cmp byte [searchField + 1], 0
     je searchDone
@@ -45,7 +45,7 @@ startSearch:
     mov si, searchField + 1
     xor cx, cx
 .measure:
-    cmp cl, 63
+    cmp cl, searchCapacity
     je .measured
     lodsb
     test al, al

@@ -13,7 +13,7 @@ writeOut:
     int 0x21
     mov si, fileNameField
     call editPromptField
-    cmp al, 0x1B
+    cmp al, promptCancelled
     je .done
     mov dx, fileNameField + 1
     xor cx, cx                  ; an ordinary file

@@ -15,7 +15,7 @@
   // The cursor of the BIOS text modes: scan lines 13 and 14 of the cell.
   const cursorLines = [13, 14];
 
-  const font = Uint8Array.from(atob(selfdocFont), (c) => c.charCodeAt(0));
+  const font = Uint8Array.from(atob(selfdocFont), (c) => c.charCodeAt(0));  // 16 rows a glyph
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d");
   const image = context.createImageData(canvas.width, canvas.height);
@@ -61,22 +61,29 @@
     return cursor.row < rows && cursor.column < columns ? cursor.row * columns + cursor.column : -1;
   }
 
-  // Draws the cells that changed, the blinking ones and the cursor's, then the text rows.
+  // Draws the cells that changed, the blinking ones and the cursor's, and puts only the rows
+  // drawn on the canvas; then the text rows that changed.
   function draw(all) {
     const blinkOff = (blinkTicks >> 1) & 1;
     const cursorOn = (blinkTicks & 1) === 0;
     const at = cursorIndex();
-    let changedRows = new Set();
+    const changedRows = new Set();
+    let top = rows, bottom = -1;
     for (let i = 0; i < columns * rows; i++) {
       const changed = all || cells[i * 2] !== shown[i * 2] || cells[i * 2 + 1] !== shown[i * 2 + 1];
-      if (changed) changedRows.add(Math.floor(i / columns));
+      const row = Math.floor(i / columns);
+      if (changed) changedRows.add(row);
       if (changed || (cells[i * 2 + 1] & 0x80) || i === at || i === draw.lastCursor) {
         drawCell(i, blinkOff, i === at && cursorOn);
+        top = Math.min(top, row);
+        bottom = Math.max(bottom, row);
       }
     }
     draw.lastCursor = at;
     shown.set(cells);
-    context.putImageData(image, 0, 0);
+    if (bottom >= top) {
+      context.putImageData(image, 0, 0, 0, top * cellHeight, canvas.width, (bottom - top + 1) * cellHeight);
+    }
     for (const r of changedRows) {
       let line = "";
       for (let c = 0; c < columns; c++) line += glyphs[cells[(r * columns + c) * 2]];
@@ -265,7 +272,7 @@
   }
 
   setInterval(() => {
-    if (!engine) return;
+    if (!engine || document.hidden) return;
     blinkTicks++;
     draw(false);
   }, cursorBlinkMs);
@@ -299,12 +306,15 @@
 
   // ---- Start ----
 
-  createSelfdocEngine({ page }).then((module) => {
+  const decode = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  const inflate = (bytes) =>
+    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
+  inflate(decode(selfdocWasm)).then((wasmBinary) => createSelfdocEngine({ page, wasmBinary })).then((module) => {
     engine = module;
     glyphs = Array.from(engine.UTF8ToString(engine._selfdocGlyphs()));
     fitText();
     const encoded = document.getElementById("selfdoc-document").textContent.trim();
-    const bytes = Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0));
+    const bytes = decode(encoded);
     // PAGE.html#line=N opens the page at line N, as go to line (N, the number, Enter) would.
     const line = /^#line=([0-9]{1,4})$/.exec(location.hash);
     if (line && Number(line[1]) > 0) {

@@ -126,8 +126,14 @@ std::optional<TildeKey> tildeKey(int number) {
 
 KeyWord characterWord(char32_t character) {
     const std::optional<std::uint8_t> byte = unicodeToCp437(character);
-    return byte ? *byte : KeyWord{0};
+    return byte ? characterKeyWord(*byte) : KeyWord{0};
 }
+
+// A character that no key of the PC types: the reader hears the bell.
+TerminalInput untypable() { return TerminalInput{TerminalInput::Kind::untypable, 0, 0, 0}; }
+
+// Whether a kitty key code names a character (not one of its private-use keys).
+bool isCharacterCode(int code) { return code >= 0xA0 && code <= 0x10FFFF && !(code >= 0xE000 && code <= 0xF8FF); }
 
 // A character key with modifiers, as kitty (CSI c;m u) and xterm (CSI 27;m;c ~) report it.
 KeyWord modifiedCharacterWord(int code, std::uint8_t modifiers) {
@@ -311,6 +317,11 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
         }
         return complete(length, std::nullopt);
     }
+    if (marker == '<' && !intermediate && finalByte == 'M' && p.count == 3 && !extraModifiers) {
+        // A press (or a wheel notch: b 64 and 65); releases and motion end in 'm' or add 32.
+        return complete(length, TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(std::max(p.get(0), 0)),
+                                              std::max(p.get(1), 1), std::max(p.get(2), 1)});
+    }
     if (marker || intermediate) return complete(length, std::nullopt);
     if (finalByte == 'R' && expectCursorReport_ && p.count == 2 && !extraModifiers) {
         return complete(length, TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)});
@@ -342,6 +353,7 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
         // Kitty: code[:alternates] ; modifiers[:event] ; text. Event 3 is a release.
         if (p.get(1, 1) == 3) return complete(length, std::nullopt);
         key = modifiedCharacterWord(p.get(0), modifiersOf(p.get(1)) | extraModifiers);
+        if (*key == 0 && isCharacterCode(p.get(0))) return complete(length, untypable());
     }
     if (!key || *key == 0) return complete(length, std::nullopt);
     Step step = complete(length, TerminalInput::ofKey(*key));
@@ -391,7 +403,7 @@ KeyDecoder::Step KeyDecoder::decodeNonAscii(std::size_t at, bool final) const {
     const std::uint8_t lead = held_[at];
     if (!utf8_) {
         const KeyWord key = characterWord(lead);
-        return complete(1, key ? std::optional(TerminalInput::ofKey(key)) : std::nullopt);
+        return complete(1, key ? TerminalInput::ofKey(key) : untypable());
     }
     std::size_t length = 0;
     char32_t code = 0;
@@ -419,7 +431,7 @@ KeyDecoder::Step KeyDecoder::decodeNonAscii(std::size_t at, bool final) const {
         code = code << 6 | (b & 0x3F);
     }
     const KeyWord key = characterWord(code);
-    if (key == 0) return complete(length, std::nullopt);
+    if (key == 0) return complete(length, untypable());
     return complete(length, TerminalInput::ofKey(key));
 }
 

@@ -6,7 +6,9 @@
 // Understood: plain and control bytes, UTF-8 (or Latin-1) characters, ESC as the Alt
 // prefix, CSI and SS3 keys of xterm, VTE, Konsole, urxvt, the Linux console, tmux and
 // screen in both cursor modes with their modifier encodings (CSI 1;m X, CSI n;m ~, SS3 m X,
-// urxvt's $ ^ @ finals), xterm's CSI 27;m;c ~ and the kitty keyboard protocol (CSI c;m u).
+// urxvt's $ ^ @ finals), xterm's CSI 27;m;c ~, the kitty keyboard protocol (CSI c;m u) and
+// presses of xterm's SGR mouse reports (CSI < b;x;y M). A character is given with the scan
+// code of the key that types it on a German PC keyboard (characterKeyWord).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,8 @@ struct TerminalInput {
         deviceAttributes,  // CSI ? ... c, the answer to the primary device attributes query
         modeReport,        // CSI ? mode ; state $ y: `mode` and `value` (0 not known, 1 set, 2 reset, 3, 4 permanent)
         cursorReport,      // CSI row ; column R, while one is expected: `mode` the row, `value` the column (from 1)
+        untypable,         // a character that code page 437 does not have: no PC key types it
+        mousePress,        // CSI < b ; x ; y M (SGR mouse): `key` the button code b, `mode` x, `value` y (from 1)
     };
     Kind kind = Kind::key;
     KeyWord key = 0;

@@ -30,6 +30,12 @@ KeyWord namedKeyWord(NamedKey key, std::uint8_t modifiers);
 // control bytes of their own (0x0D Enter, 0x09 Tab, 0x7F and 0x08 Backspace, 0x1B Esc).
 KeyWord asciiKeyWord(std::uint8_t byte);
 
+// The word of a code page 437 character above 0x7F (or a control byte's glyph) as a German
+// PC keyboard with DOS's KEYB GR types it: its own keys (ä ö ü ß ° § ² µ) with their scan
+// codes, the vowels its dead keys ´ ` ^ give with the scan code of the vowel's key, and
+// every other character with scan code 0, as Alt and the number pad type it.
+KeyWord characterKeyWord(std::uint8_t character);
+
 // The word of Alt held with the key that types an ASCII byte (ESC prefix, or a kitty
 // report): Alt+S 0x1F00, Alt+1 0x7800, Alt+Enter 0x1C00. 0 for bytes above 0x7F.
 KeyWord altKeyWord(std::uint8_t byte);

@@ -129,11 +129,12 @@ void TerminalPainter::scrolled(int top, int bottom, int lines, bool up, std::uin
 void TerminalPainter::clearAll(std::string& out) {
     out += "\x1B[0m\x1B[r\x1B[H\x1B[2J";
     sgr_ = Sgr{-2, -2, false, false};  // the terminal's default colours
-    regionTop_ = firstRow();
+    regionTop_ = topTerminalRow();
     regionBottom_ = lastTerminalRow();
-    cursorRow_ = firstRow();
-    cursorColumn_ = 0;
-    cursorExact_ = true;
+    // The cursor stands at the terminal's top left: the screen's, unless it is centred.
+    cursorRow_ = centred() ? -1 : firstRow();
+    cursorColumn_ = centred() ? -1 : 0;
+    cursorExact_ = !centred();
     for (Shown& cell : shown_) cell.known = false;
     scrolls_.clear();
     cleared_ = true;
@@ -200,9 +201,9 @@ void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::str
     if (scroll.top > scroll.bottom) return;
     if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
         out += "\x1B[";
-        appendNumber(out, scroll.top + 1 - firstRow());
+        appendNumber(out, terminalRow(scroll.top) + 1);
         out += ';';
-        appendNumber(out, scroll.bottom + 1 - firstRow());
+        appendNumber(out, terminalRow(scroll.bottom) + 1);
         out += 'r';
         regionTop_ = scroll.top;
         regionBottom_ = scroll.bottom;
@@ -223,12 +224,25 @@ void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::str
         out += scroll.up ? 'S' : 'T';
     }
     if (width_ > columns) {
-        // The new rows reach past column 80, where the rest of the terminal stays cleared.
+        // The new rows reach past the screen's columns, where the terminal keeps its own
+        // background: the margins are cleared again.
         for (int k = 0; k < scroll.lines; ++k) {
             const int row = scroll.up ? scroll.bottom - k : scroll.top + k;
-            moveTo(row, columns, true, out);
-            out += "\x1B[0m\x1B[K";
-            sgr_ = Sgr{-2, -2, false, false};
+            if (leftMargin() + columns < width_) {
+                moveTo(row, columns, true, out);
+                out += "\x1B[0m\x1B[K";
+                sgr_ = Sgr{-2, -2, false, false};
+            }
+            if (leftMargin() > 0) {
+                out += "\x1B[";
+                appendNumber(out, terminalRow(row) + 1);
+                out += "H\x1B[0m\x1B[";
+                appendNumber(out, leftMargin());
+                out += 'X';
+                sgr_ = Sgr{-2, -2, false, false};
+                cursorRow_ = cursorColumn_ = -1;
+                cursorExact_ = false;
+            }
         }
     }
 }
@@ -246,10 +260,9 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
     while (!changed(last)) --last;
 
     // Rewriting a few unchanged cells at the row's start can cost less than placing the cursor.
-    if (first > 0 && cursorExact_ && cursorRow_ == row - 1 && regionBottom_ >= 0 && cursorRow_ != regionBottom_ &&
-        cursorRow_ < lastTerminalRow()) {
-        const std::size_t place = 4 + std::to_string(row + 1 - firstRow()).size() + std::to_string(first + 1).size();
-        bool cheap = static_cast<std::size_t>(first) + 2 <= place;
+    if (first > 0 && cursorRow_ >= 0) {
+        const std::size_t place = motion(row, first, true).bytes.size();
+        bool cheap = motion(row, 0, true).bytes.size() + static_cast<std::size_t>(first) <= place;
         const Look& target = looks[first];
         for (int k = 0; cheap && k < first; ++k) {
             const Look& look = looks[k];
@@ -277,7 +290,7 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
                                                                looks[k].background == sgr_.background &&
                                                                looks[k].blink == sgr_.blink);
             }
-            const std::size_t move = 3 + std::to_string(next - column).size();
+            const std::size_t move = motion(row, next, false).bytes.size();
             if (!(sameLook && rewrite <= move && cursorRow_ == row && cursorColumn_ == column && cursorExact_)) {
                 column = next;
                 continue;
@@ -316,46 +329,117 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
     }
 }
 
-void TerminalPainter::moveTo(int row, int column, bool rowStart, std::string& out) {
-    const bool known = cursorRow_ == row && cursorColumn_ >= 0 && cursorColumn_ < columns;
-    if (known && cursorColumn_ == column && (cursorExact_ || !rowStart)) return;
-    if (known && (cursorExact_ || !rowStart)) {
-        // Within the row, a relative move; a row's first write is placed from an exact place.
-        const int gap = column - cursorColumn_;
-        if (column == 0) {
-            out += '\r';
-        } else if (gap > 0) {
-            out += "\x1B[";
-            if (gap > 1) appendNumber(out, gap);
-            out += 'C';
-        } else {
-            out += "\x1B[";
-            appendNumber(out, column + 1);
-            out += 'G';
-        }
-        cursorExact_ = cursorExact_ || gap <= 0 || column == 0;
-    } else if (cursorExact_ && cursorRow_ >= 0 && column == 0 && row == cursorRow_ + 1 && cursorRow_ != regionBottom_ &&
-               cursorRow_ < lastTerminalRow() && regionBottom_ >= 0) {
-        // The row before held only glyphs of known width: CR LF lands exactly.
-        out += "\r\n";
-        cursorExact_ = true;
-    } else if (cursorExact_ && column == 0 && row == cursorRow_ - 1 && cursorRow_ != regionTop_ && regionTop_ >= 0 &&
-               row != firstRow()) {
-        // One row up from a known place: CR and CUU, shorter than an absolute move.
-        out += "\r\x1B[A";
-    } else if (row == firstRow() && column == 0) {
-        out += "\x1B[H";
-        cursorExact_ = true;
-    } else {
-        out += "\x1B[";
-        appendNumber(out, row + 1 - firstRow());
-        if (column > 0) {
-            out += ';';
-            appendNumber(out, column + 1);
-        }
-        out += 'H';
-        cursorExact_ = true;
+std::optional<CursorPosition> TerminalPainter::cellAt(int terminalColumn, int terminalRow) const {
+    if (!fits()) return std::nullopt;
+    const int row = terminalRow - topMargin() + firstRow();
+    const int column = terminalColumn - leftMargin();
+    if (row < firstRow() || row >= rows || column < 0 || column >= columns) return std::nullopt;
+    return CursorPosition{static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
+}
+
+void TerminalPainter::appendPosition(int row, int column, std::string& out) const {
+    // CUP's parameters default to 1: "ESC [ H" is the top left, "ESC [ 5 H" row 5's start.
+    const int terminalLine = terminalRow(row) + 1;
+    const int terminalCell = terminalColumn(column) + 1;
+    out += "\x1B[";
+    if (terminalLine > 1 || terminalCell > 1) appendNumber(out, terminalLine);
+    if (terminalCell > 1) {
+        out += ';';
+        appendNumber(out, terminalCell);
     }
+    out += 'H';
+}
+
+namespace {
+
+// "ESC [ n X" with n left out where it is 1.
+void appendControl(std::string& out, int count, char final) {
+    out += "\x1B[";
+    if (count != 1) appendNumber(out, count);
+    out += final;
+}
+
+}  // namespace
+
+TerminalPainter::Motion TerminalPainter::motion(int row, int column, bool rowStart) const {
+    Motion best;
+    appendPosition(row, column, best.bytes);
+    best.exact = true;
+    if (cursorRow_ < 0 || cursorColumn_ < 0) return best;
+    // A glyph outside ASCII may have been drawn wider than one cell, and a row of them may
+    // have wrapped: a row's first write is placed absolutely then.
+    if (!cursorExact_ && (rowStart || row != cursorRow_)) return best;
+    // Past the last column the terminal waits to wrap: only CR or an absolute move go on.
+    const bool wrapPending = cursorColumn_ >= columns && terminalColumn(columns) >= width_;
+    const bool columnTrusted = !wrapPending;
+    if (row == cursorRow_ && column == cursorColumn_ && columnTrusted) return Motion{{}, cursorExact_};
+
+    struct Part {
+        std::string bytes;
+        bool exact;
+    };
+    std::vector<Part> horizontal;
+    if (column == cursorColumn_ && columnTrusted) horizontal.push_back({{}, cursorExact_});
+    if (terminalColumn(column) == 0) horizontal.push_back({"\r", true});
+    {
+        std::string cha;
+        appendControl(cha, terminalColumn(column) + 1, 'G');
+        horizontal.push_back({cha, true});
+    }
+    if (columnTrusted && column != cursorColumn_) {
+        const int gap = column - cursorColumn_;
+        std::string relative;
+        if (gap == -1) {
+            relative = "\b";
+        } else {
+            appendControl(relative, gap > 0 ? gap : -gap, gap > 0 ? 'C' : 'D');
+        }
+        horizontal.push_back({relative, cursorExact_});
+    }
+
+    std::vector<std::string> vertical;
+    const int down = row - cursorRow_;
+    if (down == 0) {
+        vertical.emplace_back();
+    } else {
+        std::string vpa;
+        appendControl(vpa, terminalRow(row) + 1, 'd');
+        vertical.push_back(vpa);
+        if (down > 0) {
+            // LF scrolls at the region's bottom and at the terminal's: only above both.
+            bool lineFeeds = down <= 4;
+            for (int r = cursorRow_; lineFeeds && r < row; ++r) lineFeeds = r != regionBottom_ && r < lastTerminalRow();
+            if (lineFeeds) vertical.emplace_back(static_cast<std::size_t>(down), '\n');
+            // CUD stops at the region's bottom when it starts inside the region.
+            if (regionBottom_ >= 0 && (row <= regionBottom_ || cursorRow_ > regionBottom_)) {
+                std::string cud;
+                appendControl(cud, down, 'B');
+                vertical.push_back(cud);
+            }
+        } else {
+            if (down == -1 && cursorRow_ != regionTop_ && regionTop_ >= 0) vertical.emplace_back("\x1BM");
+            if (regionTop_ >= 0 && (row >= regionTop_ || cursorRow_ < regionTop_)) {
+                std::string cuu;
+                appendControl(cuu, -down, 'A');
+                vertical.push_back(cuu);
+            }
+        }
+    }
+    for (const Part& across : horizontal) {
+        for (const std::string& upOrDown : vertical) {
+            // The column is set first: CR or CHA also end a wait to wrap.
+            if (across.bytes.size() + upOrDown.size() < best.bytes.size()) {
+                best = Motion{across.bytes + upOrDown, across.exact};
+            }
+        }
+    }
+    return best;
+}
+
+void TerminalPainter::moveTo(int row, int column, bool rowStart, std::string& out) {
+    const Motion chosen = motion(row, column, rowStart);
+    out += chosen.bytes;
+    cursorExact_ = chosen.exact;
     cursorRow_ = row;
     cursorColumn_ = column;
 }

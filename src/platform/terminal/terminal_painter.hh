@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,12 @@ public:
     // A terminal of 24 rows shows rows 1 to 24: the title bar goes to the window title.
     bool fits() const { return width_ >= columns && height_ >= rows - 1; }
     bool titleInWindow() const { return fits() && height_ == rows - 1; }
-    // The terminal row (from 0) that shows a text memory row; -1 for the title bar in the window title.
-    int terminalRow(int row) const { return row - firstRow(); }
+    // The terminal row and column (from 0) that show a text memory row and column; on a
+    // larger terminal the screen stands centred, the title bar in the window title on 24 rows.
+    int terminalRow(int row) const { return row - firstRow() + topMargin(); }
+    int terminalColumn(int column) const { return column + leftMargin(); }
+    // The text memory cell a terminal cell shows, if it shows one.
+    std::optional<CursorPosition> cellAt(int terminalColumn, int terminalRow) const;
     // The terminal shows something else now: the next paint clears it and redraws.
     void invalidate();
     // The terminal state (SGR, cursor, scroll region) is unknown, though the cells still show.
@@ -95,14 +100,28 @@ private:
     Look lookOf(TextCell cell, bool blinkPhase) const;
     void emitScroll(const Scroll& scroll, const Look& fill, std::string& out);
     void paintRow(int row, const std::array<Look, columns>& looks, std::string& out);
-    // Places the cursor; a row's first write (`rowStart`) is placed from an exact position.
+    // The shortest bytes that take the cursor to a cell from where it stands, and whether
+    // its column is then known exactly; a row's first write (`rowStart`) is placed from an
+    // exact column.
+    struct Motion {
+        std::string bytes;
+        bool exact = true;
+    };
+    Motion motion(int row, int column, bool rowStart) const;
     void moveTo(int row, int column, bool rowStart, std::string& out);
     void setLook(const Look& look, std::string& out);
     void setMonochromeLook(const Look& look, std::string& out);
-    // The first text memory row that the terminal shows, at its top row.
+    // The first text memory row that the terminal shows.
     int firstRow() const { return titleInWindow() ? 1 : 0; }
-    // The terminal's bottom row, in text memory rows.
-    int lastTerminalRow() const { return height_ - 1 + firstRow(); }
+    // The blank rows above the screen and columns left of it on a larger terminal.
+    int topMargin() const { return fits() && height_ > rows ? (height_ - rows) / 2 : 0; }
+    int leftMargin() const { return fits() ? (width_ - columns) / 2 : 0; }
+    bool centred() const { return topMargin() > 0 || leftMargin() > 0; }
+    // The terminal's top and bottom rows, in text memory rows.
+    int topTerminalRow() const { return firstRow() - topMargin(); }
+    int lastTerminalRow() const { return height_ - 1 + topTerminalRow(); }
+    // Appends CUP to a text memory cell.
+    void appendPosition(int row, int column, std::string& out) const;
     std::size_t glyphBytes(std::uint8_t glyph) const;
     void appendForeground(int colour, std::string& params) const;
     void appendBackground(int colour, std::string& params) const;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/terminal/host_command.hh"
+#include "platform/terminal/status_bar_keys.hh"
 
 extern char** environ;
 
@@ -25,6 +26,27 @@ constexpr std::uint32_t videoBase = 0xB8000;
 constexpr std::uint16_t crtStatusPort = 0x3DA;
 constexpr int blinkTicks = 4;  // the VGA shows and hides blinking text about every 0.22 s
 constexpr std::chrono::milliseconds cursorReportWait{1000};
+constexpr KeyWord upKey = 0x4800;
+constexpr KeyWord downKey = 0x5000;
+constexpr int wheelLines = 3;
+constexpr int statusRow = 24;
+
+// Another pager's key and the viewer's key that does its work. The viewer's words carry no
+// character, so that no hotkey of the document takes them over again; Q already quits.
+struct PagerKey {
+    std::uint8_t typed;
+    KeyWord viewerKey;
+};
+constexpr PagerKey pagerKeys[] = {
+    {' ', 0x5100},  // PgDn
+    {'b', 0x4900},  // PgUp
+    {'g', 0x4700},  // Home
+    {'G', 0x4F00},  // End
+    {'/', 0x2100},  // F: find
+    {'n', 0x2E00},  // C: find again
+};
+
+std::uint8_t upperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 0x20) : c; }
 
 std::string_view environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -61,7 +83,8 @@ std::int64_t nanosecondsSinceMidnight() {
 }  // namespace
 
 TerminalPc::TerminalPc(Options options)
-    : painter_({.trueColour = environmentValue("COLORTERM") == "truecolor" || environmentValue("COLORTERM") == "24bit",
+    : options_(options),
+      painter_({.trueColour = environmentValue("COLORTERM") == "truecolor" || environmentValue("COLORTERM") == "24bit",
                 .utf8 = localeIsUtf8(),
                 .brightByBold = environmentValue("TERM") == "linux",
                 .softwareBlink = terminalWillNotBlink(),
@@ -78,7 +101,9 @@ TerminalPc::TerminalPc(Options options)
                                                  TerminalModes{.alternateScreen = !linuxConsole,
                                                                .metaSendsEscape = !linuxConsole,
                                                                .kittyKeyboard = false,
-                                                               .synchronizedOutput = false});
+                                                               .synchronizedOutput = false,
+                                                               .windowTitle = false,
+                                                               .mouse = options.mouse});
     takeTerminalSize();
     probeTerminal();
 }
@@ -165,6 +190,7 @@ void TerminalPc::flush() {
         while (!keys_.empty()) {
             const KeyWord key = keys_.front();
             keys_.pop_front();
+            frontSeen_ = false;
             if (key == escKey || (key & 0xFF) == 'q' || (key & 0xFF) == 'Q') {
                 leftSizeNotice_ = true;
                 throw MachineHalted{MachineHalted::Reason::hangUp};
@@ -188,6 +214,14 @@ void TerminalPc::flush() {
     lastBlinkPhase_ = phase;
     dirty_ = false;
     bell_ = false;
+}
+
+void TerminalPc::stillRunning() {
+    serve(Clock::now());
+    if (std::find(keys_.begin(), keys_.end(), escKey) != keys_.end()) {
+        leftLongRun_ = true;
+        throw MachineHalted{MachineHalted::Reason::hangUp};
+    }
 }
 
 void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
@@ -241,6 +275,8 @@ void TerminalPc::takeInput() {
             setMode(&TerminalModes::kittyKeyboard, true);
             break;
         case TerminalInput::Kind::deviceAttributes: answersDone_ = true; break;
+        case TerminalInput::Kind::untypable: bell_ = true; break;
+        case TerminalInput::Kind::mousePress: takeMousePress(input->key, input->mode, input->value); break;
         case TerminalInput::Kind::modeReport:
             if (input->mode == 2026 && (input->value == 1 || input->value == 2) &&
                 setMode(&TerminalModes::synchronizedOutput, true)) {
@@ -249,8 +285,10 @@ void TerminalPc::takeInput() {
             break;
         case TerminalInput::Kind::cursorReport:
             // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
-            cursorReport_ = CursorPosition{static_cast<std::uint8_t>(std::min(input->mode - 1 - painter_.terminalRow(0), 24)),
-                                           static_cast<std::uint8_t>(std::min(input->value, 80) - 1)};
+            // On a larger terminal the screen stands centred: the margins are taken off.
+            cursorReport_ = CursorPosition{
+                static_cast<std::uint8_t>(std::clamp(input->mode - 1 - painter_.terminalRow(0), 0, 24)),
+                static_cast<std::uint8_t>(std::clamp(input->value - 1 - painter_.terminalColumn(0), 0, 79))};
             break;
         }
     }
@@ -291,9 +329,43 @@ void TerminalPc::suspend() {
     dirty_ = true;
 }
 
+void TerminalPc::takeMousePress(int button, int column, int row) {
+    if (!options_.mouse) return;
+    // Shift, Alt and Ctrl add 4, 8 and 16; 64 and 65 are the wheel's notches up and down.
+    const int pressed = button & ~(4 | 8 | 16);
+    if (pressed == 64 || pressed == 65) {
+        for (int k = 0; k < wheelLines; ++k) keys_.push_back(pressed == 64 ? upKey : downKey);
+        return;
+    }
+    if (pressed != 0) return;
+    const std::optional<CursorPosition> cell = painter_.cellAt(column - 1, row - 1);
+    if (!cell || cell->row != statusRow) return;
+    std::array<std::uint8_t, TextVideo::columns> bar{};
+    for (int k = 0; k < TextVideo::columns; ++k) bar[static_cast<std::size_t>(k)] = video_.cell(statusRow, k).character;
+    if (const std::optional<KeyWord> key = statusBarKeyAt(bar, cell->column)) keys_.push_back(*key);
+}
+
+bool TerminalPc::atViewerKeyRead() const {
+    // The BIOS path leaves the cursor after the status bar's last cell, the direct path where
+    // the viewer placed it before drawing; a prompt's field and a pause stand elsewhere.
+    const CursorPosition cursor = video_.cursor();
+    return cursor == CursorPosition{24, 79} || cursor == CursorPosition{23, 0};
+}
+
+void TerminalPc::applyPagerKey() {
+    if (!options_.pagerKeys || frontSeen_ || keys_.empty() || !atViewerKeyRead()) return;
+    KeyWord& key = keys_.front();
+    for (const PagerKey& pager : pagerKeys) {
+        if (charCode(key) != pager.typed) continue;
+        if (!hotkeyDefined_ || !hotkeyDefined_(upperCase(pager.typed))) key = pager.viewerKey;
+        return;
+    }
+}
+
 KeyWord TerminalPc::takeKey() {
     const KeyWord key = keys_.front();
     keys_.pop_front();
+    frontSeen_ = false;
     if (repaintAfterKey_) {
         // The screen still shows a command's output beside the text memory: draw it anew.
         painter_.invalidate();
@@ -391,6 +463,7 @@ KeyWord TerminalPc::waitKey() {
         flush();
         serve(std::nullopt);
     }
+    applyPagerKey();
     return takeKey();
 }
 
@@ -408,6 +481,9 @@ std::optional<KeyWord> TerminalPc::peekKey() {
         return std::nullopt;
     }
     noteCall(LastCall::other);
+    // A key test sees the key as typed, and the key read that takes it later gets it so:
+    // automatic scrolling keeps Space for its pause.
+    frontSeen_ = true;
     return keys_.front();
 }
 
@@ -481,7 +557,7 @@ bool TerminalPc::execute(const ExecRequest& request) {
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
         const int row = std::max(painter_.terminalRow(cursor.row), 0);
-        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(cursor.column + 1) + "H";
+        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painter_.terminalColumn(cursor.column) + 1) + "H";
     }
     writeOut(start);
 
@@ -533,6 +609,7 @@ bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
     flush();
     serve(Clock::now());
     keys_.clear();
+    frontSeen_ = false;
     drawCommandQuestion(video_, command);
     screenChanged();
     while (keys_.empty()) {

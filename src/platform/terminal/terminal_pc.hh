@@ -20,6 +20,7 @@
 #include "platform/terminal/command_consent.hh"
 #include "platform/terminal/host_files.hh"
 #include "platform/terminal/key_decoder.hh"
+#include "platform/terminal/terminal_options.hh"
 #include "platform/terminal/terminal_painter.hh"
 #include "platform/terminal/terminal_session.hh"
 #include "platform/text_video.hh"
@@ -39,10 +40,7 @@ public:
     static constexpr std::chrono::milliseconds answerEscapeDelay{250};
     static constexpr std::chrono::milliseconds answerWait{1500};
 
-    struct Options {
-        // Ask the reader before each new command (false: --allow-commands).
-        bool askBeforeCommands = true;
-    };
+    using Options = TerminalOptions;
 
     // Takes the terminal on standard input and output (both must be terminals).
     explicit TerminalPc(Options options);
@@ -52,6 +50,10 @@ public:
     void close();
     // The reader left the too-small notice with Esc or Q.
     bool leftSizeNotice() const { return leftSizeNotice_; }
+    // The reader left with Esc while the program ran a long stretch without a call.
+    bool leftLongRun() const { return leftLongRun_; }
+    // How the pager keys learn which keys the document has taken for its hotkeys.
+    void askHotkeysWith(HotkeyQuery query) { hotkeyDefined_ = std::move(query); }
 
     // ---- Pc ----
     std::uint8_t readVideoMode() override;
@@ -79,6 +81,9 @@ public:
     void endProgram() override;
     std::span<const std::uint8_t> environmentBlock() override { return environment_; }
     std::uint16_t programSegment() override { return segment; }
+    // Takes in what the terminal sent; Esc among it ends the run (MachineHalted), other keys
+    // wait for the program.
+    void stillRunning() override;
 
     // The exit code the program gave DOS.
     std::uint8_t exitCode() const { return exitCode_; }
@@ -112,10 +117,19 @@ private:
     void noteCall(LastCall call) { lastCall_ = call; }
     std::chrono::milliseconds currentEscapeDelay(Clock::time_point now) const;
     KeyWord takeKey();
+    // The key at the front as the viewer's key read gets it: another pager's key becomes
+    // the viewer's own where the document left it free.
+    void applyPagerKey();
+    // The viewer waits at its key read: the cursor stands where the status update leaves it.
+    bool atViewerKeyRead() const;
+    void takeMousePress(int button, int column, int row);
     // Shows the command on the status row and waits for the answer; gives back the row and
     // the cursor as they were, so that the program finds the screen it left.
     bool askToRun(std::span<const std::uint8_t> command);
 
+    TerminalOptions options_;
+    HotkeyQuery hotkeyDefined_;
+    bool frontSeen_ = false;  // a key test has seen the key at the front as it stands
     std::unique_ptr<TerminalSession> session_;
     TextVideo video_;
     TerminalPainter painter_;
@@ -141,6 +155,7 @@ private:
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;
     bool leftSizeNotice_ = false;
+    bool leftLongRun_ = false;
     std::uint8_t exitCode_ = 0;
 };
 

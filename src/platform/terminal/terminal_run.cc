@@ -14,7 +14,7 @@
 namespace selfdoc {
 
 int runOnTerminal(std::string_view programName, TerminalPc::Options options,
-                  const std::function<std::uint8_t(Pc&)>& program) {
+                  const std::function<std::uint8_t(TerminalPc&)>& program) {
     const std::string name(programName);
     if (!haveTerminal()) {
         writeError(name + ": the viewer needs a terminal on standard input and output\n");
@@ -32,7 +32,7 @@ int runOnTerminal(std::string_view programName, TerminalPc::Options options,
         return exitCode;
     } catch (const MachineHalted&) {
         pc.close();
-        return pc.leftSizeNotice() ? 0 : 129;
+        return pc.leftSizeNotice() || pc.leftLongRun() ? 0 : 129;
     }
 }
 

@@ -16,6 +16,6 @@ namespace selfdoc {
 // that cannot place the cursor, it says so on standard error under `programName` and
 // returns 2; when the terminal hangs up it returns 129.
 int runOnTerminal(std::string_view programName, TerminalPc::Options options,
-                  const std::function<std::uint8_t(Pc&)>& program);
+                  const std::function<std::uint8_t(TerminalPc&)>& program);
 
 }  // namespace selfdoc

@@ -250,6 +250,7 @@ void TerminalSession::enterModes() {
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
     if (modes_.windowTitle) out += "\x1B[22;0t";
+    if (modes_.mouse) out += "\x1B[?1000h\x1B[?1006h";
     write(out);
     publishRestore();
 }
@@ -257,6 +258,7 @@ void TerminalSession::enterModes() {
 std::string TerminalSession::leaveModes(bool leaveScreen) const {
     std::string out;
     if (modes_.synchronizedOutput) out += "\x1B[?2026l";
+    if (modes_.mouse) out += "\x1B[?1006l\x1B[?1000l";
     if (modes_.kittyKeyboard) out += "\x1B[<u";
     if (modes_.metaSendsEscape) out += "\x1B[?1036r";
     if (modes_.windowTitle) out += "\x1B[23;0t";
@@ -325,6 +327,7 @@ void TerminalSession::takeBack() {
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
     if (modes_.windowTitle) out += "\x1B[22;0t";
+    if (modes_.mouse) out += "\x1B[?1000h\x1B[?1006h";
     write(out);
     publishRestore();
 }

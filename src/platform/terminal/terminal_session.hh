@@ -24,6 +24,7 @@ struct TerminalModes {
     bool kittyKeyboard = false;    // pushed with CSI > 1 u, popped on the way out
     bool synchronizedOutput = false;
     bool windowTitle = false;      // the window title pushed on xterm's title stack, popped on the way out
+    bool mouse = false;            // presses and the wheel reported (xterm's modes 1000 and 1006)
 };
 
 class TerminalSession {

@@ -1,0 +1,58 @@
+#pragma once
+// The tilde markup read one drawing step at a time, byte for byte as the line drawing takes
+// it, from the loaded segment: the one reading of the markup that `check`, `info` and the
+// tests share. It reads; it acts on nothing. A step is what the drawing does with the bytes
+// at a position before it reads on: one character, a line end, or one tilde sequence.
+
+#include <cstdint>
+#include <vector>
+
+#include "package/segment.hh"
+
+namespace selfdoc {
+
+enum class StepKind : std::uint8_t {
+    character,         // an ordinary byte, drawn in one column
+    lineEnd,           // CR or LF: the line's drawing ends
+    escapedTilde,      // "~~": one '~'
+    loneTilde,         // '~' before a byte that starts no sequence: the '~' is drawn
+    droppedTilde,      // "~{", or '~' before a single digit: the tilde alone is dropped
+    colourCode,        // '~' and two hexadecimal digits
+    label,             // "~#" and its name
+    showPosition,      // "~R" or "~r": a column used, nothing written
+    hotkeyDefinition,  // "~=", a key, '"', up to 10 target bytes, '"'
+    hotkeyDeletion,    // "~=", a key, any byte but '"' (drawn)
+    command,           // "~/" and a letter, with its text when it takes one
+};
+
+struct MarkupStep {
+    StepKind kind = StepKind::character;
+    layout::Address at = 0;    // the step's first byte
+    layout::Address next = 0;  // where the drawing reads on
+    bool usesColumn = false;
+    // The character drawn; the hotkey's key, upper-cased; the label's name; the command
+    // letter; the colour code's attribute.
+    std::uint8_t byte = 0;
+    // A hotkey definition: where the drawing reads on instead when the table is full (the
+    // key is drawn, its target read as text); a deletion: the byte drawn.
+    layout::Address nextWhenFull = 0;
+    std::uint8_t drawn = 0;
+    // The hotkey's target as stored (upper-cased), or the command's text in braces.
+    std::vector<std::uint8_t> text;
+    // A command of F, H, X: a '{' followed the letter ('{' itself always opens its text).
+    bool opened = false;
+    // The target's closing quotation mark or the text's '}' was taken; a text ended by CR,
+    // or a target cut at 10 bytes, is not closed.
+    bool closed = false;
+    // A command that leaves the page when it acts: nothing after it on the page is drawn.
+    bool leavesPage = false;
+};
+
+// True for the bytes that name an embedded command after "~/".
+bool isCommandLetter(std::uint8_t letter);
+
+// The step the drawing takes at `at`. Reads wrap at the segment's end, as the PC's do; a text
+// in braces is read for at most one lap of the segment.
+MarkupStep readStep(const Segment& segment, layout::Address at);
+
+}  // namespace selfdoc

@@ -1,0 +1,65 @@
+#include <array>
+#include <string>
+
+#include "cli/command_line.hh"
+#include "cli/commands.hh"
+#include "cli/document_input.hh"
+#include "cli/file_io.hh"
+#include "cli/text_out.hh"
+#include "package/document_package.hh"
+#include "platform/console.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr std::string_view usage =
+    "Usage: selfdoc text FILE [-o OUT] [--raw]\n"
+    "\n"
+    "Writes the text of FILE as it reads on the viewer's screen, to OUT or to standard\n"
+    "output: markup left out (colour codes, labels, hotkey definitions, embedded commands\n"
+    "with their texts), '~~' as '~' and '~{' as '{', every line ended by LF, in UTF-8.\n"
+    "FILE is a self-displaying file, a document program, or a plain text, taken as\n"
+    "'selfdoc view' takes it ('-' reads standard input).\n"
+    "\n"
+    "  -o, --output OUT  the file to write instead of standard output\n"
+    "  --raw             write the text exactly as stored instead: code page 437, CR LF\n"
+    "                    line ends, markup included (as 'selfdoc extract' does)\n";
+
+constexpr std::array options = {
+    OptionSpec{"output", 'o', true},
+    OptionSpec{"raw", 0, false},
+};
+
+}  // namespace
+
+int textCommand(std::span<char*> args) {
+    auto parsed = commandLine(args, options, "text", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const auto& options = std::get<ParsedOptions>(parsed);
+    const std::string& path = options.positional[0];
+
+    auto input = readShownParts(path);
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    auto& shown = std::get<ShownParts>(input);
+    // A text in parts comes out whole: the parts hold its lines in order.
+    std::vector<std::uint8_t> stored;
+    for (const auto& file : shown.files) {
+        auto read = DocumentPackage::read(file);
+        if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
+        const auto text = std::get<DocumentPackage>(read).text();
+        stored.insert(stored.end(), text.begin(), text.end());
+    }
+
+    std::string readable;
+    std::span<const std::uint8_t> out = stored;
+    if (!options.has("raw")) {
+        readable = readableText(stored);
+        out = std::span(reinterpret_cast<const std::uint8_t*>(readable.data()), readable.size());
+    }
+    const auto output = options.value("output");
+    const auto error = output ? writeOutputFile(*output, out, std::array{path}) : writeStandardOutput(out);
+    if (error) return fail(error->message);
+    return exitSuccess;
+}
+
+}  // namespace selfdoc

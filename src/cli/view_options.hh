@@ -1,0 +1,25 @@
+#pragma once
+// The options of `view` and of document programs that set up the terminal, and the
+// environment variable SELFDOC_OPTIONS that sets them for every run.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/terminal_options.hh"
+
+namespace selfdoc {
+
+// The variable: a list of the options below, separated by blanks, e.g. "--pager-keys --mouse".
+constexpr std::string_view viewOptionsVariable = "SELFDOC_OPTIONS";
+
+// Takes --pager-keys, --mouse and their --no-pager-keys and --no-mouse; false for any other
+// argument.
+bool takeViewOption(std::string_view argument, TerminalOptions& options);
+
+// Sets the options SELFDOC_OPTIONS names; the command line's options are taken after it, so
+// they win. An error message for a word the variable may not hold (--allow-commands among
+// them: a command runs only on the reader's word given for that run).
+std::optional<std::string> takeViewOptionsFromEnvironment(TerminalOptions& options);
+
+}  // namespace selfdoc

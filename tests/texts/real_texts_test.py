@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""The texts people bring, each made here: a man page as `man -P cat` writes it and with its
+overstrike kept, a text with CR alone as line end, one with a mix of line ends, Cyrillic,
+Greek, Vietnamese, Japanese, emoji and Latin-1. Each shows with `selfdoc play` as expected
+(what code page 437 has kept, the rest transliterated or replaced, and counted on standard
+error), packs with --translit to the same screen, goes through `check`, and shows with
+`selfdoc view` under tmux (80 x 25) as play shows it, the count said once the view is left.
+
+    real_texts_test.py SELFDOC SOURCE_DIR
+
+Exits 77 (skipped) when tmux is not installed.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+SELFDOC, SOURCE = sys.argv[1:3]
+sys.path.insert(0, os.path.join(SOURCE, "tests"))
+import tmux_support as t  # noqa: E402
+
+
+def man_page(keep_formatting):
+    """Our own man page, formatted by man-db and groff as `man` writes it to a pipe."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+           "MANWIDTH": "80", "GROFF_NO_SGR": "1", "HOME": os.environ.get("HOME", "/")}
+    if keep_formatting:
+        env["MAN_KEEP_FORMATTING"] = "1"
+    result = subprocess.run(["man", "-P", "cat", "-l", os.path.join(SOURCE, "docs", "selfdoc.1")], env=env,
+                            capture_output=True)
+    if result.returncode != 0 or not result.stdout:
+        raise t.Failure(f"man -l docs/selfdoc.1: {result.stderr.decode(errors='replace').strip()}")
+    has_overstrike = b"\b" in result.stdout
+    if has_overstrike != keep_formatting:
+        raise t.Failure(f"man wrote {'' if has_overstrike else 'no '}overstrike with MAN_KEEP_FORMATTING "
+                        f"{'set' if keep_formatting else 'unset'}")
+    return result.stdout
+
+
+def not_in_code_page_437(text):
+    """How many characters of a text code page 437 lacks, counted here without selfdoc."""
+    count = 0
+    for character in text:
+        try:
+            character.encode("cp437")
+        except UnicodeEncodeError:
+            count += 1
+    return count
+
+
+def changed(count, written, replaced=0):
+    """The line selfdoc says for what it changed; `written` transliterated, `replaced` by '?'."""
+    if replaced == 0:
+        return f"{count} character{'s' if count != 1 else ''} not in code page 437 transliterated"
+    if written == 0:
+        return f"{count} character{'s' if count != 1 else ''} not in code page 437 replaced by '?'"
+    return f"{count} characters not in code page 437 changed: {written} transliterated, {replaced} replaced by '?'"
+
+
+def cases():
+    """(name, file, bytes, {row: text the row starts with}, what is said on standard error)."""
+    man = man_page(False)
+    man_changed = not_in_code_page_437(man.decode())
+    overstruck = man_page(True)
+    latin1 = "Gr\u00fc\u00dfe aus K\u00f6ln, caf\u00e9 cr\u00e8me\n".encode("latin-1")
+    converted = subprocess.run(["iconv", "-f", "LATIN1", "-t", "UTF-8"], input=latin1, capture_output=True,
+                               check=True).stdout
+    return [
+        ("a man page as man -P cat writes it", "ls.txt", man,
+         {1: "SELFDOC(1)", 3: "NAME", 4: "       selfdoc - make, inspect and show self-displaying documents"},
+         changed(man_changed, man_changed)),
+        ("a man page with overstrike", "ls-bold.txt", overstruck,
+         {1: "SELFDOC(1)", 3: "NAME", 4: "       selfdoc - make, inspect and show self-displaying documents"},
+         changed(man_changed, man_changed)),
+        ("CR alone ends a line", "mac.txt", b"first line\rsecond line\r\rfourth line\r",
+         {1: "first line", 2: "second line", 3: "", 4: "fourth line"}, None),
+        ("a mix of line ends", "mixed.txt", b"one\r\ntwo\rthree\nfour\n\rsix",
+         {1: "one", 2: "two", 3: "three", 4: "four", 5: "", 6: "six", 7: ""}, None),
+        ("Cyrillic", "ru.txt", "Съешь же ещё этих мягких французских булок, да выпей чаю.\n".encode(),
+         {1: "S\"yesh' zhe yeshchë etikh myagkikh frantsuzskikh bulok, da vypey chayu."}, changed(46, 46)),
+        ("Greek", "el.txt", "Καλημέρα κόσμε: π r² = 5 Ω\n".encode(),
+         {1: "Kaleméra kósme: π r² = 5 Ω"}, changed(13, 13)),
+        ("Vietnamese", "vi.txt", "Tiếng Việt: Trăm năm trong cõi người ta\n".encode(),
+         {1: "Tiêng Viet: Tram nam trong coi nguoi ta"}, changed(7, 7)),
+        ("Japanese", "ja.txt", "こんにちは。カタカナ\n".encode(),
+         {1: "kon'nichiha.katakana"}, changed(10, 10)),
+        ("emoji", "emoji.txt", "ok 👍 done 🎉 family 👨‍👩‍👧\n".encode(),
+         {1: "ok ? done ? family ?"}, changed(7, 0, 7)),
+        ("Latin-1 after iconv", "latin1.txt", converted, {1: "Grüße aus Köln, café crème"}, None),
+        ("Latin-1 as it is: code page 437, with a notice", "latin1-raw.txt", latin1,
+         {1: "Grⁿ▀e aus K÷ln, cafΘ crΦme"},
+         "not UTF-8 (byte 0xFC on line 1, byte 3), read as code page 437; a Latin-1 text converts first "
+         "with 'iconv -f LATIN1 -t UTF-8'"),
+    ]
+
+
+def run(argv):
+    return subprocess.run(argv, capture_output=True, text=True, errors="replace")
+
+
+def said(path, message):
+    return "" if message is None else f"selfdoc: {path}: {message}\n"
+
+
+def main_body(tmux, work):
+    failures = []
+    for name, file_name, data, rows, message in cases():
+        path = os.path.join(work, file_name)
+        with open(path, "wb") as f:
+            f.write(data)
+        try:
+            played = run([SELFDOC, "play", path])
+            if played.returncode != 0:
+                raise t.Failure(f"play: exit {played.returncode}: {played.stderr.strip()}")
+            screen = t.rows_of(played.stdout)
+            for row, start in rows.items():
+                if not screen[row].startswith(start) or (start == "" and screen[row] != ""):
+                    raise t.Failure(f"play: row {row} is |{screen[row]}|, not starting |{start}|")
+            if played.stderr != said(path, message):
+                raise t.Failure(f"play said {played.stderr!r}, not {said(path, message)!r}")
+
+            packed = os.path.join(work, file_name + ".sdx")
+            made = run([SELFDOC, "pack", path, "--translit", "--title", file_name, "-o", packed])
+            if made.returncode != 0 or made.stderr != said(path, message):
+                raise t.Failure(f"pack --translit: exit {made.returncode}, said {made.stderr!r}")
+            if t.rows_of(t.play(SELFDOC, packed, "", "text")) != screen:
+                raise t.Failure("the packed file shows otherwise than the text")
+
+            checked = run([SELFDOC, "check", path])
+            if checked.returncode not in (0, 1) or not checked.stdout.startswith(path + ":") \
+                    or checked.stderr != said(path, message):
+                raise t.Failure(f"check: exit {checked.returncode}, said {checked.stderr!r}")
+
+            t.start_from_shell(tmux, f"{SELFDOC} view {path}", work, screen)
+            if "bold" in name or "overstrike" in name:
+                t.check_colours(tmux, t.play(SELFDOC, path, "", "attrs"), name)
+            t.esc_leaves_shell(tmux, work, name)
+            after = tmux.run("capture-pane", "-p", "-J", "-t", "t")  # wrapped lines joined
+            if message is not None and said(path, message).strip() not in after:
+                raise t.Failure(f"view: the shell shows no |{said(path, message).strip()}| after the view:\n{after}")
+            print(f"ok {name}")
+        except t.Failure as failure:
+            failures.append(f"{name}: {failure}")
+    if failures:
+        raise t.Failure("\n".join(failures))
+
+
+def overstrike_colours(work):
+    """A man page's bold headings in bright yellow, its underlined words in bright cyan, and
+    neither with --overstrike strip."""
+    path = os.path.join(work, "bold.txt")
+    with open(path, "wb") as f:
+        f.write(man_page(True))
+    attrs = [row.split() if " " in row else [row[i:i + 2] for i in range(0, len(row), 2)]
+             for row in t.play(SELFDOC, path, "", "attrs").split("\n")[:25]]
+    if attrs[3][:4] != ["1E"] * 4 or attrs[3][4] != "1F":
+        raise t.Failure(f"the bold NAME is shown in {attrs[3][:5]}, not 1E 1E 1E 1E 1F")
+    if not any("1B" in row for row in attrs[1:24]):
+        raise t.Failure("no underlined word in bright cyan on the first page")
+    stripped = run([SELFDOC, "play", path, "--overstrike", "strip", "--screen", "json"])
+    plain = os.path.join(work, "flat.txt")  # a name as long as bold.txt: the same title
+    with open(plain, "wb") as f:
+        f.write(man_page(False))
+    # The same screen as the page man writes without overstrike, colours and all.
+    if stripped.stdout != run([SELFDOC, "play", plain, "--screen", "json"]).stdout.replace("flat.txt", "bold.txt"):
+        raise t.Failure("--overstrike strip shows otherwise than the page without overstrike")
+    print("ok overstrike: bold 1E, underlined 1B, none when stripped")
+
+
+def main():
+    for tool in ("man", "iconv"):
+        if not shutil.which(tool):
+            print(f"{tool} is not installed (scripts/setup.sh test installs it)")
+            return 1
+
+    def body(tmux, work):
+        overstrike_colours(work)
+        main_body(tmux, work)
+
+    return t.run_with_tmux("selfdoc-texts-", body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,226 @@
+// Texts longer than one document: the size said first and in one message, `pack --split`
+// writing a series of documents that give the text back, `--part K` showing the same cut;
+// and which files are texts: one that begins with "MZ", a pipe, `selfdoc FILE`.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "selfdoc_binary_fixture.hh"
+
+namespace selfdoc {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Some 200 KB of numbered lines with characters code page 437 has, a page break every 97
+// lines and a blank line every 13, as a long manual or changelog has them.
+std::string longText() {
+    std::string text;
+    for (int n = 1; text.size() < 200'000; ++n) {
+        if (n % 97 == 0) {
+            text += "\f\n";
+        } else if (n % 13 == 0) {
+            text += "\n";
+        } else {
+            text += "Line " + std::to_string(n) + ": caf\xC3\xA9 ~~ " + std::string(n % 50, 'x') + "\n";
+        }
+    }
+    return text;
+}
+
+std::string withCrLf(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+class LongText : public SelfdocBinaryTest {
+protected:
+    void SetUp() override {
+        SelfdocBinaryTest::SetUp();
+        text_ = longText();
+        write("guide.txt", text_);
+    }
+    std::string text_;
+    const std::string selfdoc_ = SELFDOC_BINARY;
+};
+
+TEST_F(LongText, PackSaysTheSizeFirstInOneMessage) {
+    // A character code page 437 lacks is not listed while the text is too long anyway.
+    write("euro.txt", text_ + "5 \xE2\x82\xAC\n");
+    Outcome r = run({"pack", path("euro.txt"), "-o", path("out.exe")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, ::testing::MatchesRegex("selfdoc: [^\n]*euro.txt: too long for one document: [0-9]+ bytes as "
+                                               "stored \\(CR LF line ends, tabs expanded, 2 bytes a line for the "
+                                               "line table\\), and one holds at most 58883; 'selfdoc pack --split' "
+                                               "cuts it into documents that fit\n"));
+    r = run({"pack", path("guide.txt"), "-o", path("out.exe")});
+    // 210087 bytes: four documents at the least.
+    EXPECT_THAT(r.err, HasSubstr("; 'selfdoc pack --split' writes it as 4 documents that fit\n"));
+    // Tabs count as the spaces they become: 13500 bytes of text, 1500 lines of 40 stored.
+    std::string tabs;
+    for (int n = 0; n < 1500; ++n) tabs += "\t\t\t\tword\n";
+    write("tabs.txt", tabs);
+    r = run({"pack", path("tabs.txt"), "-o", path("out.exe")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("tabs.txt: too long for one document: 60002 bytes as stored"));
+    EXPECT_EQ(run({"pack", path("tabs.txt"), "--tabs", "0", "-o", path("out.exe")}).exitCode, 0);
+}
+
+TEST_F(LongText, SplitPartsAreValidDocumentsThatGiveTheTextBack) {
+    Outcome r = shell(selfdoc_ + " pack guide.txt --split");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "selfdoc: guide.txt: 4 parts, GUIDE1.EXE to GUIDE4.EXE\n");
+    std::string stored;
+    std::string utf8;
+    for (int k = 1; k <= 4; ++k) {
+        const std::string part = "GUIDE" + std::to_string(k) + ".EXE";
+        const Outcome info = shell(selfdoc_ + " info " + part);
+        EXPECT_EQ(info.exitCode, 0) << part << info.err;
+        EXPECT_THAT(info.out, HasSubstr("title: \"guide.txt (" + std::to_string(k) + "/4)\"")) << part;
+        const Outcome check = shell(selfdoc_ + " check " + part);
+        EXPECT_EQ(check.out, part + ": no findings\n");
+        const std::string extracted = shell(selfdoc_ + " extract " + part).out;
+        // Each part but the last ends at a page break near its end.
+        if (k < 4) {
+            EXPECT_TRUE(extracted.ends_with("\f\r\n")) << part;
+        }
+        stored += extracted;
+        utf8 += shell(selfdoc_ + " extract --utf8 " + part).out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("GUIDE5.EXE")));
+    // The parts hold the text as one document would store it: every line, in order, ended
+    // by CR LF, in code page 437; the stored bytes in UTF-8 are the text with CR LF.
+    EXPECT_TRUE(utf8 == withCrLf(text_));
+    EXPECT_EQ(stored.size(), utf8.size() - std::count(text_.begin(), text_.end(), '\xC3'));
+    // selfdoc text reads all the parts at once, as the screen shows them: "~~" is a '~'.
+    std::string readable = text_;
+    for (std::size_t at = 0; (at = readable.find("~~", at)) != std::string::npos;) readable.erase(at++, 1);
+    EXPECT_TRUE(shell(selfdoc_ + " text guide.txt").out == readable);
+
+    // With -o, its name with the number before the extension; programs too.
+    ASSERT_EQ(shell("mkdir out && " + selfdoc_ + " pack guide.txt --split --exe -o out/guide").exitCode, 0);
+    EXPECT_EQ(shell("./out/guide3 --raw").out, shell(selfdoc_ + " extract GUIDE3.EXE").out);
+    ASSERT_EQ(shell(selfdoc_ + " pack guide.txt --split --title Guide -o out/Part.exe").exitCode, 0);
+    EXPECT_THAT(shell(selfdoc_ + " info out/Part4.exe").out, HasSubstr("title: \"Guide (4/4)\""));
+    // A text that fits is one part, titled as it is.
+    write("short.txt", "one line\n");
+    r = shell(selfdoc_ + " pack short.txt --split");
+    EXPECT_EQ(r.err, "selfdoc: short.txt: one part, SHORT1.EXE\n");
+    EXPECT_THAT(shell(selfdoc_ + " info SHORT1.EXE").out, HasSubstr("title: \"short.txt\""));
+}
+
+TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
+    ASSERT_EQ(shell(selfdoc_ + " pack guide.txt --split").exitCode, 0);
+    for (const std::string part : {"1", "3", "4"}) {
+        const std::string shown = "--part " + part + " guide.txt";
+        Outcome r = shell(selfdoc_ + " play --keys 'PgDn End' " + shown);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, shell(selfdoc_ + " play --keys 'PgDn End' GUIDE" + part + ".EXE").out) << part;
+        EXPECT_THAT(r.err, ::testing::MatchesRegex("selfdoc: guide.txt: [0-9]+ bytes as stored, more than the 58883 "
+                                                   "one document holds: cut into 4 parts, this is part " +
+                                                   part + " \\(--part K shows another\\)\n"));
+        r = shell(selfdoc_ + " check " + shown);
+        EXPECT_EQ(r.out, "guide.txt: no findings\n") << part;
+    }
+    EXPECT_EQ(shell(selfdoc_ + " play guide.txt").out, shell(selfdoc_ + " play GUIDE1.EXE").out);
+    ASSERT_EQ(shell(selfdoc_ + " shot --part 2 guide.txt -o two.svg").exitCode, 0);
+    ASSERT_EQ(shell(selfdoc_ + " shot GUIDE2.EXE -o GUIDE2.svg").exitCode, 0);
+    EXPECT_EQ(readText(path("two.svg")), readText(path("GUIDE2.svg")));
+
+    struct Case {
+        std::string command;
+        std::string err;
+    };
+    const std::vector<Case> refused = {
+        {"play --part 5 guide.txt", "selfdoc: guide.txt: --part 5: the text has 4 parts\n"},
+        {"play --part 2 GUIDE1.EXE", "selfdoc: GUIDE1.EXE: --part 2: there is only part 1\n"},
+        {"play --part 0 guide.txt", "selfdoc: play: --part takes a part number from 1, not '0'\n"
+                                    "Try 'selfdoc play --help'.\n"},
+        {"view --part x guide.txt", "selfdoc: view: --part takes a part number from 1, not 'x'\n"
+                                    "Try 'selfdoc view --help'.\n"},
+        {"check --part -1 guide.txt", "selfdoc: check: --part takes a part number from 1, not '-1'\n"
+                                      "Try 'selfdoc check --help'.\n"},
+    };
+    for (const Case& c : refused) {
+        const Outcome r = shell(selfdoc_ + " " + c.command);
+        EXPECT_EQ(r.exitCode, 2) << c.command;
+        EXPECT_EQ(r.err, c.err) << c.command;
+    }
+}
+
+using WhichFileIsAText = SelfdocBinaryTest;
+
+TEST_F(WhichFileIsAText, ATextThatBeginsWithMzIsShownWithANotice) {
+    const std::string selfdoc = SELFDOC_BINARY;
+    write("mz80k.txt", "MZ-80K notes\nThe Sharp MZ-80K loads from tape.\n");
+    ASSERT_EQ(shell(selfdoc + " pack mz80k.txt -o packed.exe").exitCode, 0);
+    Outcome r = shell(selfdoc + " play mz80k.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, shell(selfdoc + " play packed.exe").out);
+    EXPECT_EQ(r.err,
+              "selfdoc: mz80k.txt: begins with \"MZ\" as DOS programs do, but is no self-displaying file; shown as "
+              "a text\n");
+    EXPECT_EQ(shell(selfdoc + " play - < mz80k.txt").exitCode, 0);
+    // A NUL alone is a character of a text; a run of them is a binary file's.
+    write("nul.txt", std::string("one\0two\n", 8));
+    r = shell(selfdoc + " play nul.txt");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("one two"));
+    write("binary.exe", std::string("MZ\0\0\x01\x02 not a document", 21));
+    r = shell(selfdoc + " play binary.exe");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: binary.exe: too short: 21 bytes; a self-displaying file has at least 6463\n");
+}
+
+TEST_F(WhichFileIsAText, APipeIsReadAsStandardInputIs) {
+    const std::string selfdoc = SELFDOC_BINARY;
+    write("notes.txt", "Pipe notes\nsecond line\n");
+    ASSERT_EQ(shell(selfdoc + " pack notes.txt --title '' -o untitled.exe").exitCode, 0);
+    const std::string expected = shell(selfdoc + " play untitled.exe").out;
+    Outcome r = shell("bash -c '" + selfdoc + " play <(cat notes.txt)'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    r = shell("(cat notes.txt > fifo &) ; timeout 20 " + selfdoc + " play fifo");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    r = shell("bash -c '" + selfdoc + " pack <(cat notes.txt) -o piped.exe'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readBytes(path("piped.exe")), readBytes(path("untitled.exe")));
+    // A pipe holds a document too, and is read no further than a text can be long.
+    r = shell("bash -c '" + selfdoc + " play <(cat untitled.exe)'");
+    EXPECT_EQ(r.out, expected);
+    r = shell("bash -c '" + selfdoc + " play <(head -c 4194305 /dev/zero)'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr(": more than 4194304 bytes, more than selfdoc reads as a text\n"));
+    // Devices stay refused.
+    r = shell(selfdoc + " play /dev/null");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: /dev/null: is a character device, not a regular file\n");
+}
+
+TEST_F(WhichFileIsAText, PackTitlesATextWithItsNameAndAFileNameRunsView) {
+    const std::string selfdoc = SELFDOC_BINARY;
+    write("notes.txt", "Notes\n");
+    ASSERT_EQ(shell(selfdoc + " pack notes.txt -o notes.exe").exitCode, 0);
+    EXPECT_THAT(shell(selfdoc + " info notes.exe").out, HasSubstr("title: \"notes.txt\""));
+    // With no terminal here, view says so: the file was taken for view's.
+    Outcome r = shell(selfdoc + " notes.txt");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: view needs a terminal on standard output and a terminal to read keys from\n");
+    r = shell(selfdoc + " notes.exe --engine bogus");
+    EXPECT_EQ(r.err, "selfdoc: view: --engine takes native or image, not 'bogus'\nTry 'selfdoc view --help'.\n");
+    r = shell(selfdoc + " no-such-file");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: unknown command 'no-such-file', and no file of that name\n"
+                     "Run 'selfdoc --help' for the commands.\n");
+}
+
+}  // namespace
+}  // namespace selfdoc

@@ -1,0 +1,95 @@
+// A document's text written out as it reads: markup left out by the drawing's own rules, LF
+// line ends, UTF-8; and the stored bytes where they are asked for.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "package/shown_text.hh"
+#include "selfdoc_binary_fixture.hh"
+
+namespace selfdoc {
+namespace {
+
+std::string shown(const std::string& stored) {
+    const auto out = shownText(std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
+    return {out.begin(), out.end()};
+}
+
+TEST(ShownText, LeavesOutMarkupAsTheDrawingTakesIt) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"a~~b\r\n", "a~b\n"},
+        {"~~~\r\n", "~~\n"},  // the pair, then a lone tilde before the line end
+        {"~{x}\r\n", "{x}\n"},
+        {"~}\r\n", "~}\n"},
+        {"~1Eabc~1f\r\n", "abc\n"},
+        {"~1G~G\r\n", "1G~G\n"},  // a single digit drops the tilde alone
+        {"end~\r\n", "end~\n"},
+        {"a~#1b~#xc\r\n", "abc\n"},
+        {"a~#\r\n", "a\n"},  // the label takes the CR; the LF ends the line
+        {"a~Rb~rc\r\n", "abc\n"},
+        {"go ~=k\"CHAPTER\"now\r\n", "go now\n"},
+        {"~=k\"0123456789AB\"x\r\n", "AB\"x\n"},  // ten target bytes; the rest is text
+        {"~=k x\r\n", " x\n"},               // a deletion draws the byte after the key
+        {"~=k~x\r\n", "~x\n"},
+        {"~/F{Esc=Quit}~/H{Title}text\r\n", "text\n"},
+        {"~/Fxtext\r\n", "text\n"},  // the byte after F is taken
+        {"~/X{dir}~/{find me}~/Q~/Z~/0~/u.\r\n", ".\n"},
+        {"~/F{never closed\r\nnext\r\n", "\nnext\n"},
+        {"shown\rnot shown\r\n", "shown\n"},  // a CR ends what the row shows
+        {std::string("a\0b\r\n", 5), "a b\n"},
+        {"no line end", "no line end\n"},
+        {"\r\n\r\n", "\n\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(c.stored), c.shown) << c.stored;
+}
+
+TEST(ShownText, KeepsTheLinesOfTheStoredText) {
+    // A definition running to the line end takes nothing of the next line.
+    EXPECT_EQ(shown("~=k\"unclosed\r\nsecond\r\n"), "\nsecond\n");
+    EXPECT_EQ(shown("~=\r\nsecond\r\n"), "\nsecond\n");
+    EXPECT_EQ(shown(""), "");
+}
+
+using TextOut = SelfdocBinaryTest;
+
+TEST_F(TextOut, APipedDocumentProgramReadsAsTheScreenShowsIt) {
+    write("notes.txt",
+          "~1E~#1~/F{Esc=Quit  F1=Licence}1. ABOUT ~=l\"LICENCE\"SELFDOC~1F\n"
+          "Caf\xC3\xA9 ~~ costs ~{5}\n"
+          "~#2Released under the MIT License.\n");
+    ASSERT_EQ(run({"pack", "--exe", path("notes.txt"), "-o", path("notes")}).exitCode, 0);
+    const std::string readable = "1. ABOUT SELFDOC\nCaf\xC3\xA9 ~ costs {5}\nReleased under the MIT License.\n";
+
+    Outcome r = shell("./notes | grep 'License\\.$'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Released under the MIT License.\n");
+    r = shell("./notes | cat");
+    EXPECT_EQ(r.out, readable);
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    const std::string selfdoc = SELFDOC_BINARY;
+    EXPECT_EQ(shell(selfdoc + " text notes").out, readable);
+    EXPECT_EQ(shell(selfdoc + " text notes.txt").out, readable);
+    EXPECT_EQ(shell(selfdoc + " text - < notes.txt").out, readable);
+    EXPECT_EQ(shell(selfdoc + " extract --plain notes").out, readable);
+
+    // --raw keeps the stored bytes, as extract writes them.
+    const std::string stored = shell(selfdoc + " extract notes").out;
+    EXPECT_NE(stored.find("~#1~/F{"), std::string::npos);
+    EXPECT_EQ(shell("./notes --raw").out, stored);
+    EXPECT_EQ(shell(selfdoc + " text --raw notes").out, stored);
+    ASSERT_EQ(shell(selfdoc + " text notes -o out.txt").exitCode, 0);
+    EXPECT_EQ(readText(path("out.txt")), readable);
+
+    r = shell(selfdoc + " extract --plain --utf8 notes");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: extract: give --utf8 or --plain, not both\nTry 'selfdoc extract --help'.\n");
+}
+
+}  // namespace
+}  // namespace selfdoc

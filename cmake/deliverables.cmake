@@ -33,3 +33,15 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/manual DESTINATION ${CMAKE_INSTALL_BINDIR} 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/selfdoc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)
+
+# The manual as a web page, where the build has the page template: selfdoc-manual.html, which
+# the README links to, installed beside the DOS files.
+if(SELFDOC_PAGE_TEMPLATE)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/selfdoc-manual.html
+    COMMAND selfdoc html ${CMAKE_BINARY_DIR}/manual -o ${CMAKE_BINARY_DIR}/selfdoc-manual.html
+    DEPENDS selfdoc ${CMAKE_BINARY_DIR}/manual
+    COMMENT "Making selfdoc-manual.html, the manual as a web page")
+  add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/selfdoc-manual.html)
+  add_dependencies(manual_page deliverables)
+  install(FILES ${CMAKE_BINARY_DIR}/selfdoc-manual.html DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)
+endif()

@@ -109,6 +109,16 @@ std::vector<std::string> partNames(const std::string& textPath, const std::optio
     return names;
 }
 
+// DOS types names of eight characters and an extension of three: a longer part name runs
+// on DOSBox, which shows it shortened, but not by its own name at a DOS prompt.
+bool isDosLength(const std::string& path) {
+    const std::string name = baseName(path);
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t stem = dot == std::string::npos ? name.size() : dot;
+    const std::size_t extension = dot == std::string::npos ? 0 : name.size() - dot - 1;
+    return stem >= 1 && stem <= 8 && extension <= 3;
+}
+
 std::optional<FileError> writePacked(const std::string& output, const std::vector<std::uint8_t>& file,
                                      const std::string& textPath, bool executable) {
     if (!executable) return writeOutputFile(output, file, std::array{textPath});
@@ -175,6 +185,11 @@ int packCommand(std::span<char*> args) {
         if (auto error = writePacked(names[k], packed->files[k], textPath, executable)) {
             return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
         }
+    }
+    if (!executable && !isDosLength(names.back())) {
+        writeError("selfdoc: note: " + shownName(baseName(names.back())) +
+                   " is longer than a DOS name (8 characters, a dot and 3): DOS shows it shortened; -o with a "
+                   "shorter name gives names DOS can type\n");
     }
     writeError("selfdoc: " + shownName(textPath) + ": " +
                (names.size() == 1 ? "one part, " + shownName(names[0])

@@ -12,6 +12,9 @@
 namespace selfdoc {
 namespace {
 
+// The segment, the 32 KB environment and DOS's stack of the image engine end by 640 KB.
+constexpr unsigned maxProgramSegment = 0x87F0;
+
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text, Number least, Number most) {
     Number value{};
@@ -87,7 +90,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
-                   name == "--engine" || name == "--replace" || name == "--overstrike" ||
+                   name == "--engine" || name == "--replace" || name == "--overstrike" || name == "--segment" ||
                    name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
@@ -126,6 +129,18 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);
                 if (!tick) return "--start-tick takes a tick count from 0 to 1573039, not '" + shownName(value) + "'";
                 settings.startTick = *tick;
+            } else if (name == "--segment") {
+                // Hexadecimal, as DOS tools show segments; low enough that the segment, the
+                // environment and DOS's stack fit below 640 KB.
+                std::string_view digits = value;
+                if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+                unsigned segment = 0;
+                const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), segment, 16);
+                if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || segment == 0 ||
+                    segment > maxProgramSegment) {
+                    return "--segment takes a hexadecimal segment from 1 to 87F0, not '" + shownName(value) + "'";
+                }
+                settings.programSegment = static_cast<std::uint16_t>(segment);
             } else if (name == "--engine") {
                 const auto engine = engineNamed(value);
                 if (!engine) return "--engine takes native or image, not '" + shownName(value) + "'";
@@ -160,6 +175,7 @@ void setUp(VirtualPc& pc, const PlaySettings& settings) {
     pc.setEnvironmentBlock(settings.environment);
     pc.setStartTick(settings.startTick);
     pc.setExecuteResult(settings.executeLoads);
+    pc.setProgramSegment(settings.programSegment);
 }
 
 RunEnd playViewer(VirtualPc& pc, DocumentPackage& package, Engine engine) {

@@ -35,6 +35,9 @@ struct PlaySettings {
     bool screensEach = false;
     std::uint32_t startTick = 0;
     bool executeLoads = true;
+    // --segment HEX: where DOS puts the program's prefix (the loader pushes it as the entry's
+    // segment, so a file made elsewhere that fills its segment shows it).
+    std::uint16_t programSegment = VirtualPc::defaultProgramSegment;
     Engine engine = Engine::native;
     // How a plain text is converted (--replace C, --overstrike colour|strip).
     TextOptions text = shownTextOptions();
@@ -45,7 +48,7 @@ struct PlaySettings {
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
 // --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
-// --start-tick N, --exec-fails, --engine native|image, --replace C, --overstrike MODE, --help;
+// --start-tick N, --segment HEX, --exec-fails, --engine native|image, --replace C, --overstrike MODE, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 

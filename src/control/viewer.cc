@@ -32,9 +32,20 @@ bool startUpViewer(Viewer& v) {
     return true;
 }
 
+namespace {
+
+// The package's segment as DOS leaves it for a program at the PC's segment, before the
+// viewer reads anything of it.
+DocumentPackage& loadedFor(Pc& pc, DocumentPackage& package) {
+    loadProgram(package.segment(), package.mzHeader(), pc.programSegment());
+    return package;
+}
+
+}  // namespace
+
 Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
     : pc(pc_),
-      package(package_),
+      package(loadedFor(pc_, package_)),
       memory(package_.segment()),
       state(ViewerState::fromImage(package_.segment())),
       screen(pc_, state, package_.segment()),
@@ -46,7 +57,6 @@ Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
       searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), 63)) {}
 
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
-    loadProgram(package.segment(), package.mzHeader(), pc.programSegment());
     Viewer v(pc, package);
     if (!startUpViewer(v)) return 0;
     return runMainLoop(v, Next::restart);

@@ -14,9 +14,8 @@
 
 namespace selfdoc {
 
-// Lays the package's segment out as DOS leaves it for a program at the PC's segment
-// (loadProgram: the prefix and the loader's push), then runs the viewer on it until the
-// program ends, and returns the exit code it gave DOS (function 4Ch or INT 20h). A machine may stop it from outside by throwing MachineHalted.
+// Runs the viewer on its package, its segment laid out as DOS leaves it (see Viewer), until
+// the program ends, and returns the exit code it gave DOS (function 4Ch or INT 20h). A machine may stop it from outside by throwing MachineHalted.
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package);
 
 struct Viewer;
@@ -28,6 +27,8 @@ bool startUpViewer(Viewer& viewer);
 std::uint8_t runMainLoop(Viewer& viewer, Next from);
 
 struct Viewer {
+    // Lays the package's segment out as DOS leaves it for a program at the PC's segment
+    // (loadProgram: the prefix and the loader's push) before it reads its state from it.
     Viewer(Pc& pc, DocumentPackage& package);
 
     Pc& pc;

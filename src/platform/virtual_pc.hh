@@ -63,6 +63,8 @@ public:
     void setMaxTicks(std::uint64_t ticks) { maxTicks_ = ticks; }
     // Whether function 4Bh reports the program as loaded (the default) or not.
     void setExecuteResult(bool loaded) { executeLoads_ = loaded; }
+    // The segment of the program's prefix (play --segment).
+    void setProgramSegment(std::uint16_t segment) { programSegment_ = segment; }
 
     // Runs a program to its end and tells how it ended. A program that returns without
     // ending through 4Ch or INT 20h is taken to end with the code it returns.

@@ -15,6 +15,8 @@ DIR holds KEYS.COM, WATCH.COM and DUMP.COM. A case directory holds:
   doc-from  a golden-screen case (a path below tests/) whose doc and title to take; or
   package   the name of a self-displaying file the build made (CATALOG.EXE), run as it is
   title     the title, one line (default: Test)
+  header    words written into the packed file's MZ header, one "OFFSET VALUE" pair a line
+            in hexadecimal (0x10 0xFFFE: a file as another packer makes it)
   keys      the key script, at most 15 keys, all waiting before the document starts
   args      more `selfdoc play` options, one per line (e.g. --env COMSPEC=Z:\\COMMAND.COM)
   files     names of files the run writes, one per line: each must be written by both, equal
@@ -122,6 +124,7 @@ class Case:
         self.keys = directory / "keys"
         self.extra_conf = directory / "dosbox.conf" if (directory / "dosbox.conf").exists() else None
         self.package = None
+        self.header_words = []
         self.left_on_dos = []
         self.dumps_on_dos = []
         source = directory
@@ -137,6 +140,9 @@ class Case:
                 source = Path(__file__).resolve().parents[1] / read_lines(directory / "doc-from")[0]
             if (directory / "package").exists():
                 self.package = read_lines(directory / "package")[0]
+            if (directory / "header").exists():
+                self.header_words = [tuple(int(word, 16) for word in line.split())
+                                     for line in read_lines(directory / "header")]
             self.play_args = read_lines(directory / "args") if (directory / "args").exists() else []
             self.written = read_lines(directory / "files") if (directory / "files").exists() else []
             if (directory / "dos").is_dir():
@@ -168,6 +174,11 @@ def check_case(args, case, work):
                      text=True)
         if packed.returncode != 0:
             raise Failure(f"selfdoc pack: {packed.stderr.strip()}")
+    if case.header_words:
+        data = bytearray(package.read_bytes())
+        for offset, value in case.header_words:
+            data[offset:offset + 2] = bytes((value & 0xFF, value >> 8))
+        package.write_bytes(bytes(data))
     words = []
     if case.keys.exists():
         keys = run([args.tool, "keys", str(case.keys)], text=True)

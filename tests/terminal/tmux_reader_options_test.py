@@ -6,7 +6,8 @@
 pager: with --pager-keys, Space, b, G, g, / and n do what PgDn, PgUp, End, Home, F and C
 do, q quits; a document's hotkey on q or on Space keeps working; without the option
 (SELFDOC_OPTIONS sets it too) Space and g do nothing.
-mouse: with --mouse a wheel notch moves three lines, a click on PgDn in the status bar pages.
+mouse: with --mouse a wheel notch moves three lines, a click on PgDn in the status bar pages,
+a click on a prompt's row is no key.
 centred: on 120 x 40 the screen stands centred, the margins in the terminal's own colours,
 also after a one-line scroll and after a resize.
 typed: o with its umlaut typed at the find prompt finds "Möller"; a euro sign rings the bell.
@@ -141,6 +142,13 @@ def test_mouse(selfdoc, tmux, work):
         wait_for_screen(tmux, rows_of(play(selfdoc, plain, "Down Down Down", "text")), f"{what}: down and up again")
         tmux.keys(*mouse(pgdn, 25, 0))
         wait_for_screen(tmux, rows_of(play(selfdoc, plain, "Down Down Down PgDn", "text")), f"{what}: a click on PgDn")
+        # At the find prompt the row reads "Enter string:": a click there is no Enter.
+        tmux.literal("f")
+        wait_for(lambda: "Enter string" in tmux.capture(), f"{what}: the find prompt")
+        tmux.keys(*mouse(3, 25, 0))
+        type_script(tmux, '"line 7" Enter')
+        wait_for_screen(tmux, rows_of(play(selfdoc, plain, 'Down Down Down PgDn F "line 7" Enter', "text")),
+                        f"{what}: a click on the prompt's row")
         tmux.keys(*mouse(5, 5, 0))
         tmux.keys("Escape")
         expect_quit(tmux, what + ": a click elsewhere does nothing, Esc quits")

@@ -106,7 +106,15 @@ TEST_F(LongText, SplitPartsAreValidDocumentsThatGiveTheTextBack) {
     // With -o, its name with the number before the extension; programs too.
     ASSERT_EQ(shell("mkdir out && " + selfdoc_ + " pack guide.txt --split --exe -o out/guide").exitCode, 0);
     EXPECT_EQ(shell("./out/guide3 --raw").out, shell(selfdoc_ + " extract GUIDE3.EXE").out);
-    ASSERT_EQ(shell(selfdoc_ + " pack guide.txt --split --title Guide -o out/Part.exe").exitCode, 0);
+    r = shell(selfdoc_ + " pack guide.txt --split --title Guide -o out/Part.exe");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "selfdoc: guide.txt: 4 parts, out/Part1.exe to out/Part4.exe\n");
+    // Names DOS cannot type are named.
+    r = shell(selfdoc_ + " pack guide.txt --split -o out/handbook.exe");
+    EXPECT_EQ(r.err,
+              "selfdoc: note: handbook4.exe is longer than a DOS name (8 characters, a dot and 3): DOS shows it "
+              "shortened; -o with a shorter name gives names DOS can type\n"
+              "selfdoc: guide.txt: 4 parts, out/handbook1.exe to out/handbook4.exe\n");
     EXPECT_THAT(shell(selfdoc_ + " info out/Part4.exe").out, HasSubstr("title: \"Guide (4/4)\""));
     // A text that fits is one part, titled as it is.
     write("short.txt", "one line\n");

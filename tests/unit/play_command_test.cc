@@ -181,6 +181,8 @@ TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
         {{"DOC", "--keys", "Ecs"}, "selfdoc: play: --keys: line 1, column 1: 'Ecs' is not a key\n"},
         {{"DOC", "--screen", "png"}, "selfdoc: play: --screen takes text, attrs or json, not 'png'\n"},
         {{"DOC", "--mode", "300"}, "selfdoc: play: --mode takes a video mode from 0 to 255, not '300'\n"},
+        {{"DOC", "--segment", "8800"}, "selfdoc: play: --segment takes a hexadecimal segment from 1 to 87F0, not '8800'\n"},
+        {{"DOC", "--segment", "0x"}, "selfdoc: play: --segment takes a hexadecimal segment from 1 to 87F0, not '0x'\n"},
         {{"DOC", "--max-ticks", "0"}, "selfdoc: play: --max-ticks takes a number of ticks from 1 to 1000000000, not '0'\n"},
         {{"DOC", "--env", "COMSPEC"}, "selfdoc: play: --env: 'COMSPEC' is not of the form NAME=VALUE\n"},
         {{"DOC", "--dir", "/nonexistent/dir"}, "selfdoc: play: --dir /nonexistent/dir: no such directory\n"},

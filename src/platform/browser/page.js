@@ -10,10 +10,10 @@
     .map((rgb) => 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);  // ABGR in memory
   // The BIOS keyboard buffer holds 15 keys; more are lost, as on the PC.
   const bufferSize = 15;
-  // The VGA blinks the cursor every 8 frames and blinking text every 16, at 70 frames a second.
-  const cursorBlinkMs = 8000 / 70;
-  // The cursor of the BIOS text modes: scan lines 13 and 14 of the cell.
-  const cursorLines = [13, 14];
+  // The VGA blinks text every 16 frames, at 70 frames a second (the cursor, every 8, is the
+  // page's CSS animation).
+  const textBlinkMs = 16000 / 70;
+  const cursorLine = 13;
 
   const font = Uint8Array.from(atob(selfdocFont), (c) => c.charCodeAt(0));  // 16 rows a glyph
   const canvas = document.getElementById("screen");
@@ -21,6 +21,7 @@
   const image = context.createImageData(canvas.width, canvas.height);
   const pixels = new Uint32Array(image.data.buffer);
   const textLayer = document.getElementById("text");
+  const cursorElement = document.getElementById("cursor");
   const note = document.getElementById("note");
   const rowElements = [];
   for (let r = 0; r < rows; r++) rowElements.push(textLayer.appendChild(document.createElement("div")));
@@ -28,7 +29,8 @@
   const cells = new Uint8Array(columns * rows * 2);
   const shown = new Uint8Array(cells.length).fill(0xFF);
   let cursor = { row: 0, column: 0 };
-  let blinkTicks = 0;
+  let blinkOff = false;
+  let blinking = false;  // some cell has the blink bit
   let glyphs = null;  // the 256 glyphs as characters, for the page's text
 
   const typed = [];     // the keyboard buffer
@@ -40,46 +42,52 @@
 
   const state = { ended: null, refused: null, keyLog: [], downloads: [], prints: [], paints: 0, lastPaint: 0 };
 
-  function drawCell(index, blinkOff, cursorOn) {
+  function drawCell(index) {
     const character = cells[index * 2], attribute = cells[index * 2 + 1];
     const background = palette[(attribute >> 4) & 7];
-    const blinking = (attribute & 0x80) !== 0;
-    const foreground = blinking && blinkOff ? background : palette[attribute & 15];
+    const foreground = attribute & 0x80 && blinkOff ? background : palette[attribute & 15];
     const x0 = (index % columns) * cellWidth, y0 = Math.floor(index / columns) * cellHeight;
     // The ninth column repeats the eighth for the line-drawing glyphs 0xC0 to 0xDF, so lines join.
     const ninth = character >= 0xC0 && character <= 0xDF;
     for (let y = 0; y < cellHeight; y++) {
-      let bits = font[character * cellHeight + y];
-      if (cursorOn && cursorLines.includes(y)) bits = 0xFF;
+      const bits = font[character * cellHeight + y];
       const row = (y0 + y) * canvas.width + x0;
       for (let x = 0; x < 8; x++) pixels[row + x] = bits & (0x80 >> x) ? foreground : background;
-      pixels[row + 8] = ninth && bits & 1 ? foreground : (cursorOn && cursorLines.includes(y) ? foreground : background);
+      pixels[row + 8] = ninth && bits & 1 ? foreground : background;
     }
   }
 
-  function cursorIndex() {
-    return cursor.row < rows && cursor.column < columns ? cursor.row * columns + cursor.column : -1;
+  function placeCursor() {
+    if (cursor.row >= rows || cursor.column >= columns) {
+      cursorElement.style.display = "none";
+      return;
+    }
+    const attribute = cells[(cursor.row * columns + cursor.column) * 2 + 1];
+    const rgb = palette[attribute & 15];
+    cursorElement.style.background = `rgb(${rgb & 0xFF}, ${(rgb >> 8) & 0xFF}, ${(rgb >> 16) & 0xFF})`;
+    cursorElement.style.left = (cursor.column * 100) / columns + "%";
+    cursorElement.style.top = ((cursor.row * cellHeight + cursorLine) * 100) / canvas.height + "%";
+    cursorElement.style.display = "block";
   }
 
-  // Draws the cells that changed, the blinking ones and the cursor's, and puts only the rows
-  // drawn on the canvas; then the text rows that changed.
-  function draw(all) {
-    const blinkOff = (blinkTicks >> 1) & 1;
-    const cursorOn = (blinkTicks & 1) === 0;
-    const at = cursorIndex();
+  // Draws the cells that changed (with `blinks`, the blinking ones too) and puts only the rows
+  // drawn on the canvas; then the text rows that changed and the cursor.
+  function draw(blinks) {
     const changedRows = new Set();
     let top = rows, bottom = -1;
+    blinking = false;
     for (let i = 0; i < columns * rows; i++) {
-      const changed = all || cells[i * 2] !== shown[i * 2] || cells[i * 2 + 1] !== shown[i * 2 + 1];
+      const changed = cells[i * 2] !== shown[i * 2] || cells[i * 2 + 1] !== shown[i * 2 + 1];
+      const cellBlinks = (cells[i * 2 + 1] & 0x80) !== 0;
+      blinking ||= cellBlinks;
       const row = Math.floor(i / columns);
       if (changed) changedRows.add(row);
-      if (changed || (cells[i * 2 + 1] & 0x80) || i === at || i === draw.lastCursor) {
-        drawCell(i, blinkOff, i === at && cursorOn);
+      if (changed || (blinks && cellBlinks)) {
+        drawCell(i);
         top = Math.min(top, row);
         bottom = Math.max(bottom, row);
       }
     }
-    draw.lastCursor = at;
     shown.set(cells);
     if (bottom >= top) {
       context.putImageData(image, 0, 0, 0, top * cellHeight, canvas.width, (bottom - top + 1) * cellHeight);
@@ -89,8 +97,8 @@
       for (let c = 0; c < columns; c++) line += glyphs[cells[(r * columns + c) * 2]];
       rowElements[r].textContent = line;
     }
+    placeCursor();
   }
-  draw.lastCursor = -1;
 
   function fitText() {
     const box = canvas.getBoundingClientRect();
@@ -271,11 +279,12 @@
     button.addEventListener("click", () => { if (engine) typeKey(word()); });
   }
 
+  // Blinking text only where a cell blinks, and not while the page is hidden.
   setInterval(() => {
-    if (!engine || document.hidden) return;
-    blinkTicks++;
-    draw(false);
-  }, cursorBlinkMs);
+    if (!engine || !blinking || document.hidden) return;
+    blinkOff = !blinkOff;
+    draw(true);
+  }, textBlinkMs);
   window.addEventListener("resize", fitText);
 
   // ---- What a test or a script of the page's own may use ----

@@ -337,7 +337,8 @@ void TerminalPc::takeMousePress(int button, int column, int row) {
         for (int k = 0; k < wheelLines; ++k) keys_.push_back(pressed == 64 ? upKey : downKey);
         return;
     }
-    if (pressed != 0) return;
+    // Only the status bar names keys: a prompt on its row ("Enter string:") does not.
+    if (pressed != 0 || !atViewerKeyRead()) return;
     const std::optional<CursorPosition> cell = painter_.cellAt(column - 1, row - 1);
     if (!cell || cell->row != statusRow) return;
     std::array<std::uint8_t, TextVideo::columns> bar{};

@@ -60,10 +60,7 @@ public:
             result.wrapsFrom = std::pair{wrapsFrom_->line, wrapsFrom_->offset};
             if (wrapsFrom_->offset > 0) result.wrapsHow = offsetWords(wrapsFrom_->offset);
         }
-        result.drawn.assign(layout::segmentSize, false);
-        for (std::size_t i = 0; i < visited_.size(); ++i) {
-            if (visited_[i]) result.drawn[i / screenColumns] = true;
-        }
+        result.drawn = std::move(drawn_);
         for (auto& [at, found] : found_) result.commands.push_back(describe(at, found));
         return result;
     }
@@ -180,6 +177,7 @@ private:
 
     void walkAll(bool branchWhenFull) {
         visited_.resize(std::size_t{layout::segmentSize} * screenColumns);
+        drawn_.resize(layout::segmentSize);
         std::vector<Place> pending;
         for (std::uint32_t s = 0; s < starts_.size(); ++s) {
             const Start& start = starts_[s];
@@ -190,6 +188,7 @@ private:
                 const std::size_t index = std::size_t{place.at} * screenColumns + place.column;
                 if (visited_[index]) continue;
                 visited_[index] = true;
+                drawn_[place.at] = true;
                 follow(place, branchWhenFull, pending);
             }
         }
@@ -278,6 +277,7 @@ private:
     std::vector<std::uint16_t> plainLine_;
     std::vector<std::pair<layout::Address, PlainEnd>> plainEnd_;
     std::vector<bool> visited_;
+    std::vector<bool> drawn_;
     std::map<layout::Address, Found> found_;
     std::set<std::uint8_t> keys_;
     std::optional<Start> wrapsFrom_;

@@ -234,8 +234,7 @@ private:
             if (start.offset > 0) parts.push_back(offsetWords(start.offset));
             if (found.full) parts.push_back("with the hotkey table full, which shows a 21st key's target as text");
             if (!out.place.line) {
-                parts.push_back("when line " + std::to_string(start.line + 1) +
-                                " is drawn and its drawing runs on past the end of the text, " + out.place.outside);
+                parts.push_back("when line " + std::to_string(start.line + 1) + " is drawn and its drawing runs on past the end of the text");
             } else if (!ownLine) {
                 parts.push_back("when line " + std::to_string(start.line + 1) + " is drawn and its drawing runs on across its line end");
             } else if (at > 0 && byteAt(at - 1u) == '~' && plainLine_[at - 1u] == start.line + 1) {
@@ -304,7 +303,7 @@ SegmentPlace placeOf(const DocumentPackage& package, layout::Address at) {
         place.line = low;
         place.byte = static_cast<std::uint16_t>(at - package.lineStart(low));
     } else if (at >= package.lineTableAddress() && at < tableEnd) {
-        place.outside = "in the line table (byte " + std::to_string(at - package.lineTableAddress()) + ")";
+        place.outside = "in the line table, byte " + std::to_string(at - package.lineTableAddress());
     } else if (at >= tableEnd) {
         place.outside = "in the zero fill after the line table";
     } else if (at < layout::imageStart) {

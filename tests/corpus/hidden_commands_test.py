@@ -20,8 +20,8 @@ CASES = [
     ("escaped-tilde.txt", "Right Enter", "after Right \u00d71, behind an escaped tilde", "line 2, byte 20"),
     ("past-column-80.txt", "Right Enter", "after Right \u00d71, past column 80", "line 1, byte 80"),
     ("label-offset.txt", "Enter", "as the jump to label 1 (line 2) leaves it", "line 3, byte 5"),
-    ("line-table.txt", "Enter", "when line 4 is drawn and its drawing runs on past the end of the text, in the line table (byte 2)",
-     "in the line table (byte 2)"),
+    ("line-table.txt", "Enter", "when line 4 is drawn and its drawing runs on past the end of the text (in the line table, byte 2)",
+     "in the line table, byte 2"),
     ("full-hotkey-table.txt", "PgDn Enter", "with the hotkey table full", "line 24, byte 4"),
 ]
 

@@ -82,14 +82,17 @@ clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
 
 # The README's pictures of the manual and the catalogue, redrawn by the build: `make pictures`
-# shows how each would change, and `make pictures SELFDOC_UPDATE_GOLDEN=yes` copies them here.
+# names each that would change, and
+# `make pictures SELFDOC_UPDATE_GOLDEN=yes` copies them here once they are looked at.
 pictures: build
+	@[ -d $(BUILD)/pictures ] || { echo "this build draws no pictures: it needs fonts-pc and python3-fonttools"; exit 1; }
 	@mkdir -p docs/pictures; changed=0; \
-	for picture in $(BUILD)/pictures/*.svg; do \
+	for picture in $(BUILD)/pictures/*.png; do \
 	  kept=docs/pictures/$$(basename $$picture); \
 	  cmp -s $$picture $$kept && continue; changed=1; \
-	  diff -u $$kept $$picture; \
+	  if [ -f $$kept ]; then echo "$$kept differs from $$picture: look at both in an image viewer"; \
+	  else echo "$$picture is new: look at it in an image viewer"; fi; \
 	  if [ "$(SELFDOC_UPDATE_GOLDEN)" = yes ]; then cp $$picture $$kept && echo "wrote $$kept"; fi; \
 	done; \
 	if [ $$changed = 1 ] && [ "$(SELFDOC_UPDATE_GOLDEN)" != yes ]; then \
-	  echo "nothing written: make pictures SELFDOC_UPDATE_GOLDEN=yes writes them, once the diff above is right"; exit 1; fi
+	  echo "nothing written: make pictures SELFDOC_UPDATE_GOLDEN=yes writes them, once they look right"; exit 1; fi

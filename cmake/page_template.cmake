@@ -12,19 +12,9 @@ if(NOT SELFDOC_HTML)
   return()
 endif()
 find_program(SELFDOC_EMXX em++)
-# The font script runs on the system's Python, where Debian installs python3-fonttools.
-find_program(SELFDOC_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-find_file(SELFDOC_VGA_FONT Px_IBM_VGA8.ttf PATHS /usr/share/fonts/pc /usr/share/fonts/truetype/pc NO_DEFAULT_PATH)
-set(SELFDOC_FONTTOOLS_FOUND OFF)
-if(SELFDOC_FONT_PYTHON)
-  execute_process(COMMAND ${SELFDOC_FONT_PYTHON} -c "import fontTools" RESULT_VARIABLE fonttools_missing
-                  OUTPUT_QUIET ERROR_QUIET)
-  if(fonttools_missing EQUAL 0)
-    set(SELFDOC_FONTTOOLS_FOUND ON)
-  endif()
-endif()
+# The glyphs come from cmake/vga_glyphs.cmake, which the selfdoc pictures share.
 
-if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_FONT OR NOT SELFDOC_FONTTOOLS_FOUND)
+if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_GLYPHS)
   message(STATUS "selfdoc html: no page template in this build (it needs the Debian packages "
                  "emscripten, binaryen, fonts-pc and python3-fonttools)")
   return()
@@ -67,15 +57,6 @@ add_custom_command(OUTPUT ${SELFDOC_PAGE_WASM}
   COMMENT "Compressing the page's WebAssembly"
   VERBATIM)
 
-set(SELFDOC_PAGE_FONT ${page_out}/vga_font.b64)
-add_custom_command(OUTPUT ${SELFDOC_PAGE_FONT}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${page_out}
-  COMMAND ${SELFDOC_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${SELFDOC_VGA_FONT}
-          ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc ${SELFDOC_PAGE_FONT}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
-  COMMENT "Taking the VGA glyphs of code page 437 from ${SELFDOC_VGA_FONT}"
-  VERBATIM)
-
 set(SELFDOC_PAGE_TEMPLATE ${page_out}/page_template.html)
 add_custom_command(OUTPUT ${SELFDOC_PAGE_TEMPLATE}
   COMMAND ${CMAKE_COMMAND} -DSHELL=${page_dir}/page.html -DSCRIPT=${page_dir}/page.js
@@ -86,9 +67,9 @@ add_custom_command(OUTPUT ${SELFDOC_PAGE_TEMPLATE}
   COMMENT "Assembling the page template"
   VERBATIM)
 add_custom_target(selfdoc_page_template DEPENDS ${SELFDOC_PAGE_TEMPLATE})
-# The engine library's target makes the viewer image's source; without this order both
-# targets would run that rule at once in a parallel build.
-add_dependencies(selfdoc_page_template selfdoc_engine)
+# The engine library's target makes the viewer image's source, and the glyphs' target the
+# font; without this order two targets would run one rule at once in a parallel build.
+add_dependencies(selfdoc_page_template selfdoc_engine selfdoc_vga_glyphs)
 
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/page_template.cc APPEND PROPERTY
              COMPILE_DEFINITIONS SELFDOC_PAGE_TEMPLATE="${SELFDOC_PAGE_TEMPLATE}")

@@ -9,8 +9,8 @@
 # --dry-run prints the commands instead of running them.
 set -euo pipefail
 
-# Building selfdoc itself.
-runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev)
+# Building selfdoc itself; libpng (and the zlib it compresses with) writes the PNG pictures.
+runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev)
 # The tests, the second compiler, the benchmark and the tools the end-to-end tests drive.
 # man-db and groff-base make the man pages that the plain-text tests bring in.
 testPackages=(clang libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium man-db groff-base)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the 256 glyphs of code page 437, 8 x 16 pixels each, as 4096 bytes (16 rows of a
-glyph one after the other, the leftmost pixel in the high bit), base64-encoded on one line.
+glyph one after the other, the leftmost pixel in the high bit), base64-encoded on one line
+into OUT (for the web page) and, when RAW is given, as the bytes themselves into RAW (for
+selfdoc's own pictures), so that both are drawn with one table.
 
-    vga_font.py FONT.ttf CP437_TABLE.cc OUT
+    vga_font.py FONT.ttf CP437_TABLE.cc OUT [RAW]
 
 The glyphs are read from a pixel font in TrueType form (the Debian package fonts-pc ships
 the IBM VGA 8x16 as Px437/Px_IBM_VGA8.ttf), whose outlines lie on a grid of whole pixels:
@@ -30,8 +32,8 @@ def code_page(table_source):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: vga_font.py FONT.ttf CP437_TABLE.cc OUT")
+    if len(sys.argv) not in (4, 5):
+        sys.exit("usage: vga_font.py FONT.ttf CP437_TABLE.cc OUT [RAW]")
     font = TTFont(sys.argv[1])
     units = font["head"].unitsPerEm
     if units % HEIGHT:
@@ -60,6 +62,9 @@ def main():
             out.append(bits)
     with open(sys.argv[3], "w", encoding="ascii") as target:
         target.write(base64.b64encode(bytes(out)).decode("ascii"))
+    if len(sys.argv) == 5:
+        with open(sys.argv[4], "wb") as target:
+            target.write(bytes(out))
 
 
 if __name__ == "__main__":

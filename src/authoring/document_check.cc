@@ -452,7 +452,26 @@ private:
         return listed(ways);
     }
 
+    // A definition that only another column offset or a run-on drawing makes takes its key
+    // all the same: the plain reading warned of the others.
+    void checkHiddenHotkeys() {
+        for (const ReachedCommand& d : reach_.hotkeyDefinitions) {
+            if (d.plain) continue;
+            const auto taken = keysTakenBy(memory_, d.step.byte);
+            if (taken.empty()) continue;
+            const std::string message = "a hotkey definition the text does not show, reached " + d.how + ", takes " +
+                                        shown(d.step.byte) + " and so the viewer's own " + listed(taken) +
+                                        " away: pressing it jumps to the target instead";
+            if (d.place.line) {
+                add(FindingLevel::warning, *d.place.line, d.step.at, "viewer-key", message);
+            } else {
+                addWhole(FindingLevel::warning, "viewer-key", message + " (" + d.place.outside + ")");
+            }
+        }
+    }
+
     void checkCommands() {
+        checkHiddenHotkeys();
         if (const auto& wraps = reach_.wrapsFrom) {
             add(FindingLevel::warning, wraps->first, lineStart(wraps->first), "drawing-wraps",
                 "when this line is drawn" + (reach_.wrapsHow.empty() ? std::string() : " " + reach_.wrapsHow) +

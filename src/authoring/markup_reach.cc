@@ -62,6 +62,7 @@ public:
         }
         result.drawn = std::move(drawn_);
         for (auto& [at, found] : found_) result.commands.push_back(describe(at, found));
+        for (auto& [at, found] : definitions_) result.hotkeyDefinitions.push_back(describe(at, found));
         return result;
     }
 
@@ -213,6 +214,7 @@ private:
             }
             case StepKind::hotkeyDefinition:
                 keys_.insert(step.byte);
+                definitions_.try_emplace(step.at, Found{step, place.start, place.full});
                 next(step.next, true, place.full);
                 if (branchWhenFull) next(step.nextWhenFull, true, true);
                 return;
@@ -278,6 +280,7 @@ private:
     std::vector<bool> visited_;
     std::vector<bool> drawn_;
     std::map<layout::Address, Found> found_;
+    std::map<layout::Address, Found> definitions_;
     std::set<std::uint8_t> keys_;
     std::optional<Start> wrapsFrom_;
 };

@@ -39,6 +39,8 @@ struct ReachedCommand {
 
 struct MarkupReach {
     std::vector<ReachedCommand> commands;  // in the order of their addresses
+    // Every hotkey definition some drawing makes, the same way.
+    std::vector<ReachedCommand> hotkeyDefinitions;
     // The addresses at which some drawing takes a step: every byte a view can show or act on
     // starts one, bytes inside markup do not.
     std::vector<bool> drawn;

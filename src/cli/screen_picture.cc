@@ -8,8 +8,8 @@
 namespace selfdoc {
 namespace {
 
-constexpr int cellWidth = 9;
-constexpr int cellHeight = 16;
+constexpr int cellWidth = vgaCellWidth;
+constexpr int cellHeight = vgaCellHeight;
 // The VGA blinks characters every 32 frames and the cursor every 16, at 70 frames a second.
 constexpr std::string_view pictureStyle =
     "@keyframes blink{50%{visibility:hidden}}"
@@ -20,12 +20,6 @@ constexpr std::array<std::uint32_t, 16> palette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
-
-// With blinking on, as the BIOS leaves it, bit 7 makes the character blink and the
-// background has only the eight dark colours.
-std::uint8_t foreground(std::uint8_t attribute) { return attribute & 0x0F; }
-std::uint8_t background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
-bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
 
 std::string escaped(std::uint8_t character) {
     switch (character) {
@@ -51,10 +45,12 @@ bool cursorShown(const VirtualPc& pc) { return pc.cursor().row < TextVideo::rows
 
 }  // namespace
 
+std::uint32_t vgaRgb(std::uint8_t colour) { return palette[colour & 0x0F]; }
+
 std::string vgaColour(std::uint8_t colour) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out = "#";
-    const std::uint32_t rgb = palette[colour & 0x0F];
+    const std::uint32_t rgb = vgaRgb(colour);
     for (int shift = 20; shift >= 0; shift -= 4) out += digits[(rgb >> shift) & 0x0F];
     return out;
 }
@@ -67,22 +63,22 @@ std::string screenSvg(const VirtualPc& pc) {
                       std::to_string(height) + "\" font-family=\"'DejaVu Sans Mono','Liberation Mono',monospace\" font-size=\"15\">\n";
     out += "<style>" + std::string(pictureStyle) + "</style>\n";
     for (int row = 0; row < TextVideo::rows; ++row) {
-        forEachRun(pc, row, [](std::uint8_t a, std::uint8_t b) { return background(a) == background(b); },
+        forEachRun(pc, row, [](std::uint8_t a, std::uint8_t b) { return textBackground(a) == textBackground(b); },
                    [&](int from, int to) {
                        out += "<rect class=\"bg\" x=\"" + std::to_string(from * cellWidth) + "\" y=\"" +
                               std::to_string(row * cellHeight) + "\" width=\"" + std::to_string((to - from) * cellWidth) +
                               "\" height=\"" + std::to_string(cellHeight) + "\" fill=\"" +
-                              vgaColour(background(pc.cell(row, from).attribute)) + "\"/>\n";
+                              vgaColour(textBackground(pc.cell(row, from).attribute)) + "\"/>\n";
                    });
     }
     for (int row = 0; row < TextVideo::rows; ++row) {
         forEachRun(pc, row,
-                   [](std::uint8_t a, std::uint8_t b) { return foreground(a) == foreground(b) && blinks(a) == blinks(b); },
+                   [](std::uint8_t a, std::uint8_t b) { return textForeground(a) == textForeground(b) && textBlinks(a) == textBlinks(b); },
                    [&](int from, int to) {
                        const std::uint8_t attribute = pc.cell(row, from).attribute;
                        out += "<text xml:space=\"preserve\"";
-                       if (blinks(attribute)) out += " class=\"k\"";
-                       out += " fill=\"" + vgaColour(foreground(attribute)) + "\" y=\"" +
+                       if (textBlinks(attribute)) out += " class=\"k\"";
+                       out += " fill=\"" + vgaColour(textForeground(attribute)) + "\" y=\"" +
                               std::to_string(row * cellHeight + 12) + "\" x=\"";
                        for (int column = from; column < to; ++column) {
                            out += (column == from ? "" : " ") + std::to_string(column * cellWidth);
@@ -97,7 +93,7 @@ std::string screenSvg(const VirtualPc& pc) {
         // The colour card's cursor: scan lines 14 and 15 of the cell, in the cell's colour.
         out += "<rect class=\"cur\" x=\"" + std::to_string(at.column * cellWidth) + "\" y=\"" +
                std::to_string(at.row * cellHeight + 13) + "\" width=\"" + std::to_string(cellWidth) +
-               "\" height=\"2\" fill=\"" + vgaColour(foreground(pc.cell(at.row, at.column).attribute)) + "\"/>\n";
+               "\" height=\"2\" fill=\"" + vgaColour(textForeground(pc.cell(at.row, at.column).attribute)) + "\"/>\n";
     }
     return out + "</svg>\n";
 }
@@ -123,8 +119,8 @@ std::string screenHtml(const VirtualPc& pc) {
     out += "</style></head><body><pre>";
     const CursorPosition at = pc.cursor();
     const auto classes = [](std::uint8_t attribute) {
-        return std::string("f") + digits[foreground(attribute)] + " b" + digits[background(attribute)] +
-               (blinks(attribute) ? " k" : "");
+        return std::string("f") + digits[textForeground(attribute)] + " b" + digits[textBackground(attribute)] +
+               (textBlinks(attribute) ? " k" : "");
     };
     for (int row = 0; row < TextVideo::rows; ++row) {
         forEachRun(pc, row, [](std::uint8_t a, std::uint8_t b) { return a == b; }, [&](int from, int to) {

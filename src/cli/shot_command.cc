@@ -1,15 +1,16 @@
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/commands.hh"
-#include "platform/console.hh"
 #include "cli/document_input.hh"
 #include "image_engine/image_fault.hh"
 #include "cli/file_io.hh"
 #include "cli/play_session.hh"
 #include "cli/screen_picture.hh"
+#include "cli/vga_glyphs.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/virtual_pc.hh"
@@ -18,8 +19,8 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc shot FILE|TEXT [--keys SCRIPT | --keys-file F] -o OUT.svg|OUT.html\n"
-    "                    [--format svg|html] [--engine native|image] [play options]\n"
+    "Usage: selfdoc shot FILE|TEXT [--keys SCRIPT | --keys-file F] -o OUT.png|OUT.svg|OUT.html\n"
+    "                    [--format png|svg|html] [--engine native|image] [play options]\n"
     "\n"
     "Runs the viewer of FILE (a self-displaying file, a document program, or a plain text,\n"
     "packed with its name as the title) on the virtual PC as 'selfdoc play' does, types\n"
@@ -28,9 +29,11 @@ constexpr std::string_view usage =
     "and the blinking cursor as the PC shows them.\n"
     "\n"
     "  -o, --output OUT  the picture to write; '-' writes it to standard output\n"
-    "  --format F        svg: text kept as text, one element per run of a colour, 720 x 400\n"
-    "                    pixels (9 x 16 a cell); html: a <pre> with spans. By default\n"
-    "                    taken from OUT's extension (.svg, .html or .htm)\n"
+    "  --format F        png: the VGA's 720 x 400 pixels (9 x 16 a cell) with its own\n"
+    "                    glyphs, blinking things at their visible phase; svg: the same size,\n"
+    "                    text kept as text, one element per run of a colour; html: a <pre>\n"
+    "                    with spans. By default taken from OUT's extension (.png, .svg,\n"
+    "                    .html or .htm)\n"
     "  --engine E        the viewer that runs: native (the C++ engine, the default) or\n"
     "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
@@ -38,15 +41,21 @@ constexpr std::string_view usage =
     "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike, --part); see 'selfdoc play --help'\n"
     "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 
-enum class PictureFormat { svg, html };
+enum class PictureFormat { png, svg, html };
+
+constexpr std::string_view noGlyphs =
+    "this selfdoc was built without the VGA glyphs that a PNG is drawn with; install the Debian "
+    "packages fonts-pc and python3-fonttools, then build selfdoc again (make); SVG and HTML need neither";
 
 std::optional<PictureFormat> formatNamed(std::string_view name) {
+    if (name == "png") return PictureFormat::png;
     if (name == "svg") return PictureFormat::svg;
     if (name == "html") return PictureFormat::html;
     return std::nullopt;
 }
 
 std::optional<PictureFormat> formatOfPath(std::string_view path) {
+    if (path.ends_with(".png")) return PictureFormat::png;
     if (path.ends_with(".svg")) return PictureFormat::svg;
     if (path.ends_with(".html") || path.ends_with(".htm")) return PictureFormat::html;
     return std::nullopt;
@@ -97,15 +106,17 @@ int shotCommand(std::span<char*> args) {
     if (settings.positional.size() != 1) {
         return failUsage("shot", settings.positional.empty() ? "no FILE given" : "give one FILE");
     }
-    if (!output) return failUsage("shot", "needs a picture to write: -o OUT.svg or -o OUT.html");
+    if (!output) return failUsage("shot", "needs a picture to write: -o OUT.png, OUT.svg or OUT.html");
     std::optional<PictureFormat> format;
     if (formatName) {
         format = formatNamed(*formatName);
-        if (!format) return failUsage("shot", "--format takes svg or html, not '" + shownName(*formatName) + "'");
+        if (!format) return failUsage("shot", "--format takes png, svg or html, not '" + shownName(*formatName) + "'");
     } else {
         format = formatOfPath(*output);
-        if (!format) return failUsage("shot", "cannot tell the format from '" + shownName(*output) + "': give --format svg or html");
+        if (!format) return failUsage("shot", "cannot tell the format from '" + shownName(*output) + "': give --format png, svg or html");
     }
+    // Said before the viewer runs, so that a long run is not wasted on it.
+    if (*format == PictureFormat::png && vgaGlyphs().empty()) return fail("shot: " + std::string(noGlyphs));
     std::error_code error;
     if (!std::filesystem::is_directory(settings.directory, error)) {
         return failUsage("shot", "--dir " + settings.directory.string() + ": no such directory");
@@ -126,8 +137,18 @@ int shotCommand(std::span<char*> args) {
         return fail(std::string("image engine: ") + fault.what());
     }
 
-    const std::string picture = *format == PictureFormat::svg ? screenSvg(pc) : screenHtml(pc);
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size());
+    std::vector<std::uint8_t> picture;
+    if (*format == PictureFormat::png) {
+        try {
+            picture = screenPng(pc, vgaGlyphs());
+        } catch (const std::runtime_error& problem) {
+            return fail(std::string("shot: ") + problem.what());
+        }
+    } else {
+        const std::string text = *format == PictureFormat::svg ? screenSvg(pc) : screenHtml(pc);
+        picture.assign(text.begin(), text.end());
+    }
+    const auto bytes = std::span<const std::uint8_t>(picture);
     if (*output == "-") {
         if (auto problem = writeStandardOutput(bytes)) return fail(problem->message);
         writeError(afterwards);

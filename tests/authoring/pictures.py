@@ -1,5 +1,5 @@
 """Helpers of the picture tests: a golden case run through `selfdoc shot`, the SVG read back
-into cells, and PNG screenshots read into pixels."""
+into cells, and PNG files (screenshots, and shot's own) read into pixels."""
 
 import os
 import shlex
@@ -89,31 +89,37 @@ def read_svg(path):
 
 
 def read_png(path):
-    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG."""
+    """(width, height, rows of (r, g, b)) of an 8-bit RGB or RGBA PNG, or of one with a
+    palette of 1, 2, 4 or 8 bits a pixel."""
     data = open(path, "rb").read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    at, idat, header = 8, b"", None
+    at, idat, header, palette = 8, b"", None, None
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
+        assert zlib.crc32(kind + body) == struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0], kind
         if kind == b"IHDR":
             header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
     width, height, depth, colour_type, _, _, interlace = header
-    assert depth == 8 and colour_type in (2, 6) and interlace == 0, header
-    channels = 3 if colour_type == 2 else 4
+    indexed = colour_type == 3
+    assert interlace == 0 and (depth == 8 and colour_type in (2, 6) or indexed and depth in (1, 2, 4, 8)), header
+    channels = 1 if indexed else 3 if colour_type == 2 else 4
     raw = zlib.decompress(idat)
-    stride = width * channels
+    stride = (width * channels * depth + 7) // 8
+    step = max(1, channels * depth // 8)  # the bytes a filter looks back over
     pixels, previous, at = [], bytearray(stride), 0
     for _ in range(height):
         kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
         at += 1 + stride
         for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
+            left = line[i - step] if i >= step else 0
             up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
+            corner = previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 0xFF
             elif kind == 2:
@@ -124,7 +130,12 @@ def read_png(path):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        pixels.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        if indexed:
+            per_byte = 8 // depth
+            indices = [line[x // per_byte] >> (8 - depth * (x % per_byte + 1)) & ((1 << depth) - 1) for x in range(width)]
+            pixels.append([palette[index] for index in indices])
+        else:
+            pixels.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
         previous = line
     return width, height, pixels
 

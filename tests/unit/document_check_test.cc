@@ -94,6 +94,8 @@ const Case cases[] = {
     {"hotkey on Esc", "~=\x1b\"target\"\nthe target\n", "viewer-key", FindingLevel::warning, 1, 1, "Esc (quit)"},
     {"hotkey on NUL", std::string("~=\0\"target\"\nthe target\n", 22), "viewer-key", FindingLevel::warning, 1, 1, "F1 to F10"},
     {"hotkey on k", "~=k\"target\"\nthe target\n", "", FindingLevel::note, 0, 0},
+    {"hotkey on q behind an escaped tilde", repeated("x", 19) + "~~=q\"target\"\nthe target\n", "viewer-key",
+     FindingLevel::warning, 1, 21, "reached after Right \u00d71, behind an escaped tilde, takes 'Q'"},
     {"hotkey at the end of a line", "text ~=\nmore\n", "hotkey-markup", FindingLevel::warning, 1, 6},
     {"label with a letter name", "~#x\n", "label-name", FindingLevel::warning, 1, 1},
     {"label at the end of a line", "ab~#\n", "label-name", FindingLevel::warning, 1, 3},

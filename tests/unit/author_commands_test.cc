@@ -59,6 +59,19 @@ TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
     }
 }
 
+TEST_F(AuthorCommands, CheckNamesTheLinesDosOverwritesInAFileMadeElsewhere) {
+    const std::string corpus = std::string(SELFDOC_SOURCE_DIR) + "/tests/corpus/bad/";
+    Outcome elsewhere = run({"check", "--no-run", corpus + "largest-made-elsewhere-65344.sdx"});
+    EXPECT_EQ(elsewhere.exitCode, 1) << elsewhere.err;
+    EXPECT_NE(elsewhere.out.find(":1:1: warning: on DOS the loader overwrites 0xFFFA to 0xFFFD"), std::string::npos)
+        << elsewhere.out;
+    EXPECT_NE(elsewhere.out.find("they hold bytes of line 1, so DOS shows other bytes there"), std::string::npos);
+    EXPECT_NE(elsewhere.out.find("[dos-overwrites]"), std::string::npos);
+    // The same document as selfdoc packs it keeps its stack in the image.
+    Outcome ours = run({"check", "--no-run", corpus + "largest-65344.sdx"});
+    EXPECT_EQ(ours.out.find("[dos-overwrites]"), std::string::npos) << ours.out;
+}
+
 TEST_F(AuthorCommands, BadUseExitsTwo) {
     writeText("doc.txt", "text\n");
     writeText("broken.exe", std::string_view("MZ\0\0 but nothing of a document", 30));

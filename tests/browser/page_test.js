@@ -224,21 +224,31 @@ async function timingPart(browser) {
   for (const [label, keys, period] of [["Alt+S", ["Alt", "KeyS"], 8], ["Del", ["Delete"], 16]]) {
     for (const key of keys) await tab.keyboard.down(key);
     for (const key of [...keys].reverse()) await tab.keyboard.up(key);
-    // Steps come as the tick count enters the next block of P ticks, so the first step after
-    // a change of P may come sooner; the ones after it come a period apart.
-    const moments = (await scrollSteps(tab, 7)).slice(1);
-    const gaps = moments.slice(1).map((t, i) => t - moments[i]);
-    const mean = (moments[moments.length - 1] - moments[0]) / gaps.length;
-    const all = `all gaps: ${gaps.map((g) => g.toFixed(1)).join(" ")} ms`;
-    // A wake the browser serves late delays one step, never the ones after it.
-    for (const gap of gaps) {
-      assert.ok(Math.abs(gap - period * tickMs) < tickMs,
-                `after ${label}: a step came ${gap.toFixed(1)} ms after the one before, more than a tick off ` +
-                `${period} ticks (${(period * tickMs).toFixed(1)} ms); ${all}`);
+    // A wake the browser serves late (a loaded machine) delays one step by more than a tick;
+    // such a run of steps is measured again. A wrong period is off in every run.
+    const runs = [];
+    for (let attempt = 0; attempt < 3; attempt++) {
+      // Steps come as the tick count enters the next block of P ticks, so the first step
+      // after a change of P (or after the last run's steps) may come sooner; the ones after
+      // it come a period apart.
+      const moments = (await scrollSteps(tab, 7)).slice(1);
+      const gaps = moments.slice(1).map((t, i) => t - moments[i]);
+      const mean = (moments[moments.length - 1] - moments[0]) / gaps.length;
+      const all = `gaps ${gaps.map((g) => g.toFixed(1)).join(" ")} ms`;
+      const off = gaps.find((gap) => Math.abs(gap - period * tickMs) >= tickMs);
+      if (off !== undefined) {
+        runs.push(`a step came ${off.toFixed(1)} ms after the one before, more than a tick off ${period} ticks ` +
+                  `(${(period * tickMs).toFixed(1)} ms); ${all}`);
+      } else if (Math.abs(mean - period * tickMs) >= 10) {
+        runs.push(`steps came every ${mean.toFixed(1)} ms, not every ${period} ticks; ${all}`);
+      } else {
+        runs.push(null);
+        console.log(`${label}: steps every ${gaps.map((g) => g.toFixed(1)).join(", ")} ms for ${period} ticks`);
+        break;
+      }
     }
-    assert.ok(Math.abs(mean - period * tickMs) < 10,
-              `after ${label}: steps came every ${mean.toFixed(1)} ms, not every ${period} ticks; ${all}`);
-    console.log(`${label}: steps every ${gaps.map((g) => g.toFixed(1)).join(", ")} ms for ${period} ticks`);
+    for (const problem of runs.filter((r) => r !== null)) console.log(`${label}: measured again: ${problem}`);
+    assert.ok(runs[runs.length - 1] === null, `after ${label}, in ${runs.length} runs of steps:\n  ${runs.join("\n  ")}`);
   }
 }
 

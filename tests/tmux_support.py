@@ -11,6 +11,15 @@ import tempfile
 import time
 
 SKIP = 77
+# Every wait lasts until what it waits for is there, or until its deadline: seconds that a
+# loaded machine never needs, stretched by SELFDOC_TEST_TIME_FACTOR where every program runs
+# slower (the sanitizer build sets it). A wait that runs out fails with what it waited for.
+TIME_FACTOR = float(os.environ.get("SELFDOC_TEST_TIME_FACTOR") or 1)
+DEADLINE = 30.0
+# What the shell prints once a viewer's command line is through. The line types it as
+# VIEWER-''DONE, so that the typed line on the screen never reads as the shell's output.
+DONE = "VIEWER-DONE"
+ECHO_DONE = "echo VIEWER-''DONE"
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 TMUX_KEYS = {
     "esc": "Escape", "enter": "Enter", "tab": "Tab", "backspace": "BSpace", "space": "Space",
@@ -20,6 +29,9 @@ TMUX_KEYS = {
 
 class Failure(Exception):
     pass
+
+
+_servers = []  # the tmux servers up, whose keys a wait that ends lets go on
 
 
 class Tmux:
@@ -33,6 +45,8 @@ class Tmux:
         self.env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("TMUX", None)
         self.env.pop("COLORTERM", None)
+        self.escape_unsettled = False
+        _servers.append(self)
 
     def run(self, *args, check=True):
         result = subprocess.run(["tmux", "-u", "-L", self.socket, "-f", self.config, *args], env=self.env,
@@ -47,14 +61,26 @@ class Tmux:
             self.run("new-session", "-d", "-s", "keep", "sleep 3600")
         self.run("kill-session", "-t", "t", check=False)
         self.run("new-session", "-d", "-s", "t", "-x", str(width), "-y", str(height), command)
+        self.escape_unsettled = False
 
     def stop(self):
         self.run("kill-server", check=False)
+        _servers.remove(self)
+
+    def typing(self):
+        # A lone Esc is told from Alt with the next key only by the time between them: a
+        # key sent before the viewer has acted on the Esc may come with it as Alt+key.
+        # Any wait that ends, for the screen or for a mark, lets the next key go.
+        if self.escape_unsettled:
+            raise Failure("a key typed right after a lone Esc, before any wait for what the Esc did")
 
     def keys(self, *keys):
+        self.typing()
         self.run("send-keys", "-t", "t", *keys)
+        self.escape_unsettled = keys[-1] == "Escape"
 
     def literal(self, text):
+        self.typing()
         self.run("send-keys", "-t", "t", "-l", text)
 
     def capture(self, escapes=False):
@@ -71,37 +97,60 @@ def rows_of(text):
     return [row.rstrip() for row in rows]
 
 
-def wait_for(predicate, what, timeout=8.0):
-    deadline = time.monotonic() + timeout
+def wait_for(predicate, what, timeout=DEADLINE, scaled=True):
+    """Polls predicate until it gives a true value, which is returned; fails after timeout
+    seconds (times TIME_FACTOR unless not `scaled`) with `what` it waited for."""
+    seconds = timeout * TIME_FACTOR if scaled else timeout
+    deadline = time.monotonic() + seconds
     while True:
         value = predicate()
         if value:
+            for tmux in _servers:
+                tmux.escape_unsettled = False
             return value
         if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
+            raise Failure(f"timed out after {seconds:.0f} s waiting for {what}")
         time.sleep(0.05)
 
 
-def wait_for_screen(tmux, expected, what):
+def wait_for_screen(tmux, expected, what, attrs=None):
+    """Waits until the pane shows the rows `expected`, and with `attrs` (selfdoc play's
+    attribute screen) every cell in the colours of its attribute too: a key that only moves
+    a highlight changes no text."""
     last = []
+    problems = []
 
     def same():
         last[:] = rows_of(tmux.capture())
-        return last == expected
+        if last != expected:
+            return False
+        if attrs is not None:
+            problems[:] = colour_problems(tmux, attrs)
+            return not problems
+        return True
 
     try:
         wait_for(same, what)
-    except Failure:
+    except Failure as failure:
+        if last == expected:
+            raise Failure(f"{what}: colours differ ({failure})\n  " + "\n  ".join(problems[:10]))
         diff = [f"  row {i:2}: want |{e}|\n          got  |{g}|" for i, (e, g) in enumerate(zip(expected, last)) if e != g]
-        raise Failure(f"{what}: the pane differs from selfdoc play\n" + "\n".join(diff))
+        raise Failure(f"{what}: the pane differs from selfdoc play ({failure})\n" + "\n".join(diff))
 
 
 def split_script(script):
     return re.findall(r'"(?:[^"\\]|\\.)*"|\S+', script)
 
 
-def type_script(tmux, script):
-    for token in split_script(script):
+def type_script(tmux, script, screens=None):
+    """Types the keys of a `selfdoc play` script. With `screens` (the script typed so far to
+    the rows it shows) each key waits for the screen of the one before: the keys then come
+    one at a time, and a screen that a later key leaves as it was is still seen."""
+    tokens = split_script(script)
+    for n, token in enumerate(tokens):
+        if screens is not None and n > 0:
+            done = " ".join(tokens[:n])
+            wait_for_screen(tmux, screens(done), f"[{done}] typed")
         if token.startswith('"'):
             tmux.literal(token[1:-1].replace('\\"', '"').replace("\\\\", "\\"))
         elif token.lower() in TMUX_KEYS:
@@ -114,7 +163,8 @@ def type_script(tmux, script):
             tmux.literal(token)
         else:
             raise Failure(f"no tmux key for {token!r}")
-        # Past the escape delay, so that a lone Esc is not read as Alt with the next key.
+        # Keys some time apart, as a reader types them. What keeps a lone Esc from being
+        # read as Alt with the next key is the wait for the Esc's screen (Tmux.typing).
         time.sleep(0.08)
 
 
@@ -174,6 +224,21 @@ def colour_cells(captured):
 
 
 def check_colours(tmux, attrs_text, what):
+    """Waits until every cell of the pane is in the colours of its attribute in `attrs_text`
+    (selfdoc play's attribute screen)."""
+    problems = []
+
+    def right():
+        problems[:] = colour_problems(tmux, attrs_text)
+        return not problems
+
+    try:
+        wait_for(right, what)
+    except Failure as failure:
+        raise Failure(f"{what}: colours differ ({failure})\n  " + "\n  ".join(problems[:10]))
+
+
+def colour_problems(tmux, attrs_text):
     attrs = [row.split() if " " in row else [row[i:i + 2] for i in range(0, len(row), 2)]
              for row in attrs_text.strip("\n").split("\n")]
     cells = colour_cells(tmux.capture(escapes=True))
@@ -188,14 +253,19 @@ def check_colours(tmux, attrs_text, what):
             want_fg = PC_TO_ANSI[attribute & 15]
             if bg != want_bg or (glyph not in " \u00a0" and fg != want_fg):
                 problems.append(f"row {r} column {c} {glyph!r}: attribute {attribute:02X}, shown fg {fg} bg {bg}")
-    if problems:
-        raise Failure(f"{what}: colours differ\n  " + "\n  ".join(problems[:10]))
+    return problems
 
 
 def start_shell(tmux, work, width=80, height=25):
     """An interactive shell with job control in the pane, as a reader has."""
     tmux.start("env PS1='$ ' bash --norc --noprofile -i", width, height)
     wait_for(lambda: tmux.capture().startswith("$"), "the shell's prompt")
+
+
+def shell_done(tmux, what):
+    """Waits for the shell's DONE after a viewer: all the shell printed and wrote before it,
+    and all the viewer sent the terminal, is then in the pane and the marks."""
+    wait_for(lambda: DONE in tmux.capture(), f"{what}: the shell's {DONE} on the normal screen")
 
 
 def shell_line(tmux, line):
@@ -212,8 +282,19 @@ def clear_marks(work):
 
 
 def read_mark(work, name):
-    with open(os.path.join(work, name)) as f:
-        return f.read().strip()
+    """The line the shell writes into the mark `name`, once it is whole: the shell creates
+    the file before the command that writes it (stty, echo) has run."""
+    path = os.path.join(work, name)
+
+    def whole():
+        try:
+            with open(path) as f:
+                text = f.read()
+        except FileNotFoundError:
+            return None
+        return text if text.endswith("\n") else None
+
+    return wait_for(whole, f"the mark {name} written whole").strip()
 
 
 def start_in_shell(tmux, work, line, expected_start, what):
@@ -229,12 +310,13 @@ def start_from_shell(tmux, command, work, expected_start):
     """Runs a viewer command from the shell, noting the terminal settings around it."""
     w = work
     start_in_shell(tmux, work, f"stty -g > {w}/before; sh -c 'echo $$ > {w}/pid; exec {command}'; "
-                               f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE", expected_start, "the first screen")
+                               f"echo $? > {w}/rc; stty -g > {w}/after; {ECHO_DONE}", expected_start, "the first screen")
 
 
 def expect_shell_restored(tmux, work, what):
-    wait_for(lambda: os.path.exists(os.path.join(work, "after")), f"{what}: the shell after the viewer")
-    wait_for(lambda: "VIEWER-DONE" in tmux.capture(), f"{what}: the shell's output on the normal screen")
+    """After a viewer that a line ending in ECHO_DONE ran: the normal screen, and stty -g
+    after it as before it."""
+    shell_done(tmux, what)
     if tmux.show("#{alternate_on}") != "0":
         raise Failure(f"{what}: the pane is still on the alternate screen")
     if read_mark(work, "before") != read_mark(work, "after"):

@@ -29,9 +29,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from tmux_support import (SGR, Failure, check_colours, clear_marks, expect_shell_restored, play, read_mark,  # noqa: E402
-                          rows_of, run_with_tmux, shell_line, start_from_shell, start_in_shell, start_shell,
-                          type_script, wait_for, wait_for_screen)
+from tmux_support import (DONE, ECHO_DONE, SGR, Failure, check_colours, clear_marks,  # noqa: E402
+                          expect_shell_restored, play, read_mark, rows_of, run_with_tmux, shell_done, shell_line,
+                          start_from_shell, start_in_shell, start_shell, type_script, wait_for, wait_for_screen)
 
 # (document, key script); scripts use the key names of `selfdoc play`.
 CASES = [
@@ -72,9 +72,8 @@ def test_screens(selfdoc, documents, tmux):
         expected = rows_of(play(selfdoc, documents[name], script, "text"))
         tmux.start(f"{selfdoc} view {documents[name]}; sleep 600")
         wait_for_screen(tmux, rows_of(play(selfdoc, documents[name], "", "text")), what + " first screen")
-        type_script(tmux, script)
-        wait_for_screen(tmux, expected, what)
-        check_colours(tmux, play(selfdoc, documents[name], script, "attrs"), what)
+        type_script(tmux, script, lambda typed: rows_of(play(selfdoc, documents[name], typed, "text")))
+        wait_for_screen(tmux, expected, what, play(selfdoc, documents[name], script, "attrs"))
         print(f"ok {what}")
 
 
@@ -105,8 +104,6 @@ def test_hygiene(selfdoc, documents, tmux, work):
     wait_for(lambda: tmux.show("#{alternate_on}") == "0", "Ctrl+Z: the normal screen")
     wait_for(lambda: "Stopped" in tmux.capture(), "Ctrl+Z: the shell's word that the viewer stopped")
     shell_line(tmux, f"stty -g > {work}/stopped")
-    wait_for(lambda: os.path.exists(os.path.join(work, "stopped")), "Ctrl+Z: the shell's settings")
-    time.sleep(0.2)
     if read_mark(work, "stopped") != read_mark(work, "before"):
         raise Failure(f"Ctrl+Z: stty -g {read_mark(work, 'stopped')}, the shell had {read_mark(work, 'before')}")
     shell_line(tmux, "fg")
@@ -163,7 +160,7 @@ def test_command(selfdoc, tmux, work):
 
     w = work
     start_in_shell(tmux, work, f"stty -g > {w}/before; COMSPEC={comspec} {selfdoc} view --allow-commands {document}; "
-                               f"stty -g > {w}/after; echo VIEWER-DONE",
+                               f"stty -g > {w}/after; {ECHO_DONE}",
                    rows_of(play(selfdoc, document, "", "text")), "the command document")
     tmux.keys("NPage")
     screen = wait_for(lambda: (lambda rows: rows if rows[2].startswith("Press any key") else None)(rows_of(tmux.capture())),
@@ -195,22 +192,28 @@ def test_write_out(selfdoc, document, tmux, work):
 
     w = work
     start_in_shell(tmux, work, f"cd {run}; stty -g > {w}/before; {selfdoc} view {document}; echo $? > {w}/rc; "
-                               f"stty -g > {w}/after; echo VIEWER-DONE",
+                               f"stty -g > {w}/after; {ECHO_DONE}",
                    rows_of(play(selfdoc, document, "", "text")), "the document before T")
+
+    def played(script):
+        # The virtual PC's run writes into a directory of its own.
+        result = subprocess.run([selfdoc, "play", document, "--keys", script, "--dir", scratch],
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            raise Failure(f"selfdoc play {script!r}: {result.stderr.strip()}")
+        return rows_of(result.stdout)
+
     script = ""
     for name in ("PIPE", "LINK.TXT", "old.txt"):
         step = f'T "{name}" Enter'
         type_script(tmux, step)
         script = (script + " " + step).strip()
         # A write-out that waited (for a reader of the FIFO, say) would leave the dialogue up.
-        # The virtual PC's run writes into a directory of its own.
-        played = subprocess.run([selfdoc, "play", document, "--keys", script, "--dir", scratch],
-                                capture_output=True, text=True)
-        if played.returncode != 0:
-            raise Failure(f"selfdoc play {script!r}: {played.stderr.strip()}")
-        wait_for_screen(tmux, rows_of(played.stdout), f"the view after T to {name}")
+        wait_for_screen(tmux, played(script), f"the view after T to {name}")
         type_script(tmux, "T Esc")
         script += " T Esc"
+        # The next T only once the Esc has closed the dialogue: sooner, it would come as Alt+T.
+        wait_for_screen(tmux, played(script), f"Esc out of T after {name}")
     tmux.keys("Escape")
     expect_shell_restored(tmux, work, "Esc after writing out")
     with open(os.path.join(run, "OLD.TXT~")) as f:
@@ -237,7 +240,7 @@ def test_file_size_limit(selfdoc, document, tmux, work):
         f.write("old")
     w = work
     start_in_shell(tmux, work, f"cd {run}; stty -g > {w}/before; (ulimit -f 20; {selfdoc} view {document}); "
-                               f"echo $? > {w}/rc; stty -g > {w}/after; echo VIEWER-DONE",
+                               f"echo $? > {w}/rc; stty -g > {w}/after; {ECHO_DONE}",
                    rows_of(play(selfdoc, document, "", "text")), "the manual under ulimit -f 20")
     type_script(tmux, 'T "OLD.TXT" Enter PgDn')
     wait_for_screen(tmux, rows_of(play(selfdoc, document, "PgDn", "text")), "the view after the refused write")
@@ -285,20 +288,21 @@ def test_signals(selfdoc, documents, tmux, work):
         except FileNotFoundError:
             return True  # reaped between the two looks
 
-    wait_for(ended, "the viewer to end with its terminal", timeout=5)
+    wait_for(ended, "the viewer to end with its terminal")
     print("ok the viewer ends when its terminal goes away")
 
 
 def lf_only_document(selfdoc, work, lines):
     """A file as another tool may leave it: selfdoc's image, but lines ended by LF alone, so
-    that every label jump and search reads each line on to a CR far away."""
+    that every label jump and search reads each line on to the text's end. Each line is one
+    letter, so that as many lines as the image holds make the longest such reads."""
     empty = os.path.join(work, "empty.sdx")
     with open(os.path.join(work, "empty.txt"), "wb"):
         pass
     subprocess.run([selfdoc, "pack", os.path.join(work, "empty.txt"), "-o", empty, "--title", "LF"], check=True)
     with open(empty, "rb") as f:
         image = bytearray(f.read()[:6461])
-    text = b"".join(b"Line %d\n" % n for n in range(1, lines + 1))
+    text = b"".join(bytes((ord("a") + n % 26, 0x0A)) for n in range(lines))
     starts = [0x19FD] + [0x19FD + i + 1 for i, byte in enumerate(text) if byte == 0x0A]
     data = image + text + b"".join(bytes((s & 0xFF, s >> 8)) for s in starts)
     size = len(data)
@@ -318,17 +322,38 @@ def lf_only_document(selfdoc, work, lines):
     return out
 
 
+def processor_seconds(pid):
+    """The processor time a process has used, or a failure when it has ended."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(") ", 1)[1].split()
+    except FileNotFoundError:
+        raise Failure(f"process {pid} has ended")
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# Esc ends the image engine's run within a slice of it (well under a second, a few seconds
+# on a loaded machine); the scan it ends would run on for a minute and more, slower still
+# in a slower build. The wait for Esc is therefore not stretched for slow builds.
+ESC_IN_LONG_SCAN = 20.0
+
+
 def test_long_run(selfdoc, tmux, work):
     """Esc reaches the image engine while it runs a long stretch without a call to the PC."""
-    document = lf_only_document(selfdoc, work, 3000)
+    document = lf_only_document(selfdoc, work, 14000)
     start = rows_of(play(selfdoc, document, "", "text"))
     start_from_shell(tmux, f"{selfdoc} view --engine image {document}", work, start)
-    # F1 looks for a label there is none of: some 230 million instructions of scanning, tens
-    # of seconds on the emulated processor, with no call into the PC.
+    pid = int(read_mark(work, "pid"))
+    idle = processor_seconds(pid)
+    # F1 looks for a label there is none of: each line read on to the text's end, some
+    # billion instructions of scanning with no call into the PC.
     tmux.keys("F1")
-    time.sleep(0.5)
+    # Esc comes once the scan is under way, not with F1: the viewer, idle at its key wait
+    # before, then uses the processor.
+    wait_for(lambda: processor_seconds(pid) - idle >= 0.5, "the long scan under way")
     began = time.monotonic()
     tmux.keys("Escape")
+    wait_for(lambda: DONE in tmux.capture(), "the viewer's end on Esc during the long scan", ESC_IN_LONG_SCAN, scaled=False)
     expect_shell_restored(tmux, work, "Esc during a long scan")
     if read_mark(work, "rc") != "0":
         raise Failure(f"Esc during a long scan: exit code {read_mark(work, 'rc')}")
@@ -502,7 +527,7 @@ def test_everyday(selfdoc, documents, tmux, work):
         clear_marks(work)
         start_shell(tmux, work, 80, 24)
         shell_line(tmux, f"printf '\\033]2;the shell title\\033\\\\'; {selfdoc} view {documents[name]}; "
-                         f"echo $? > {w}/rc; echo VIEWER-DONE")
+                         f"echo $? > {w}/rc; {ECHO_DONE}")
         first = rows_of(play(selfdoc, documents[name], "", "text"))
         wait_for_screen(tmux, first[1:] + [""], what + " first screen")
         type_script(tmux, script)
@@ -512,7 +537,8 @@ def test_everyday(selfdoc, documents, tmux, work):
         if title != played[0].strip():
             raise Failure(f"{what}: pane title {title!r}, the title bar reads {played[0].strip()!r}")
         tmux.keys("Escape")
-        wait_for(lambda: os.path.exists(os.path.join(w, "rc")), what + ": the shell after Esc")
+        # The pane has taken all the viewer sent, the title given back, once the shell's line is through.
+        shell_done(tmux, what + ": Esc")
         if tmux.show("#{pane_title}") != "the shell title" or read_mark(work, "rc") != "0":
             raise Failure(f"{what}: after Esc the pane title is {tmux.show('#{pane_title}')!r}, "
                           f"exit code {read_mark(work, 'rc')}")
@@ -521,10 +547,10 @@ def test_everyday(selfdoc, documents, tmux, work):
     for width, height in ((79, 24), (80, 23)):
         clear_marks(work)
         start_shell(tmux, work, width, height)
-        shell_line(tmux, f"{selfdoc} view {documents['sample']}; echo $? > {w}/rc; echo VIEWER-DONE")
+        shell_line(tmux, f"{selfdoc} view {documents['sample']}; echo $? > {w}/rc; {ECHO_DONE}")
         wait_for(lambda: f"needs 80\u00d724, have {width}\u00d7{height}" in tmux.capture(), "the too-small notice")
         tmux.literal("q")
-        wait_for(lambda: os.path.exists(os.path.join(w, "rc")), f"{width} x {height}: q leaves the notice")
+        shell_done(tmux, f"{width} x {height}: q leaves the notice")
         if read_mark(work, "rc") != "0":
             raise Failure(f"{width} x {height}: q at the notice gives exit code {read_mark(work, 'rc')}")
         print(f"ok {width} x {height}: the notice, and q leaves it")

@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
 """Checks the shipped documents (manual.txt, catalog.txt) and the man page selfdoc.1.
 
-usage: check_documents.py DOCS_DIR          check everything, print the figures
-       check_documents.py --self-test       show that the checks catch broken texts
+usage: check_documents.py TOKENS DOCS_DIR   check everything, print the figures
+       check_documents.py TOKENS --self-test
+                                            show that the checks catch broken texts
        check_documents.py --fix-form-feeds FILE
                                             put a form feed at the start of every
                                             54th line of FILE and nowhere else
-       check_documents.py --render FILE [FIRST [COUNT]]
+       check_documents.py TOKENS --render FILE [FIRST [COUNT]]
                                             print lines as the viewer draws them
 
 The texts are checked by the rules the viewer reads them with: a tilde starts
 markup, looked at byte by byte, so every tilde must form a sequence that the
-document means. Exit status 0 when every check passes, 1 otherwise.
+document means. The markup is read by TOKENS (markup_token_dump, built with the
+tests), the reading that selfdoc check and selfdoc info use. Exit status 0 when
+every check passes, 1 otherwise.
 """
 
+import json
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -28,7 +33,6 @@ SIDEWAYS_STEP = 20      # Left and Right move the view by this many stored bytes
 MAX_HOTKEYS = 20
 TARGET_ROOM = 9         # a target of 10 leaves its closing quote on the screen
 COMMAND_LETTERS = set("TFCNSUQ")
-HEX = set(b"0123456789ABCDEFabcdef")
 TILDE, QUOTE = ord("~"), ord('"')
 
 MANUAL_TERMS = [
@@ -60,65 +64,41 @@ def upper(byte):
     return byte - 32 if 0x61 <= byte <= 0x7A else byte
 
 
+# The kinds of the shared markup reading, by the names the rules below use.
+KINDS = {"escapedTilde": "tilde", "loneTilde": "lone", "colourCode": "colour", "label": "label",
+         "showPosition": "position", "hotkeyDefinition": "hotkey", "hotkeyDeletion": "deletion",
+         "command": "command"}
+TOKENIZER = None        # the program that prints each line's tilde sequences
+_read = {}              # stored line -> its tokens
+
+
+def read_markup(lines):
+    """Reads the tilde sequences of these stored lines with the shared markup reading."""
+    wanted = list(dict.fromkeys(line for line in lines if line not in _read))
+    if not wanted:
+        return
+    result = subprocess.run([TOKENIZER], input=b"".join(line + b"\n" for line in wanted),
+                            capture_output=True, check=True)
+    answers = result.stdout.decode("ascii").split("\n")[:-1]
+    assert len(answers) == len(wanted), (len(answers), len(wanted))
+    for line, answer in zip(wanted, answers):
+        out = []
+        for step in json.loads(answer):
+            kind = step["kind"]
+            if kind == "droppedTilde":
+                kind = "brace" if step["byte"] == ord("{") else "dropped"
+            else:
+                kind = KINDS[kind]
+            out.append(Token(kind, step["at"], min(step["next"], len(line)), key=step["byte"],
+                             target=bytes(step["text"]), text=bytes(step["text"]), closed=step["closed"],
+                             letter=step["byte"], name=step["byte"], value=step["byte"]))
+        _read[line] = out
+
+
 def tokens(line):
     """The tilde sequences of a stored line (bytes without its line end)."""
-    out, i, n = [], 0, len(line)
-    at = lambda k: line[k] if k < n else 0x0D  # the CR of the line end
-    while i < n:
-        if line[i] != TILDE:
-            i += 1
-            continue
-        nxt = at(i + 1)
-        if nxt == TILDE:
-            out.append(Token("tilde", i, i + 2))
-            i += 2
-        elif nxt == ord("="):
-            key, x = at(i + 2), at(i + 3)
-            if x != QUOTE:
-                out.append(Token("deletion", i, i + 4, key=key))
-                i += 4
-                continue
-            j, target = i + 4, bytearray()
-            while len(target) < 10 and at(j) != QUOTE and j < n:
-                target.append(upper(line[j]))
-                j += 1
-            closed = at(j) == QUOTE
-            out.append(Token("hotkey", i, j + 1 if closed else j, key=key,
-                             target=bytes(target), closed=closed))
-            i = j + 1 if closed else j
-        elif nxt == ord("{"):
-            out.append(Token("brace", i, i + 1))
-            i += 1
-        elif nxt == ord("/"):
-            letter, j = at(i + 2), i + 3
-            text, closed = None, False
-            if letter in b"FHX" and at(j) == ord("{"):
-                j += 1
-            if letter in b"FHX{":
-                start = j
-                while j < n and line[j] != ord("}"):
-                    j += 1
-                text, closed = line[start:j], j < n
-                j = j + 1 if closed else j
-            out.append(Token("command", i, j, letter=letter, text=text, closed=closed))
-            i = j
-        elif nxt == ord("#"):
-            out.append(Token("label", i, i + 3, name=at(i + 2)))
-            i += 3
-        elif nxt in b"Rr":
-            out.append(Token("position", i, i + 2))
-            i += 2
-        elif nxt in HEX and at(i + 2) in HEX:
-            value = int(bytes([nxt, at(i + 2)]), 16)
-            out.append(Token("colour", i, i + 3, value=value))
-            i += 3
-        elif nxt in HEX:
-            out.append(Token("dropped", i, i + 1))
-            i += 1
-        else:
-            out.append(Token("lone", i, i + 1))
-            i += 1
-    return out
+    read_markup([line])
+    return _read[line]
 
 
 def render(line):
@@ -174,6 +154,7 @@ class Document:
                 self.fail(f"line {number}, column {e.start + 1}: not in code page 437")
                 stored = chars.encode("cp437", "replace")
             self.lines.append(stored)
+        read_markup(self.lines)
 
     def fail(self, message, line=None):
         where = f"line {line + 1}: " if line is not None else ""
@@ -274,7 +255,9 @@ def check_hotkey(doc, k, line, t, hotkeys):
     if k >= WINDOW_ROWS:
         doc.fail(f"hotkey {key} defined after the first page", k)
     if not t.closed:
-        doc.fail(f"hotkey {key}: target longer than 10 or not closed by a quote", k)
+        # The reading takes at most 10 target bytes; a quote after the tenth is drawn.
+        doc.fail(f"hotkey {key}: target not closed by a quote within {TARGET_ROOM} characters "
+                 f"(1 to {TARGET_ROOM} keep the closing quote hidden)", k)
     elif not 0 < len(t.target) <= TARGET_ROOM:
         doc.fail(f"hotkey {key}: target of {len(t.target)} characters; 1 to "
                  f"{TARGET_ROOM} keep the closing quote hidden", k)
@@ -458,10 +441,15 @@ def show(path, first=1, count=None):
 
 
 def main(argv):
-    if len(argv) == 2 and argv[1] == "--self-test":
-        return self_test()
+    global TOKENIZER
     if len(argv) == 3 and argv[1] == "--fix-form-feeds":
         return fix_form_feeds(argv[2])
+    if len(argv) < 3:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    TOKENIZER, argv = argv[1], argv[1:]
+    if len(argv) == 2 and argv[1] == "--self-test":
+        return self_test()
     if 3 <= len(argv) <= 5 and argv[1] == "--render":
         return show(argv[2], *[int(a) for a in argv[3:]])
     if len(argv) != 2 or argv[1].startswith("-"):

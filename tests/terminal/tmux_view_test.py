@@ -13,7 +13,8 @@ comspec: a document's command runs only through a COMSPEC that names a program b
 full path.
 consent: a document's command runs only after the reader's Y on the status row, asked once
 per command, on both engines and in a document program; N, Esc or another key runs nothing
-and gives the screen back as it was; --allow-commands runs it without asking.
+and gives the screen back as it was; --allow-commands runs it without asking. The commands
+hidden in the documents of tests/corpus/hidden-commands/ are asked about too.
 everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
 as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
 refused under the name the program was called by (selfdoc's or a document program's own);
@@ -389,7 +390,19 @@ def test_comspec(selfdoc, tmux, work):
         print(f"ok {what}: the command {'runs' if runs else 'does not run'}")
 
 
-def test_consent(selfdoc, tmux, work):
+# The documents of tests/corpus/hidden-commands/ and the keys that make the viewer reach the
+# command each hides (the label jump at the start reaches it with no key, as does the drawing
+# of the last line that runs on into the line table).
+HIDDEN_COMMANDS = [
+    ("escaped-tilde.txt", "Right"),
+    ("past-column-80.txt", "Right"),
+    ("label-offset.txt", ""),
+    ("line-table.txt", ""),
+    ("full-hotkey-table.txt", "PgDn"),
+]
+
+
+def test_consent(selfdoc, source, tmux, work):
     """Each new command waits for the reader's Y; the answer holds for the rest of the run."""
     log = os.path.join(work, "ran")
     comspec = os.path.join(work, "marking-comspec")
@@ -480,6 +493,32 @@ def test_consent(selfdoc, tmux, work):
             raise Failure(f"{what}: the command {'did not run' if runs else 'ran'}")
         print(f"ok {what}: the command {'runs without a question' if runs else 'is asked about and refused'}")
 
+    # A command that a reading of each line from its first byte does not see is asked about
+    # like any other, and N leaves it unrun.
+    hidden_question = " !  Run this command? Y/N"
+    for name, keys in HIDDEN_COMMANDS:
+        packed = os.path.join(work, name + ".sdx")
+        subprocess.run([selfdoc, "pack", "--cp437", os.path.join(source, "tests/corpus/hidden-commands", name),
+                        "-o", packed], check=True)
+        first = rows_of(play(selfdoc, packed, "", "text"))
+        refused = rows_of(play(selfdoc, packed, keys, "text"))
+        for engine in ("native", "image"):
+            what = f"{name} on the {engine} engine [{keys}]"
+            if os.path.exists(log):
+                os.remove(log)
+            tmux.start(f"cd {work} && COMSPEC={comspec} {selfdoc} view --engine {engine} {packed}; sleep 600")
+            if keys:
+                wait_for_screen(tmux, first, f"{what}: the first screen")
+                type_script(tmux, keys)
+            wait_for(lambda: rows_of(tmux.capture())[24] == hidden_question, f"{what}: the question on the status row")
+            if ran():
+                raise Failure(f"{what}: the command ran before the answer")
+            tmux.keys("n")
+            wait_for_screen(tmux, refused, f"{what}: the screen of a command that cannot run")
+            if ran():
+                raise Failure(f"{what}: the command ran: {ran()}")
+            print(f"ok {what}: the hidden command is asked about, and N runs nothing")
+
 
 def test_everyday(selfdoc, documents, tmux, work):
     w = work
@@ -563,7 +602,7 @@ def main():
         elif part == "comspec":
             test_comspec(selfdoc, tmux, work)
         elif part == "consent":
-            test_consent(selfdoc, tmux, work)
+            test_consent(selfdoc, source, tmux, work)
         elif part == "everyday":
             test_everyday(selfdoc, documents, tmux, work)
         else:

@@ -21,19 +21,22 @@ import time
 
 QUERIES = b"\x1b[c"
 NOT_WAITING = 0.25  # seconds between the queries and the first screen, well below any wait for answers
+# Reads wait for what they look for until a deadline that a loaded machine never needs,
+# longer where every program runs slower (the sanitizer build sets the factor).
+DEADLINE = 30.0 * float(os.environ.get("SELFDOC_TEST_TIME_FACTOR") or 1)
 
 
 class Failure(Exception):
     pass
 
 
-def read_until(fd, predicate, timeout=5.0):
+def read_until(fd, predicate, timeout=DEADLINE):
     got = b""
     deadline = time.monotonic() + timeout
     while not predicate(got):
         left = deadline - time.monotonic()
         if left <= 0:
-            raise Failure(f"timed out; the terminal got {got[-300:]!r}")
+            raise Failure(f"timed out after {timeout:.0f} s; the terminal got {got[-300:]!r}")
         ready, _, _ = select.select([fd], [], [], left)
         if ready:
             got += os.read(fd, 65536)
@@ -90,12 +93,26 @@ def main():
             raise Failure("the late answer for synchronized output was not taken")
         print("ok Esc in the kitty form then leaves, with exit code 0")
 
-        # An answer cut after its ESC, the rest a while later: no Esc, the viewer stays.
-        pid, fd = start(selfdoc, document, env, fd)
-        read_until(fd, lambda b: b"Late" in b)
-        os.write(fd, b"\x1b")
-        time.sleep(0.1)
-        os.write(fd, b"[?62;22c")
+        # An answer cut after its ESC, the rest a while later: no Esc, the viewer stays. The
+        # rest comes 0.1 s on, past the escape delay (40 ms), within the longer one kept while
+        # answers may come (250 ms). A run whose rest came later than 0.2 s on (this process
+        # held up on a loaded machine) tells nothing, and is run again.
+        for _ in range(3):
+            pid, fd = start(selfdoc, document, env, fd)
+            read_until(fd, lambda b: b"Late" in b)
+            os.write(fd, b"\x1b")
+            cut = time.monotonic()
+            time.sleep(0.1)
+            os.write(fd, b"[?62;22c")
+            late = time.monotonic() - cut
+            if late < 0.2:
+                break
+            print(f"the rest of the answer came {late:.2f} s after its ESC: run again")
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            pid = 0
+        else:
+            raise Failure("in three runs the rest of the answer never came within 0.2 s of its ESC")
         time.sleep(0.4)
         ended, _ = os.waitpid(pid, os.WNOHANG)
         if ended:

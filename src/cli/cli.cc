@@ -27,7 +27,7 @@ constexpr std::array commands = {
     Command{"play", playCommand, "run the viewer headless on a virtual PC and print its screen"},
     Command{"view", viewCommand, "show a self-displaying file or a text on this terminal"},
     Command{"check", checkCommand, "report markup, labels, hotkeys and loops a reader would trip over"},
-    Command{"shot", shotCommand, "draw the screen after some keys as an SVG or HTML picture"},
+    Command{"shot", shotCommand, "draw the screen after some keys as a PNG, SVG or HTML picture"},
     Command{"html", htmlCommand, "write one web page that shows a document in the browser"},
     // Further sub-commands take one line each here.
 };

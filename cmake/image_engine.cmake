@@ -1,8 +1,8 @@
 # The image engine: the viewer image's own 8086 code run on libx86emu. The library is opened
 # with dlopen the first time an image runs, so no program links it and none maps it at
 # start-up; only its header is needed to build. The front-end source that reaches the engine
-# (src/cli/image_engine_entry.cc) is compiled into selfdoc and the tests, and a program built
-# from the other front-end sources with src/cli/native_engine_only.cc carries the C++ engine
+# (src/program/image_engine_entry.cc) is compiled into selfdoc and the tests, and a program built
+# from the other front-end sources with src/program/native_engine_only.cc carries the C++ engine
 # only.
 find_path(SELFDOC_X86EMU_INCLUDE_DIR x86emu.h)
 if(NOT SELFDOC_X86EMU_INCLUDE_DIR)
@@ -24,7 +24,7 @@ target_include_directories(selfdoc_image_engine SYSTEM PRIVATE ${SELFDOC_X86EMU_
 target_link_libraries(selfdoc_image_engine PUBLIC selfdoc_engine ${SELFDOC_DLOPEN_LIBRARY})
 
 # Linked as objects, so that the entry is there whatever the order of the libraries.
-add_library(selfdoc_with_image_engine OBJECT src/cli/image_engine_entry.cc)
+add_library(selfdoc_with_image_engine OBJECT src/program/image_engine_entry.cc)
 target_link_libraries(selfdoc_with_image_engine PUBLIC selfdoc_cli selfdoc_image_engine)
-add_library(selfdoc_native_engine_only OBJECT src/cli/native_engine_only.cc)
+add_library(selfdoc_native_engine_only OBJECT src/program/native_engine_only.cc)
 target_link_libraries(selfdoc_native_engine_only PUBLIC selfdoc_cli)

@@ -2,7 +2,7 @@
 # engine compiled to WebAssembly by em++ (emscripten, with Asyncify for the viewer's waits;
 # the module gzip-compressed and in base64, inflated by the page),
 # the page script and the VGA glyphs, with nothing outside it. selfdoc carries the template
-# (src/cli/page_template.cc); a build without emscripten leaves it out, and `selfdoc html`
+# (src/web/page_template.cc); a build without emscripten leaves it out, and `selfdoc html`
 # then says what to install. Built only when all it needs is here, so that `make run` needs
 # none of it.
 option(SELFDOC_HTML "Build the page template of selfdoc html where emscripten is found" ON)
@@ -71,7 +71,7 @@ add_custom_target(selfdoc_page_template DEPENDS ${SELFDOC_PAGE_TEMPLATE})
 # font; without this order two targets would run one rule at once in a parallel build.
 add_dependencies(selfdoc_page_template selfdoc_engine selfdoc_vga_glyphs)
 
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/page_template.cc APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/web/page_template.cc APPEND PROPERTY
              COMPILE_DEFINITIONS SELFDOC_PAGE_TEMPLATE="${SELFDOC_PAGE_TEMPLATE}")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/page_template.cc APPEND PROPERTY OBJECT_DEPENDS ${SELFDOC_PAGE_TEMPLATE})
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/web/page_template.cc APPEND PROPERTY OBJECT_DEPENDS ${SELFDOC_PAGE_TEMPLATE})
 add_dependencies(selfdoc_cli selfdoc_page_template)

@@ -1,7 +1,7 @@
 # The VGA's 8 x 16 glyphs of code page 437, taken at build time from the IBM VGA font of the
 # Debian package fonts-pc by scripts/vga_font.py (python3-fonttools). One step writes them
 # twice: in base64 for the web page's template, and as the 4096 bytes themselves, which
-# selfdoc carries (src/cli/vga_glyphs.cc) to draw PNG pictures. Without the font or the
+# selfdoc carries (src/authoring/vga_glyphs.cc) to draw PNG pictures. Without the font or the
 # library neither is made: `selfdoc html` and `selfdoc shot -o X.png` then say what to install.
 # The font script runs on the system's Python, where Debian installs python3-fonttools.
 find_program(SELFDOC_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -33,7 +33,7 @@ add_custom_command(OUTPUT ${SELFDOC_PAGE_FONT} ${SELFDOC_VGA_GLYPHS_FILE}
   VERBATIM)
 add_custom_target(selfdoc_vga_glyphs DEPENDS ${SELFDOC_PAGE_FONT} ${SELFDOC_VGA_GLYPHS_FILE})
 
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/vga_glyphs.cc APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/authoring/vga_glyphs.cc APPEND PROPERTY
              COMPILE_DEFINITIONS SELFDOC_VGA_GLYPHS_FILE="${SELFDOC_VGA_GLYPHS_FILE}")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/cli/vga_glyphs.cc APPEND PROPERTY OBJECT_DEPENDS ${SELFDOC_VGA_GLYPHS_FILE})
-add_dependencies(selfdoc_cli selfdoc_vga_glyphs)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/authoring/vga_glyphs.cc APPEND PROPERTY OBJECT_DEPENDS ${SELFDOC_VGA_GLYPHS_FILE})
+add_dependencies(selfdoc_authoring selfdoc_vga_glyphs)

@@ -1,7 +1,7 @@
 #include <csignal>
 
-#include "cli/document_main.hh"
-#include "cli/document_slot.hh"
+#include "program/document_main.hh"
+#include "program/document_slot.hh"
 
 // The viewer program: shows the document in its own slot.
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include "cli/document_input.hh"
 #include "authoring/loop_check.hh"
 #include "cli/option_parser.hh"
-#include "cli/screen_dump.hh"
+#include "authoring/screen_dump.hh"
 #include "authoring/dos_load_damage.hh"
 #include "package/document_package.hh"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cli/commands.hh"
-#include "cli/executable_package.hh"
-#include "cli/file_io.hh"
-#include "cli/text_parts.hh"
+#include "program/executable_package.hh"
+#include "program/file_io.hh"
+#include "text/text_parts.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 

@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/text_package.hh"
+#include "text/text_package.hh"
 
 namespace selfdoc {
 

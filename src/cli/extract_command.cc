@@ -3,10 +3,10 @@
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 #include "cli/option_parser.hh"
-#include "cli/text_encoding.hh"
-#include "cli/text_out.hh"
+#include "text/text_encoding.hh"
+#include "text/text_out.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 

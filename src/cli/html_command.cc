@@ -5,9 +5,9 @@
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 #include "cli/option_parser.hh"
-#include "cli/page_template.hh"
+#include "web/page_template.hh"
 #include "package/document_package.hh"
 #include "platform/cp437.hh"
 

@@ -8,7 +8,7 @@
 #include "cli/commands.hh"
 #include "platform/console.hh"
 #include "authoring/dos_load_damage.hh"
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "authoring/markup_reach.hh"

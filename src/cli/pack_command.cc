@@ -6,12 +6,12 @@
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
-#include "cli/executable_package.hh"
-#include "cli/file_io.hh"
+#include "program/executable_package.hh"
+#include "program/file_io.hh"
 #include "cli/option_parser.hh"
-#include "cli/text_package.hh"
-#include "cli/text_parts.hh"
-#include "cli/viewer_program.hh"
+#include "text/text_package.hh"
+#include "text/text_parts.hh"
+#include "program/viewer_program.hh"
 #include "platform/console.hh"
 
 namespace selfdoc {

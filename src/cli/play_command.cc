@@ -7,15 +7,15 @@
 #include "cli/commands.hh"
 #include "platform/console.hh"
 #include "cli/document_input.hh"
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 #include "cli/play_session.hh"
-#include "cli/play_steps.hh"
-#include "cli/screen_dump.hh"
+#include "authoring/play_steps.hh"
+#include "authoring/screen_dump.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/dos_name.hh"
 #include "platform/virtual_pc.hh"
-#include "cli/engine_choice.hh"
+#include "program/engine_choice.hh"
 
 namespace selfdoc {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/document_input.hh"
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 #include "platform/console.hh"
 #include "platform/dos_environment.hh"
 

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "cli/engine_choice.hh"
-#include "cli/text_package.hh"
+#include "program/engine_choice.hh"
+#include "text/text_package.hh"
 #include "package/document_package.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"

@@ -4,8 +4,8 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "cli/file_io.hh"
-#include "cli/text_out.hh"
+#include "program/file_io.hh"
+#include "text/text_out.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 

@@ -8,9 +8,9 @@
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "cli/engine_choice.hh"
-#include "cli/terminal_keys.hh"
-#include "cli/view_options.hh"
+#include "program/engine_choice.hh"
+#include "program/terminal_keys.hh"
+#include "program/view_options.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"

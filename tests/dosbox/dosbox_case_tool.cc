@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 #include "platform/cp437.hh"
 #include "platform/key_script.hh"
 #include "platform/scripted_keyboard.hh"

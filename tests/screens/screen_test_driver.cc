@@ -22,9 +22,9 @@
 
 #include "../unit/temp_directory.hh"
 #include "attribute_letters.hh"
-#include "cli/engine_choice.hh"
+#include "program/engine_choice.hh"
 #include "cli/play_session.hh"
-#include "cli/screen_dump.hh"
+#include "authoring/screen_dump.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"

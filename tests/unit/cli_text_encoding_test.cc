@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli/text_encoding.hh"
-#include "cli/text_package.hh"
+#include "text/text_encoding.hh"
+#include "text/text_package.hh"
 #include "text/text_conversion.hh"
 #include "package_test_support.hh"
 

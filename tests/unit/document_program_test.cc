@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/executable_package.hh"
-#include "cli/viewer_program.hh"
+#include "program/executable_package.hh"
+#include "program/viewer_program.hh"
 #include "selfdoc_binary_fixture.hh"
 
 namespace selfdoc {

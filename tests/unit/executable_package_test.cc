@@ -1,4 +1,4 @@
-#include "cli/executable_package.hh"
+#include "program/executable_package.hh"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/viewer_program.hh"
+#include "program/viewer_program.hh"
 
 namespace selfdoc {
 namespace {

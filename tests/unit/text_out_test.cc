@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "package/shown_text.hh"
+#include "text/shown_text.hh"
 #include "selfdoc_binary_fixture.hh"
 
 namespace selfdoc {

@@ -1,7 +1,7 @@
 // The cut of a long text into documents: whole lines, each part within what one document
 // holds, ended at a page break or a blank line near its end when there is one.
 
-#include "cli/text_parts.hh"
+#include "text/text_parts.hh"
 
 #include <gtest/gtest.h>
 

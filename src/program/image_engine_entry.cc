@@ -1,4 +1,4 @@
-#include "cli/image_engine_entry.hh"
+#include "program/image_engine_entry.hh"
 
 #include "image_engine/run_image.hh"
 #include "package/layout.hh"

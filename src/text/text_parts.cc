@@ -1,4 +1,4 @@
-#include "cli/text_parts.hh"
+#include "text/text_parts.hh"
 
 #include <algorithm>
 

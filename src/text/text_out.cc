@@ -1,7 +1,7 @@
-#include "cli/text_out.hh"
+#include "text/text_out.hh"
 
-#include "cli/text_encoding.hh"
-#include "package/shown_text.hh"
+#include "text/text_encoding.hh"
+#include "text/shown_text.hh"
 
 namespace selfdoc {
 

@@ -1,4 +1,4 @@
-#include "cli/screen_picture.hh"
+#include "authoring/screen_picture.hh"
 
 #include <array>
 #include <string_view>

@@ -32,7 +32,7 @@ std::string screenSvg(const VirtualPc& pc);
 std::string screenHtml(const VirtualPc& pc);
 
 // The screen's 720 x 400 pixels, a colour number each, row by row, drawn with `glyphs` (the
-// table of cli/vga_glyphs.hh) as a VGA draws them: 9 x 16 a cell, the ninth column the
+// table of authoring/vga_glyphs.hh) as a VGA draws them: 9 x 16 a cell, the ninth column the
 // eighth's again for the line-drawing characters 0xC0 to 0xDF and background otherwise. A
 // still picture shows blinking at its visible phase: the characters and the cursor drawn.
 std::vector<std::uint8_t> screenPixels(const VirtualPc& pc, std::span<const std::uint8_t> glyphs);

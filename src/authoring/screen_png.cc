@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "cli/screen_picture.hh"
-#include "cli/vga_glyphs.hh"
+#include "authoring/screen_picture.hh"
+#include "authoring/vga_glyphs.hh"
 
 namespace selfdoc {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/executable_package.hh"
+#include "program/executable_package.hh"
 
 #include <algorithm>
 #include <string_view>

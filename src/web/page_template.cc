@@ -1,4 +1,4 @@
-#include "cli/page_template.hh"
+#include "web/page_template.hh"
 
 #ifdef SELFDOC_PAGE_TEMPLATE
 // The file's bytes, taken in by the assembler from where the build put the page template.

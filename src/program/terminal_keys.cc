@@ -1,4 +1,4 @@
-#include "cli/terminal_keys.hh"
+#include "program/terminal_keys.hh"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cli/text_encoding.hh"
+#include "text/text_encoding.hh"
 
 #include "platform/cp437.hh"
 #include "platform/utf8.hh"

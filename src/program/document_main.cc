@@ -1,17 +1,17 @@
-#include "cli/document_main.hh"
+#include "program/document_main.hh"
 
 #include <unistd.h>
 
 #include <string>
 #include <string_view>
 
-#include "cli/engine_choice.hh"
-#include "cli/executable_package.hh"
-#include "cli/file_io.hh"
-#include "cli/terminal_keys.hh"
-#include "cli/text_encoding.hh"
-#include "cli/text_out.hh"
-#include "cli/view_options.hh"
+#include "program/engine_choice.hh"
+#include "program/executable_package.hh"
+#include "program/file_io.hh"
+#include "program/terminal_keys.hh"
+#include "text/text_encoding.hh"
+#include "text/text_out.hh"
+#include "program/view_options.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"

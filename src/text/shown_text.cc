@@ -1,14 +1,12 @@
-#include "package/shown_text.hh"
+#include "text/shown_text.hh"
+
+#include "render/page_render.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::uint8_t quotationMark = 0x22;
 constexpr int hotkeyTargetLength = 10;
-
-bool isHexDigit(std::uint8_t byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
-}
 
 // One stored line, without its LF, as the drawing reads it: the tests on the byte after a
 // tilde come in the drawing's order.

@@ -1,4 +1,4 @@
-#include "cli/vga_glyphs.hh"
+#include "authoring/vga_glyphs.hh"
 
 #ifdef SELFDOC_VGA_GLYPHS_FILE
 // The table's bytes, taken in by the assembler from where the build wrote them.

@@ -1,4 +1,4 @@
-#include "cli/screen_dump.hh"
+#include "authoring/screen_dump.hh"
 
 #include <cstdio>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "cli/view_options.hh"
+#include "program/view_options.hh"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "cli/document_slot.hh"
+#include "program/document_slot.hh"
 
-#include "cli/executable_package.hh"
+#include "program/executable_package.hh"
 
 namespace selfdoc {
 namespace {

@@ -1,6 +1,6 @@
-#include "cli/engine_choice.hh"
+#include "program/engine_choice.hh"
 
-#include "cli/image_engine_entry.hh"
+#include "program/image_engine_entry.hh"
 #include "control/viewer.hh"
 #include "image_engine/image_fault.hh"
 

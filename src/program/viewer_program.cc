@@ -1,4 +1,4 @@
-#include "cli/viewer_program.hh"
+#include "program/viewer_program.hh"
 
 // The file's bytes, taken in by the assembler from where the build put the viewer program.
 __asm__(

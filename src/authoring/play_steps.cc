@@ -1,8 +1,8 @@
-#include "cli/play_steps.hh"
+#include "authoring/play_steps.hh"
 
 #include <cstdio>
 
-#include "cli/screen_dump.hh"
+#include "authoring/screen_dump.hh"
 #include "platform/cp437.hh"
 
 namespace selfdoc {

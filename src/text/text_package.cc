@@ -1,8 +1,8 @@
-#include "cli/text_package.hh"
+#include "text/text_package.hh"
 
 #include <string>
 
-#include "cli/text_parts.hh"
+#include "text/text_parts.hh"
 #include "package/layout.hh"
 #include "package/packer.hh"
 #include "platform/console.hh"

@@ -1,4 +1,4 @@
-#include "cli/file_io.hh"
+#include "program/file_io.hh"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <utility>
 
-#include "cli/executable_package.hh"
+#include "program/executable_package.hh"
 #include "package/layout.hh"
 #include "platform/console.hh"
 #include "platform/file_replacement.hh"

@@ -285,8 +285,8 @@ def test_signals(selfdoc, documents, tmux, work):
         try:
             with open(f"/proc/{pid}/stat") as f:
                 return f.read().split(") ", 1)[1].startswith("Z")
-        except FileNotFoundError:
-            return True  # reaped between the two looks
+        except (FileNotFoundError, ProcessLookupError):
+            return True  # reaped between the two looks, or while its stat was read
 
     wait_for(ended, "the viewer to end with its terminal")
     print("ok the viewer ends when its terminal goes away")

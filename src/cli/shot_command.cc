@@ -119,7 +119,7 @@ int shotCommand(std::span<char*> args) {
     if (*format == PictureFormat::png && vgaGlyphs().empty()) return fail("shot: " + std::string(noGlyphs));
     std::error_code error;
     if (!std::filesystem::is_directory(settings.directory, error)) {
-        return failUsage("shot", "--dir " + settings.directory.string() + ": no such directory");
+        return failUsage("shot", "--dir " + shownName(settings.directory.string()) + ": no such directory");
     }
 
     const std::string& path = settings.positional[0];

@@ -9,6 +9,7 @@
 #include "cli/option_parser.hh"
 #include "web/page_template.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/cp437.hh"
 
 namespace selfdoc {
@@ -106,7 +107,7 @@ int htmlCommand(std::span<char*> args) {
     if (auto* code = std::get_if<int>(&shown)) return *code;
     const auto& bytes = std::get<std::vector<std::uint8_t>>(shown);
     auto read = DocumentPackage::read(bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
 
     std::string page(layout.begin(), layout.end());
     const std::string title = options.value("title").value_or(documentTitle(std::get<DocumentPackage>(read)));

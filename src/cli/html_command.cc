@@ -3,6 +3,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "program/file_io.hh"
@@ -92,11 +93,9 @@ bool fill(std::string& page, std::string_view marker, const std::string& value) 
 }  // namespace
 
 int htmlCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("html", *problem);
+    auto parsed = commandLine(args, options, "html", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) return showHelp(usage);
-    if (options.positional.size() != 1) return failUsage("html", "needs exactly one FILE");
     const auto output = options.value("output");
     if (!output || output->empty()) return failUsage("html", "needs -o PAGE.html");
     const auto layout = pageTemplate();

@@ -6,7 +6,6 @@
 namespace selfdoc {
 namespace {
 
-
 // The message is stored with every bit inverted and turned back in place the first time.
 void showHiddenMessage(Viewer& v) {
     Segment& image = v.package.segment();

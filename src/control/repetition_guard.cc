@@ -5,10 +5,6 @@
 #include "control/viewer.hh"
 
 namespace selfdoc {
-namespace {
-
-
-}  // namespace
 
 RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Next departure) {
     const ViewerState& s = v.state;

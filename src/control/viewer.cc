@@ -13,6 +13,13 @@ namespace {
 bool isDeparture(Next next) { return next == Next::restart || next == Next::fullRedisplay; }
 bool isLineScroll(Next next) { return next == Next::lineForwardThenRedisplay || next == Next::lineBackThenRedisplay; }
 
+// The package's segment as DOS leaves it for a program at the PC's segment, before the
+// viewer reads anything of it.
+DocumentPackage& loadedFor(Pc& pc, DocumentPackage& package) {
+    loadProgram(package.segment(), package.mzHeader(), pc.programSegment());
+    return package;
+}
+
 }  // namespace
 
 // Start-up: the video mode decides where video memory lies; a mode other than 80-column text
@@ -32,17 +39,6 @@ bool startUpViewer(Viewer& v) {
     return true;
 }
 
-namespace {
-
-// The package's segment as DOS leaves it for a program at the PC's segment, before the
-// viewer reads anything of it.
-DocumentPackage& loadedFor(Pc& pc, DocumentPackage& package) {
-    loadProgram(package.segment(), package.mzHeader(), pc.programSegment());
-    return package;
-}
-
-}  // namespace
-
 Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
     : pc(pc_),
       package(loadedFor(pc_, package_)),
@@ -54,7 +50,7 @@ Viewer::Viewer(Pc& pc_, DocumentPackage& package_)
       lineNumberField(FieldCapacity::lineNumber, package_.segment(), layout::lineNumberField + 1),
       searchField(FieldCapacity::search, package_.segment(), layout::searchField + 1),
       fileNameField(FieldCapacity::fileName, package_.segment(), layout::fileNameField + 1),
-      searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), 63)) {}
+      searchLength(std::min<std::uint16_t>(package_.segment().word(layout::searchLength), FieldCapacity::search)) {}
 
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
     Viewer v(pc, package);

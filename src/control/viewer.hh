@@ -15,7 +15,8 @@
 namespace selfdoc {
 
 // Runs the viewer on its package, its segment laid out as DOS leaves it (see Viewer), until
-// the program ends, and returns the exit code it gave DOS (function 4Ch or INT 20h). A machine may stop it from outside by throwing MachineHalted.
+// the program ends, and returns the exit code it gave DOS (function 4Ch or INT 20h). A
+// machine may stop it from outside by throwing MachineHalted.
 std::uint8_t startViewer(Pc& pc, DocumentPackage& package);
 
 struct Viewer;

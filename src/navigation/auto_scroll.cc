@@ -7,7 +7,6 @@
 namespace selfdoc {
 namespace {
 
-
 // The period P is kept as the mask of the tick bits that stay equal within one block of P
 // ticks: 0x10000 - P.
 class Period {

@@ -96,7 +96,6 @@ static_assert(itemsTileTheImage());
 
 }  // namespace
 
-
 std::vector<ImageItemDifference> compareWithOwnImage(std::span<const std::uint8_t, layout::imageSize> fileImage) {
     std::vector<ImageItemDifference> differences;
     for (const ImageItem& item : items) {

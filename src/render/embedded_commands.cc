@@ -13,7 +13,7 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::size_t barTextLimit = 80;
+constexpr std::size_t barTextLimit = layout::statusWidth;  // the title's width too
 constexpr std::size_t searchTextLimit = FieldCapacity::search;
 
 // "~/H" and "~/F": the bar's area is blanked first; without a '{' the byte after the letter is

@@ -6,7 +6,6 @@
 namespace selfdoc {
 namespace {
 
-
 bool isDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 
 }  // namespace

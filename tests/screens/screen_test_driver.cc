@@ -354,15 +354,17 @@ private:
         differs(name, diff, actual);
     }
 
-    // The attributes in their golden form (attribute_letters.hh).
+    // The attributes in their golden form (attribute_letters.hh), for a case that keeps them:
+    // a case without `attrs` may show as many colour pairs as it likes.
     void compareAttributes(const std::string& hexRows) {
-        const auto letters = attributeLetters(hexRows);
-        if (!letters) return fault("attrs: the run shows more colour pairs than the golden form has characters");
         const auto file = readFile(dir_ / "attrs");
-        if (file && isHexAttributeForm(*file) && options_.update == Update::no) {
+        if (!file) return;
+        if (isHexAttributeForm(*file) && options_.update == Update::no) {
             return fault("attrs: in the earlier form of hex digits; convert it with "
                          "`build/tests/selfdoc_screen_tests --convert-attrs " + dir_.string() + "`");
         }
+        const auto letters = attributeLetters(hexRows);
+        if (!letters) return fault("attrs: the run shows more colour pairs than the golden form has characters");
         compareRows("attrs", *letters, false);
     }
 

@@ -15,7 +15,8 @@ foreach(doc ${SCREEN_CASE_DOCS})
   set_tests_properties(screens-image/${case_name} PROPERTIES LABELS "screens;image-engine")
 endforeach()
 
-# The update mode writes nothing unconfirmed, and a hand-changed expected file fails.
+# The update mode writes nothing unconfirmed, a hand-changed expected file fails, and a case
+# without attrs may show any number of colour pairs.
 add_test(NAME screens_update_mode_asks_before_writing
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/update_mode_test.py $<TARGET_FILE:selfdoc_screen_tests>
           ${CMAKE_CURRENT_LIST_DIR}/search/case-insensitive)

@@ -1,7 +1,8 @@
 """The driver's update mode on a copy of a case whose attrs a hand changed: a check fails with
 the row that differs, an update without SELFDOC_UPDATE_GOLDEN=yes shows the same diff and
 leaves the file as it is, and with it writes back what the run shows. A case still in the
-earlier hex form fails, saying how to convert it.
+earlier hex form fails, saying how to convert it. A case that keeps no attrs is not held to
+the golden form's limit on colour pairs.
 Usage: update_mode_test.py SCREEN_TESTS CASE_DIR"""
 
 import os
@@ -52,6 +53,20 @@ def main():
         code, out = run(driver, case)
         if code != 1 or "--convert-attrs" not in out:
             failures.append(f"a case in the hex form: exit {code}, printed\n{out}")
+
+        # 120 colour pairs, more than the golden form has characters for, in a case without attrs.
+        many = os.path.join(scratch, "many")
+        shutil.copytree(source, many)
+        os.remove(os.path.join(many, "attrs"))
+        codes = [f"~{attribute:02X}x" for attribute in range(0x20, 0x98)]
+        doc = "".join("".join(codes[row:row + 20]) + "\r\n" for row in range(0, len(codes), 20))
+        open(os.path.join(many, "doc"), "w", encoding="ascii", newline="").write(doc)
+        code, written = run(driver, many, "yes")
+        if code != 0:
+            failures.append(f"an update of a case of many colours without attrs: exit {code}, printed\n{written}")
+        code, out = run(driver, many)
+        if code != 0:
+            failures.append(f"a case of many colours without attrs: exit {code}, printed\n{out}")
     for failure in failures:
         print("FAIL: " + failure)
     return 1 if failures else 0

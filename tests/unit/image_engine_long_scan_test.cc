@@ -1,6 +1,6 @@
 // A file whose lines end in LF alone, as another packer may leave them: the reader takes it
 // (a CR is no part of the layout), but the label jump and the search read each line up to a
-// CR, so every one of its 3000 scans runs on through the rest of the text, the LineTable and
+// CR, so every one of its scans runs on through the rest of the text, the LineTable and
 // round the segment. The image engine must take that as work, not as a hang, and show what
 // the C++ engine shows, call for call.
 
@@ -15,6 +15,7 @@
 #include "image_engine/run_image.hh"
 #include "package/mz_header.hh"
 #include "package/packer.hh"
+#include "package_test_support.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
 #include "temp_directory.hh"
@@ -22,12 +23,8 @@
 namespace selfdoc {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void putWord(Bytes& file, std::size_t at, std::uint16_t value) {
-    file.at(at) = static_cast<std::uint8_t>(value);
-    file.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
-}
+using fixtures::Bytes;
+using fixtures::setWord;
 
 // Our image and header, with `text` and its LineTable laid in as they stand: no CR added.
 Bytes fileWithRawText(const std::string& text) {
@@ -40,12 +37,12 @@ Bytes fileWithRawText(const std::string& text) {
     Bytes file(size);
     std::copy_n(empty.begin(), layout::fileSizeWithoutText, file.begin());
     std::copy(text.begin(), text.end(), file.begin() + layout::fileSizeWithoutText);
-    for (std::size_t k = 0; k < table.size(); ++k) putWord(file, layout::fileSizeWithoutText + text.size() + 2 * k, table[k]);
+    for (std::size_t k = 0; k < table.size(); ++k) setWord(file, layout::fileSizeWithoutText + text.size() + 2 * k, table[k]);
     mz::writeHeader(std::span(file).first<layout::headerSize>(), static_cast<std::uint32_t>(size));
     const std::size_t header = layout::documentHeader - layout::loadBias;
-    putWord(file, header, static_cast<std::uint16_t>(text.size()));
-    putWord(file, header + 2, static_cast<std::uint16_t>(table.size()));
-    putWord(file, header + 4, static_cast<std::uint16_t>(layout::textStart + text.size()));
+    setWord(file, header, static_cast<std::uint16_t>(text.size()));
+    setWord(file, header + 2, static_cast<std::uint16_t>(table.size()));
+    setWord(file, header + 4, static_cast<std::uint16_t>(layout::textStart + text.size()));
     return file;
 }
 
@@ -86,17 +83,14 @@ TEST(ImageEngineLongScans, LinesEndedByLfAloneAreWorkNotAHang) {
     ASSERT_FALSE(temp.path().empty());
     // F1 looks for a label that is not there: it walks every line from its start to a CR
     // far away.
-    for (const char* keys : {"F1"}) {
-        SCOPED_TRACE(keys);
-        const EngineRun native = runOn(false, file, keys, temp.path());
-        const EngineRun image = runOn(true, file, keys, temp.path());
-        EXPECT_EQ(image.fault, "");
-        EXPECT_EQ(image.end, RunEnd::waiting);
-        EXPECT_EQ(image.end, native.end);
-        EXPECT_EQ(image.video, native.video);
-        EXPECT_EQ(image.cursor, native.cursor);
-        EXPECT_EQ(image.calls, native.calls);
-    }
+    const EngineRun native = runOn(false, file, "F1", temp.path());
+    const EngineRun image = runOn(true, file, "F1", temp.path());
+    EXPECT_EQ(image.fault, "");
+    EXPECT_EQ(image.end, RunEnd::waiting);
+    EXPECT_EQ(image.end, native.end);
+    EXPECT_EQ(image.video, native.video);
+    EXPECT_EQ(image.cursor, native.cursor);
+    EXPECT_EQ(image.calls, native.calls);
 }
 
 }  // namespace

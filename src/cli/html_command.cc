@@ -3,12 +3,14 @@
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "program/file_io.hh"
 #include "cli/option_parser.hh"
 #include "web/page_template.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/cp437.hh"
 
 namespace selfdoc {
@@ -91,11 +93,9 @@ bool fill(std::string& page, std::string_view marker, const std::string& value) 
 }  // namespace
 
 int htmlCommand(std::span<char*> args) {
-    auto parsed = parseOptions(args, options);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("html", *problem);
+    auto parsed = commandLine(args, options, "html", usage, "needs exactly one FILE");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    if (options.helpWanted) return showHelp(usage);
-    if (options.positional.size() != 1) return failUsage("html", "needs exactly one FILE");
     const auto output = options.value("output");
     if (!output || output->empty()) return failUsage("html", "needs -o PAGE.html");
     const auto layout = pageTemplate();
@@ -106,7 +106,7 @@ int htmlCommand(std::span<char*> args) {
     if (auto* code = std::get_if<int>(&shown)) return *code;
     const auto& bytes = std::get<std::vector<std::uint8_t>>(shown);
     auto read = DocumentPackage::read(bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(path + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
 
     std::string page(layout.begin(), layout.end());
     const std::string title = options.value("title").value_or(documentTitle(std::get<DocumentPackage>(read)));

@@ -126,7 +126,7 @@ int playCommand(std::span<char*> args) {
     }
     std::error_code error;
     if (!std::filesystem::is_directory(settings.directory, error)) {
-        return failUsage("play", "--dir " + settings.directory.string() + ": no such directory");
+        return failUsage("play", "--dir " + shownName(settings.directory.string()) + ": no such directory");
     }
 
     const std::string& path = settings.positional[0];

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -28,7 +30,8 @@ constexpr std::string_view usage =
     "colours exactly, the code page 437 glyphs, blinking characters (attribute bit 7)\n"
     "and the blinking cursor as the PC shows them.\n"
     "\n"
-    "  -o, --output OUT  the picture to write; '-' writes it to standard output\n"
+    "  -o, --output OUT  the picture to write; '-' writes it to standard output (a PNG\n"
+    "                    only when that is no terminal)\n"
     "  --format F        png: the VGA's 720 x 400 pixels (9 x 16 a cell) with its own\n"
     "                    glyphs, blinking things at their visible phase; svg: the same size,\n"
     "                    text kept as text, one element per run of a colour; html: a <pre>\n"
@@ -115,11 +118,15 @@ int shotCommand(std::span<char*> args) {
         format = formatOfPath(*output);
         if (!format) return failUsage("shot", "cannot tell the format from '" + shownName(*output) + "': give --format png, svg or html");
     }
-    // Said before the viewer runs, so that a long run is not wasted on it.
+    // Both said before the viewer runs, so that a long run is not wasted on them. A PNG's
+    // bytes on a terminal are noise at best and escape sequences at worst.
+    if (*format == PictureFormat::png && *output == "-" && isatty(STDOUT_FILENO)) {
+        return failUsage("shot", "will not write a PNG to a terminal: redirect standard output, or give -o OUT.png");
+    }
     if (*format == PictureFormat::png && vgaGlyphs().empty()) return fail("shot: " + std::string(noGlyphs));
     std::error_code error;
     if (!std::filesystem::is_directory(settings.directory, error)) {
-        return failUsage("shot", "--dir " + settings.directory.string() + ": no such directory");
+        return failUsage("shot", "--dir " + shownName(settings.directory.string()) + ": no such directory");
     }
 
     const std::string& path = settings.positional[0];

@@ -69,6 +69,13 @@ def main():
             assert result.returncode == 2, f"{why}: exit {result.returncode}"
             assert result.stderr.startswith(b"selfdoc: "), f"{why}: {result.stderr!r}"
             assert not os.path.exists(missing), f"{why}: a page was written"
+        # A file named with escape sequences is named escaped.
+        odd = os.path.join(work, "odd\x1b[2J.bin")
+        with open(odd, "wb") as f:
+            f.write(b"a\0\0b")
+        result = run(selfdoc, "html", odd, "-o", missing)
+        assert result.returncode == 2 and b"odd\\e[2J.bin: " in result.stderr, result.stderr
+        assert b"\x1b" not in result.stderr, "a control character of the name reached standard error"
         result = run(selfdoc, "html", packed, "-o", packed)
         assert result.returncode == 2 and open(packed, "rb").read() == packed_bytes, "the input was replaced"
         assert run(selfdoc, "html", "--help").returncode == 0

@@ -1,7 +1,11 @@
 // `selfdoc check` and `selfdoc shot` as a user runs them: inputs, exit codes and outputs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,41 @@ TEST_F(AuthorCommands, ShotWritesTheScreenAfterTheKeys) {
     EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(html.out.find("<pre>"), std::string::npos);
     EXPECT_NE(html.out.find("&lt;more&gt;"), std::string::npos);
+}
+
+// What the terminal whose master side is `master` has been sent so far.
+std::string sentTo(int master) {
+    std::string got;
+    char buffer[4096];
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+TEST_F(AuthorCommands, ShotWritesNoPngToATerminal) {
+    writeText("doc.txt", "First page\n");
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string terminal = ::ptsname(master);
+    // A timeout, so that a picture larger than the terminal buffers fails the test, not hangs it.
+    const std::string shot = "timeout 60 '" + std::string(SELFDOC_BINARY) + "' shot doc.txt -o - --format ";
+
+    const Outcome png = shell(shot + "png >" + terminal);
+    EXPECT_EQ(png.exitCode, 2);
+    EXPECT_NE(png.err.find("selfdoc: shot: will not write a PNG to a terminal"), std::string::npos) << png.err;
+    EXPECT_TRUE(sentTo(master).empty()) << "the PNG reached the terminal";
+
+    // A picture in text may go to a terminal.
+    const Outcome svg = shell(shot + "svg >" + terminal);
+    EXPECT_EQ(svg.exitCode, 0) << svg.err;
+    EXPECT_NE(sentTo(master).find("<svg"), std::string::npos);
+    ::close(master);
 }
 
 }  // namespace

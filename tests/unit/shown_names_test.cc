@@ -68,6 +68,8 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
         {{"extract", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
         {{"view", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
         {{"play", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
+        {{"play", raw + ".txt", "--dir", raw + ".missing"}, "--dir " + shown + ".missing: no such directory"},
+        {{"shot", raw + ".txt", "-o", "out.svg", "--dir", raw + ".missing"}, "--dir " + shown + ".missing: no such directory"},
         {{"pack", raw + ".txt", "-o", "missing/" + raw}, "selfdoc: missing/" + shown + ": cannot create"},
         {{raw + "-command"}, "unknown command '" + shown + "-command'"},
     };

@@ -17,7 +17,7 @@ namespace selfdoc {
 
 constexpr std::uint32_t programPrefixSize = 0x100;
 // The segment of the prefix that the machines here give the program (the virtual PC's
-// default and the terminal's).
+// default, the terminal's and the page's).
 constexpr std::uint16_t usualProgramSegment = 0x0F00;
 // DOS's environment block for the program lies right above its 64 KB segment, which is
 // also where the memory that the prefix says is the program's ends.

@@ -177,7 +177,7 @@ private:
                 if (!decoded) return fail("the string is not valid UTF-8", characterStart);
                 codePoint = *decoded;
             }
-            const auto key = stringKey(codePoint);
+            const auto key = keyWordForTypedCharacter(codePoint);
             if (!key) return fail("the string holds a character that no key types", characterStart);
             add(*key);
             any = true;
@@ -185,13 +185,6 @@ private:
         if (!any) return fail("the string \"\" types no key", tokenStart_);
         if (at_ < script_.size() && !isSpace(script_[at_])) return fail("a string must be followed by a space", at_);
         return true;
-    }
-
-    static std::optional<KeyWord> stringKey(char32_t codePoint) {
-        if (codePoint < 0x80) return keyWordForCharacter(static_cast<std::uint8_t>(codePoint));
-        const auto byte = unicodeToCp437(codePoint);
-        if (!byte || *byte < 0x80) return std::nullopt;
-        return static_cast<KeyWord>(*byte);
     }
 
     bool failToken(std::string_view token, std::string_view why) {
@@ -228,6 +221,13 @@ private:
 std::optional<KeyWord> keyWordForCharacter(std::uint8_t character) {
     if (character < 0x20 || character > 0x7E) return std::nullopt;
     return static_cast<KeyWord>(printableScanCodes[character - 0x20] << 8 | character);
+}
+
+std::optional<KeyWord> keyWordForTypedCharacter(char32_t codePoint) {
+    if (codePoint < 0x80) return keyWordForCharacter(static_cast<std::uint8_t>(codePoint));
+    const auto byte = unicodeToCp437(codePoint);
+    if (!byte || *byte < 0x80) return std::nullopt;
+    return static_cast<KeyWord>(*byte);
 }
 
 std::variant<std::vector<ScriptedKey>, KeyScriptError> parseKeyScript(std::string_view script) {

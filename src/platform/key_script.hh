@@ -42,4 +42,9 @@ std::variant<std::vector<ScriptedKey>, KeyScriptError> parseKeyScript(std::strin
 // shift it needs: 'a' 0x1E61, 'A' 0x1E41, '!' 0x0221, ' ' 0x3920. Nothing for other bytes.
 std::optional<KeyWord> keyWordForCharacter(std::uint8_t character);
 
+// The key word a string of a script types for a character: printable ASCII as above, a
+// character of code page 437 above 0x7F as the PC's Alt and numeric pad type it (scan code
+// 0 and its byte). Nothing for a control character or one the code page lacks.
+std::optional<KeyWord> keyWordForTypedCharacter(char32_t codePoint);
+
 }  // namespace selfdoc

@@ -107,15 +107,11 @@ EMSCRIPTEN_KEEPALIVE int selfdocNamedKey(int key, int modifiers) {
 EMSCRIPTEN_KEEPALIVE int selfdocAsciiKey(int byte) { return asciiKeyWord(static_cast<std::uint8_t>(byte)); }
 EMSCRIPTEN_KEEPALIVE int selfdocAltKey(int byte) { return altKeyWord(static_cast<std::uint8_t>(byte)); }
 EMSCRIPTEN_KEEPALIVE int selfdocCtrlKey(int byte) { return ctrlKeyWord(static_cast<std::uint8_t>(byte)); }
-// A character outside ASCII comes as the PC types it with Alt and the numeric pad: scan code
-// 0 and its code page 437 byte; 0 when the code page lacks it.
+// A character as a key script's string types it: outside ASCII as the PC types it with Alt
+// and the numeric pad, scan code 0 and its code page 437 byte; 0 when no key types it.
 EMSCRIPTEN_KEEPALIVE int selfdocCharacterKey(int codePoint) {
-    if (codePoint >= 0x20 && codePoint < 0x7F) {
-        const auto key = keyWordForCharacter(static_cast<std::uint8_t>(codePoint));
-        return key ? *key : 0;
-    }
-    const auto byte = unicodeToCp437(static_cast<char32_t>(codePoint));
-    return byte && *byte >= 0x80 ? *byte : 0;
+    const auto key = keyWordForTypedCharacter(static_cast<char32_t>(codePoint));
+    return key ? *key : 0;
 }
 
 // Room for a key script of `length` bytes and its NUL, written there by the page. The page

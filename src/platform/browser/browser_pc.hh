@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "package/program_load.hh"
 #include "platform/pc.hh"
 #include "platform/text_video.hh"
 
@@ -46,7 +47,7 @@ public:
 
 class BrowserPc final : public Pc {
 public:
-    static constexpr std::uint16_t segment = 0x0F00;
+    static constexpr std::uint16_t segment = usualProgramSegment;
     static constexpr double ticksPerSecond = 1193182.0 / 65536.0;
     static constexpr std::uint32_t ticksPerDay = 0x1800B0;
 

@@ -245,14 +245,17 @@ void TerminalSession::enterRaw() {
 }
 
 void TerminalSession::enterModes() {
+    write((modes_.alternateScreen ? "\x1B[?1049h" : "\x1B[0m\x1B[H\x1B[2J") + inputModes());
+    publishRestore();
+}
+
+std::string TerminalSession::inputModes() const {
     std::string out;
-    out += modes_.alternateScreen ? "\x1B[?1049h" : "\x1B[0m\x1B[H\x1B[2J";
     if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
     if (modes_.kittyKeyboard) out += "\x1B[>1u";
     if (modes_.windowTitle) out += "\x1B[22;0t";
     if (modes_.mouse) out += "\x1B[?1000h\x1B[?1006h";
-    write(out);
-    publishRestore();
+    return out;
 }
 
 std::string TerminalSession::leaveModes(bool leaveScreen) const {
@@ -323,12 +326,7 @@ void TerminalSession::handOver() {
 
 void TerminalSession::takeBack() {
     enterRaw();
-    std::string out;
-    if (modes_.metaSendsEscape) out += "\x1B[?1036s\x1B[?1036h";
-    if (modes_.kittyKeyboard) out += "\x1B[>1u";
-    if (modes_.windowTitle) out += "\x1B[22;0t";
-    if (modes_.mouse) out += "\x1B[?1000h\x1B[?1006h";
-    write(out);
+    write(inputModes());
     publishRestore();
 }
 

@@ -68,6 +68,9 @@ public:
 private:
     void enterRaw();
     void enterModes();
+    // The modes set on entering and again on taking the terminal back from a command, all
+    // but the screen: the keyboard's, the window title's and the mouse's.
+    std::string inputModes() const;
     std::string leaveModes(bool leaveScreen) const;
     void publishRestore();
 

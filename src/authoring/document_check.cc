@@ -11,21 +11,18 @@
 #include "authoring/markup_tokens.hh"
 #include "control/key_translation.hh"
 #include "platform/cp437.hh"
+#include "render/hotkey_table.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr int screenColumns = 80;
 constexpr int pageRows = 23;
-constexpr std::size_t hotkeySlots = 20;
-constexpr std::size_t targetLimit = 10;
-constexpr std::size_t searchTextLimit = 63;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t quote = 0x22;
 
 bool isLineEnd(std::uint8_t b) { return b == cr || b == lf; }
-std::uint8_t upper(std::uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 32) : b; }
 
 // A byte as the author reads it in a message: its glyph, or its name when it is a control.
 std::string shown(std::uint8_t b) {
@@ -211,7 +208,7 @@ private:
             add(FindingLevel::warning, k, step.at, "hotkey-markup", "hotkey markup at the end of the line takes the line's CR as its key");
         }
         const bool known = std::find(slots_.begin(), slots_.end(), key) != slots_.end();
-        if (!known && slots_.size() == hotkeySlots) {
+        if (!known && slots_.size() == HotkeyTable::slots) {
             add(FindingLevel::warning, k, step.at, "hotkey-table-full",
                 "a 21st hotkey " + shown(key) + ": the table holds 20 keys, so the key and its target are shown as text");
             return step.nextWhenFull;
@@ -229,12 +226,12 @@ private:
             for (std::uint32_t i = step.next, end = lineEnd(k); i < end && !crossed && !closing; ++i) {
                 if (byteAt(i) == quote) closing = i;
             }
-            if (closing && step.text.size() == targetLimit) {
+            if (closing && step.text.size() == HotkeyTable::targetLimit) {
                 const std::uint32_t length = *closing - (step.at + 4u);
                 add(FindingLevel::warning, k, step.at, "target-shows",
                     "the target of hotkey " + shown(key) + " has " + std::to_string(length) +
                         " characters: the key searches for the first 10, and " +
-                        (length == targetLimit ? std::string("the closing quotation mark is drawn as text after the blank cell")
+                        (length == HotkeyTable::targetLimit ? std::string("the closing quotation mark is drawn as text after the blank cell")
                                                : "the rest and the closing quotation mark are drawn as text"));
             } else {
                 add(FindingLevel::error, k, step.at, "unclosed-brace",
@@ -303,38 +300,14 @@ private:
     // tilde of a label.
     void scanLabels(std::size_t k) {
         const std::uint32_t start = lineStart(k);
-        std::uint32_t i = start;
-        for (std::uint32_t guard = 0; guard < layout::segmentSize; ++guard) {
-            if (byteAt(i) == cr) return;
-            if (byteAt(i) != '~') {
-                ++i;
-                continue;
+        forEachLabel(memory_, start, 0, [&](std::uint32_t tilde, std::uint8_t name) {
+            if (name >= '0' && name <= '9') {
+                labels_[name - '0'].push_back({k, tilde});
+                return;
             }
-            std::uint32_t tilde = i;
-            for (;;) {
-                const std::uint8_t after = byteAt(tilde + 1);
-                if (after == cr) return;
-                if (after != '#') {
-                    i = tilde + 2;
-                    break;
-                }
-                const std::uint8_t name = byteAt(tilde + 2);
-                if (name == cr) return;
-                if (name >= '0' && name <= '9') {
-                    labels_[name - '0'].push_back({k, tilde - start});
-                    i = tilde + 3;
-                    break;
-                }
-                if (name == '~') {
-                    tilde += 2;
-                    continue;
-                }
-                add(FindingLevel::warning, k, tilde, "label-name",
-                    "label '~#" + cp437GlyphUtf8(name) + "' is hidden, but no key reaches it: labels are named 0 to 9");
-                i = tilde + 3;
-                break;
-            }
-        }
+            add(FindingLevel::warning, k, start + tilde, "label-name",
+                "label '~#" + cp437GlyphUtf8(name) + "' is hidden, but no key reaches it: labels are named 0 to 9");
+        });
     }
 
     static std::string functionKey(int digit) { return "F" + std::to_string(digit == 0 ? 10 : digit); }
@@ -378,7 +351,7 @@ private:
             for (std::uint32_t i = start; i + d.target.size() <= end; ++i) {
                 if (targetStarts.contains(i)) continue;
                 bool match = true;
-                for (std::size_t j = 0; j < d.target.size() && match; ++j) match = upper(byteAt(i + j)) == d.target[j];
+                for (std::size_t j = 0; j < d.target.size() && match; ++j) match = upperCase(byteAt(i + j)) == d.target[j];
                 if (match) {
                     out.push_back(k);
                     break;

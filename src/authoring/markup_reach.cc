@@ -5,13 +5,14 @@
 #include <map>
 #include <set>
 
+#include "render/hotkey_table.hh"
+
 namespace selfdoc {
 namespace {
 
 constexpr int screenColumns = 80;
 constexpr int sidewaysStep = 20;
 constexpr int sidewaysLimit = 1020;
-constexpr std::size_t hotkeySlots = 20;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 
@@ -50,7 +51,7 @@ public:
         }
         walkAll(false);
         // Only a 21st key finds the table full; below that the target is always taken.
-        if (keys_.size() >= hotkeySlots) {
+        if (keys_.size() >= HotkeyTable::slots) {
             visited_.assign(visited_.size(), false);
             walkAll(true);
         }
@@ -99,47 +100,21 @@ private:
             for (std::uint32_t v = static_cast<std::uint32_t>(r); v <= top; v += sidewaysStep) reach(v);
         };
         for (int v = 0; v <= sidewaysLimit; v += sidewaysStep) reach(static_cast<std::uint32_t>(v));
-        for (std::uint16_t k = 0; k < lines_; ++k) scanLabels(k, 0, crAt[k], labelAt);
+        // The label jump stops only at labels named by a digit.
+        const auto scanLabels = [&](std::uint16_t k, std::uint32_t from) {
+            forEachLabel(memory_, package_.lineStart(k), from, [&](std::uint32_t tilde, std::uint8_t name) {
+                if (name >= '0' && name <= '9') labelAt(k, tilde, name);
+            });
+        };
+        for (std::uint16_t k = 0; k < lines_; ++k) scanLabels(k, 0);
         while (!pending.empty()) {
             const std::uint32_t from = pending.back() + 1u;
             pending.pop_back();
             for (std::uint16_t k = 0; k < lines_; ++k) {
-                if (from < crAt[k]) scanLabels(k, from, crAt[k], labelAt);
+                if (from < crAt[k]) scanLabels(k, from);
             }
         }
         offsets_.assign(offsets.begin(), offsets.end());
-    }
-
-    // Every label that the label jump's scan of line k from byte `from` can stop at, for any
-    // digit: a pair of tildes is no label's tilde, and only CR ends the line.
-    template <typename Found>
-    void scanLabels(std::uint16_t k, std::uint32_t from, std::uint32_t crAt, Found found) const {
-        const std::uint32_t start = package_.lineStart(k);
-        std::uint32_t i = from;
-        while (i < crAt) {
-            if (byteAt(start + i) != '~') {
-                ++i;
-                continue;
-            }
-            std::uint32_t tilde = i;
-            for (;;) {
-                const std::uint8_t after = byteAt(start + tilde + 1);
-                if (after == cr) return;
-                if (after != '#') {
-                    i = tilde + 2;
-                    break;
-                }
-                const std::uint8_t name = byteAt(start + tilde + 2);
-                if (name == cr) return;
-                if (name == '~') {
-                    tilde += 2;
-                    continue;
-                }
-                if (name >= '0' && name <= '9') found(k, tilde, name);
-                i = tilde + 3;
-                break;
-            }
-        }
     }
 
     // Each line drawn from its start at offset 0 with the hotkey table free: the text as it

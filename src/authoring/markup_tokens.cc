@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "control/key_translation.hh"
+#include "render/hotkey_table.hh"
 #include "render/page_render.hh"
 
 namespace selfdoc {
@@ -10,10 +12,6 @@ namespace {
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t quote = 0x22;
-constexpr std::size_t targetLimit = 10;
-constexpr std::size_t searchTextLimit = 63;
-
-std::uint8_t upper(std::uint8_t b) { return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 32) : b; }
 
 int hexValue(std::uint8_t b) {
     if (b <= '9') return b - '0';
@@ -73,15 +71,15 @@ private:
 
     MarkupStep hotkey() {
         take();  // the '='
-        const std::uint8_t key = upper(take());
+        const std::uint8_t key = upperCase(take());
         const std::uint8_t x = take();
         if (x != quote) {
             step_.drawn = x;
             return done(StepKind::hotkeyDeletion, true, key);
         }
         step_.nextWhenFull = p_;
-        while (step_.text.size() < targetLimit) {
-            const std::uint8_t b = upper(take());
+        while (step_.text.size() < HotkeyTable::targetLimit) {
+            const std::uint8_t b = upperCase(take());
             if (b == quote) {
                 step_.closed = true;
                 break;

@@ -4,6 +4,7 @@
 // tests share. It reads; it acts on nothing. A step is what the drawing does with the bytes
 // at a position before it reads on: one character, a line end, or one tilde sequence.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,11 +49,50 @@ struct MarkupStep {
     bool leavesPage = false;
 };
 
+// The most of a search text in braces ("~/{...}") that is taken, as the find field holds.
+constexpr std::size_t searchTextLimit = 63;
+
 // True for the bytes that name an embedded command after "~/".
 bool isCommandLetter(std::uint8_t letter);
 
 // The step the drawing takes at `at`. Reads wrap at the segment's end, as the PC's do; a text
 // in braces is read for at most one lap of the segment.
 MarkupStep readStep(const Segment& segment, layout::Address at);
+
+// The labels that the label jump's scan of a line can stop at, for any key: from byte `from`
+// of the line that starts at `lineStart`, up to its first CR (only CR ends the line for the
+// scan). Calls found(tilde, name) with the byte of the label's tilde within the line and its
+// name, any byte but CR and '~'. A pair of tildes is no label's tilde, and "~#~" is none
+// either: the scan looks again at its second tilde.
+template <typename Found>
+void forEachLabel(const Segment& segment, std::uint32_t lineStart, std::uint32_t from, Found found) {
+    constexpr std::uint8_t cr = 0x0D;
+    const auto byteAt = [&](std::uint32_t i) { return segment.byte(static_cast<layout::Address>(lineStart + i)); };
+    std::uint32_t i = from;
+    while (i < layout::segmentSize && byteAt(i) != cr) {
+        if (byteAt(i) != '~') {
+            ++i;
+            continue;
+        }
+        std::uint32_t tilde = i;
+        for (;;) {
+            const std::uint8_t after = byteAt(tilde + 1);
+            if (after == cr) return;
+            if (after != '#') {
+                i = tilde + 2;
+                break;
+            }
+            const std::uint8_t name = byteAt(tilde + 2);
+            if (name == cr) return;
+            if (name == '~') {
+                tilde += 2;
+                continue;
+            }
+            found(tilde, name);
+            i = tilde + 3;
+            break;
+        }
+    }
+}
 
 }  // namespace selfdoc

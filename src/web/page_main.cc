@@ -18,6 +18,8 @@
 
 // ---- What the page script provides (page.js, as `Module.page`) ----
 
+// The bodies are JavaScript, which clang-format would read as C++ (and split "!==").
+// clang-format off
 EM_JS(double, pageNow, (), { return performance.now(); });
 EM_JS(double, pageSinceMidnight, (), {
     const d = new Date();
@@ -36,6 +38,7 @@ EM_JS(void, pageDownload, (const char* name, const std::uint8_t* bytes, int leng
 EM_JS(void, pagePrint, (const std::uint8_t* bytes, int length), { Module.page.print(HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, pageEnded, (int exitCode), { Module.page.ended(exitCode); });
 EM_JS(void, pageRefused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
+// clang-format on
 
 namespace selfdoc {
 namespace {

@@ -16,10 +16,13 @@ constexpr std::size_t longestSequence = 48;
 constexpr int noNumber = -1;
 
 // The keypad keys in the order of kitty's codes 57399 to 57416: 0 to 9, then . / * - + Enter = ,
+// Laid out by hand: the digits on the first row, the other keys on the second.
+// clang-format off
 constexpr std::array<KeyWord, 18> keypadWords = {
     0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34, 0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939,
     0x532E, 0x352F, 0x372A, 0x4A2D, 0x4E2B, 0x1C0D, 0x0D3D, 0x332C,
 };
+// clang-format on
 enum KeypadIndex : std::size_t { kpDecimal = 10, kpDivide, kpMultiply, kpSubtract, kpAdd, kpEnter, kpEqual, kpSeparator };
 
 // The parameters of a control sequence: fields split by ';', sub-fields by ':'.

@@ -26,6 +26,8 @@ struct NamedScans {
     std::uint8_t plain, shifted, ctrl, alt;
 };
 
+// Laid out by hand: one key a row.
+// clang-format off
 constexpr std::array<NamedScans, 24> namedScans = {{
     {0x48, 0x48, 0x8D, 0x98},  // up
     {0x50, 0x50, 0x91, 0xA0},  // down
@@ -52,6 +54,7 @@ constexpr std::array<NamedScans, 24> namedScans = {{
     {0x86, 0x88, 0x8A, 0x8C},  // F12
     {0x0F, 0x0F, 0x94, 0x00},  // back tab (Shift+Tab)
 }};
+// clang-format on
 static_assert(namedScans.size() == static_cast<std::size_t>(NamedKey::backTab) + 1);
 
 }  // namespace

@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
         const Measure m = measure(file, keys(key, count));
         const double perKey = (static_cast<double>(m.instructions) - static_cast<double>(base.instructions)) / count;
         const double callsPerKey = (static_cast<double>(m.imageCalls) - static_cast<double>(base.imageCalls)) / count;
-        const double nativePerKey = (static_cast<double>(m.nativeCalls) - static_cast<double>(base.nativeCalls)) / count;
+        const double nativePerKey =
+            (static_cast<double>(m.nativeCalls) - static_cast<double>(base.nativeCalls)) / count;
         std::printf("  %-22s %12.0f instructions, %8.0f calls (C++ engine %.0f) per key; %.1f million a second\n",
                     (std::string(key) + ", " + what).c_str(), perKey, callsPerKey, nativePerKey,
                     m.seconds > 0 ? static_cast<double>(m.instructions) / m.seconds / 1e6 : 0.0);

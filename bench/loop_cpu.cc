@@ -154,7 +154,8 @@ private:
         return static_cast<std::uint32_t>(std::chrono::duration<double>(t - start_).count() * ticksPerSecond);
     }
     Clock::time_point momentOf(std::uint32_t tick) const {
-        return start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(tick / ticksPerSecond));
+        return start_ +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(tick / ticksPerSecond));
     }
 
     TextVideo video_;
@@ -203,8 +204,8 @@ bool runLoop(const Loop& loop, double seconds, bool sleeps) {
     (void)startViewer(pc, package);
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
     const double cpu = cpuSeconds() - cpuBefore;
-    std::printf("  %-34s %6.2f s wall %7.3f s CPU %6.1f %%  %9.1f pages/s %12.0f tick reads/s%s\n", loop.name, wall, cpu,
-                100.0 * cpu / wall, static_cast<double>(pc.redisplays()) / wall,
+    std::printf("  %-34s %6.2f s wall %7.3f s CPU %6.1f %%  %9.1f pages/s %12.0f tick reads/s%s\n", loop.name, wall,
+                cpu, 100.0 * cpu / wall, static_cast<double>(pc.redisplays()) / wall,
                 static_cast<double>(pc.tickReads()) / wall, pc.ended() ? "" : "  (did not quit)");
     return pc.ended();
 }

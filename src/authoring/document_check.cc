@@ -41,7 +41,8 @@ std::string shownText(std::span<const std::uint8_t> bytes) {
 
 std::string listed(const std::vector<std::string>& items) {
     std::string list;
-    for (std::size_t i = 0; i < items.size(); ++i) list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
     return list;
 }
 
@@ -53,12 +54,22 @@ struct ViewerKey {
     const char* name;
 };
 constexpr std::array viewerKeys = {
-    ViewerKey{0x4B, 0, "Left"},           ViewerKey{0x4D, 0, "Right"},        ViewerKey{0x47, 0, "Home"},
-    ViewerKey{0x4F, 0, "End"},            ViewerKey{0x01, 0x1B, "Esc (quit)"}, ViewerKey{0x49, 0, "PgUp"},
-    ViewerKey{0x51, 0, "PgDn"},           ViewerKey{0x50, 0, "Down"},         ViewerKey{0x48, 0, "Up"},
-    ViewerKey{0x14, 'T', "T (write out)"}, ViewerKey{0x21, 'F', "F (find)"},   ViewerKey{0x2E, 'C', "C (find again)"},
-    ViewerKey{0x31, 'N', "N (go to line)"}, ViewerKey{0x1F, 0x13, "Ctrl+S (scroll by itself)"},
-    ViewerKey{0x16, 'U', "U (scroll backward by itself)"}, ViewerKey{0x10, 'Q', "Q (quit)"},
+    ViewerKey{0x4B, 0, "Left"},
+    ViewerKey{0x4D, 0, "Right"},
+    ViewerKey{0x47, 0, "Home"},
+    ViewerKey{0x4F, 0, "End"},
+    ViewerKey{0x01, 0x1B, "Esc (quit)"},
+    ViewerKey{0x49, 0, "PgUp"},
+    ViewerKey{0x51, 0, "PgDn"},
+    ViewerKey{0x50, 0, "Down"},
+    ViewerKey{0x48, 0, "Up"},
+    ViewerKey{0x14, 'T', "T (write out)"},
+    ViewerKey{0x21, 'F', "F (find)"},
+    ViewerKey{0x2E, 'C', "C (find again)"},
+    ViewerKey{0x31, 'N', "N (go to line)"},
+    ViewerKey{0x1F, 0x13, "Ctrl+S (scroll by itself)"},
+    ViewerKey{0x16, 'U', "U (scroll backward by itself)"},
+    ViewerKey{0x10, 'Q', "Q (quit)"},
 };
 
 // Which of the viewer's keys a hotkey on `key` takes away, read from the package's key table.
@@ -91,7 +102,9 @@ struct Place {
 class DocumentChecker {
 public:
     explicit DocumentChecker(const DocumentPackage& package)
-        : package_(package), memory_(package.segment()), lines_(package.entryCount() > 0 ? package.entryCount() - 1u : 0u) {}
+        : package_(package),
+          memory_(package.segment()),
+          lines_(package.entryCount() > 0 ? package.entryCount() - 1u : 0u) {}
 
     DocumentCheck run() {
         reach_ = reachableMarkup(package_);
@@ -132,7 +145,8 @@ private:
     void checkLineEnds(std::size_t k) {
         const std::uint32_t start = lineStart(k);
         const std::uint32_t next = lineStart(k + 1);
-        const std::uint32_t body = next >= start + 2 && byteAt(next - 2) == cr && byteAt(next - 1) == lf ? next - 2 : next;
+        const std::uint32_t body =
+            next >= start + 2 && byteAt(next - 2) == cr && byteAt(next - 1) == lf ? next - 2 : next;
         for (std::uint32_t i = start; i < body; ++i) {
             const std::uint8_t b = byteAt(i);
             if (!isLineEnd(b)) continue;
@@ -161,7 +175,8 @@ private:
                     const std::uint8_t after = byteAt(step.at + 1u);
                     if (after > 0x20 && after < 0x7F) {
                         add(FindingLevel::warning, k, step.at, "lone-tilde",
-                            "'~" + cp437GlyphUtf8(after) + "' is no markup: the tilde is shown as it stands; write '~~' for a tilde");
+                            "'~" + cp437GlyphUtf8(after) +
+                                "' is no markup: the tilde is shown as it stands; write '~~' for a tilde");
                     }
                     break;
                 }
@@ -184,7 +199,8 @@ private:
                 case StepKind::hotkeyDeletion:
                     if (step.byte == cr) {
                         add(FindingLevel::warning, k, step.at, "hotkey-markup",
-                            "hotkey markup at the end of the line takes the line's CR as its key and draws the LF, so the "
+                            "hotkey markup at the end of the line takes the line's CR as its key and draws the LF, so "
+                            "the "
                             "drawing runs on into the next line");
                     } else {
                         deletions_.push_back({step.byte, {}, 0, k, step.at - lineStart(k)});
@@ -205,12 +221,14 @@ private:
     std::uint32_t hotkeyDefinition(std::size_t k, const MarkupStep& step) {
         const std::uint8_t key = step.byte;
         if (key == cr) {
-            add(FindingLevel::warning, k, step.at, "hotkey-markup", "hotkey markup at the end of the line takes the line's CR as its key");
+            add(FindingLevel::warning, k, step.at, "hotkey-markup",
+                "hotkey markup at the end of the line takes the line's CR as its key");
         }
         const bool known = std::find(slots_.begin(), slots_.end(), key) != slots_.end();
         if (!known && slots_.size() == HotkeyTable::slots) {
             add(FindingLevel::warning, k, step.at, "hotkey-table-full",
-                "a 21st hotkey " + shown(key) + ": the table holds 20 keys, so the key and its target are shown as text");
+                "a 21st hotkey " + shown(key) +
+                    ": the table holds 20 keys, so the key and its target are shown as text");
             return step.nextWhenFull;
         }
         if (!known) slots_.push_back(key);
@@ -231,12 +249,14 @@ private:
                 add(FindingLevel::warning, k, step.at, "target-shows",
                     "the target of hotkey " + shown(key) + " has " + std::to_string(length) +
                         " characters: the key searches for the first 10, and " +
-                        (length == HotkeyTable::targetLimit ? std::string("the closing quotation mark is drawn as text after the blank cell")
-                                               : "the rest and the closing quotation mark are drawn as text"));
+                        (length == HotkeyTable::targetLimit
+                             ? std::string("the closing quotation mark is drawn as text after the blank cell")
+                             : "the rest and the closing quotation mark are drawn as text"));
             } else {
                 add(FindingLevel::error, k, step.at, "unclosed-brace",
                     "the target of hotkey " + shown(key) + " has no closing quotation mark" +
-                        (crossed ? ": it runs on across the end of the line" : ": 10 characters are taken, the rest is shown"));
+                        (crossed ? ": it runs on across the end of the line"
+                                 : ": 10 characters are taken, the rest is shown"));
             }
         }
         definitions_.push_back({key, step.text, static_cast<layout::Address>(step.at + 4), k, step.at - lineStart(k)});
@@ -257,7 +277,7 @@ private:
         }
         if (letter >= '0' && letter <= '9') labelCommands_.push_back({letter, {k, step.at - lineStart(k)}});
         if ((letter == 'F' || letter == 'H' || letter == 'X') && !step.opened) {
-            const std::string what = letter == 'X' ? "runs nothing and goes to the top"
+            const std::string what = letter == 'X'   ? "runs nothing and goes to the top"
                                      : letter == 'F' ? "blanks the status help"
                                                      : "blanks the title";
             add(FindingLevel::error, k, step.at, "unclosed-brace",
@@ -292,8 +312,9 @@ private:
             if (i < first + 20) words += cp437GlyphUtf8(byteAt(i));
         }
         add(FindingLevel::warning, k, first, "line-cut",
-            "the line runs on past the last column any view shows (byte " + std::to_string(first - start) + "): \"" + words +
-                (end - first > 20 ? "...\"" : "\"") + " is never shown" + (markup ? ", and the markup there never acts" : ""));
+            "the line runs on past the last column any view shows (byte " + std::to_string(first - start) + "): \"" +
+                words + (end - first > 20 ? "...\"" : "\"") + " is never shown" +
+                (markup ? ", and the markup there never acts" : ""));
     }
 
     // The labels of line k as the label jump finds them: only CR ends the line, "~~" is no
@@ -317,15 +338,17 @@ private:
         for (int d = 0; d < 10; ++d) {
             for (const Place& place : labels_[static_cast<std::size_t>(d)]) {
                 anyLabel = true;
-                result_.starts.push_back({static_cast<std::uint16_t>(place.line), static_cast<std::uint16_t>(place.byte),
-                                          "label " + std::to_string(d), place.line + 1, place.byte + 1});
+                result_.starts.push_back({static_cast<std::uint16_t>(place.line),
+                                          static_cast<std::uint16_t>(place.byte), "label " + std::to_string(d),
+                                          place.line + 1, place.byte + 1});
             }
         }
         for (const auto& [digit, place] : labelCommands_) {
             if (!labels_[static_cast<std::size_t>(digit - '0')].empty()) continue;
             add(FindingLevel::warning, place.line, lineStart(place.line) + place.byte, "label-missing",
                 "'~/" + std::string(1, static_cast<char>(digit)) + "' asks for a jump to label " +
-                    std::string(1, static_cast<char>(digit)) + ", which the text does not hold: the view stays as it is");
+                    std::string(1, static_cast<char>(digit)) +
+                    ", which the text does not hold: the view stays as it is");
         }
         if (!anyLabel && labelCommands_.empty()) return;
         std::vector<std::string> keys;
@@ -351,7 +374,8 @@ private:
             for (std::uint32_t i = start; i + d.target.size() <= end; ++i) {
                 if (targetStarts.contains(i)) continue;
                 bool match = true;
-                for (std::size_t j = 0; j < d.target.size() && match; ++j) match = upperCase(byteAt(i + j)) == d.target[j];
+                for (std::size_t j = 0; j < d.target.size() && match; ++j)
+                    match = upperCase(byteAt(i + j)) == d.target[j];
                 if (match) {
                     out.push_back(k);
                     break;
@@ -369,7 +393,8 @@ private:
             if (const HotkeyDefinition* earlier = first[d.key]; earlier && d.target != earlier->target) {
                 add(FindingLevel::warning, d.line, at, "hotkey-twice",
                     "hotkey " + shown(d.key) + " is defined again (first on line " + std::to_string(earlier->line + 1) +
-                        ", column " + std::to_string(earlier->byte + 1) + "): the definition drawn last is the one in force");
+                        ", column " + std::to_string(earlier->byte + 1) +
+                        "): the definition drawn last is the one in force");
             } else if (earlier) {
                 add(FindingLevel::note, d.line, at, "hotkey-twice",
                     "hotkey " + shown(d.key) + " is defined a second time with the same target (first on line " +
@@ -390,14 +415,16 @@ private:
             for (const std::size_t k : lines) {
                 landingLines_[k].push_back(d.key);
                 if (startLines.insert({d.key, k}).second) {
-                    result_.starts.push_back({static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
+                    result_.starts.push_back(
+                        {static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
                 }
             }
         }
         for (const auto& del : deletions_) {
             if (first[del.key]) continue;
             add(FindingLevel::warning, del.line, lineStart(del.line) + del.byte, "hotkey-undefined",
-                "hotkey " + shown(del.key) + " is removed here but defined nowhere (a definition needs '\"' after the key)");
+                "hotkey " + shown(del.key) +
+                    " is removed here but defined nowhere (a definition needs '\"' after the key)");
         }
     }
 
@@ -405,7 +432,8 @@ private:
     // puts it on the page, and the reader's scrolling, which reaches every line.
     std::string waysTo(std::size_t k) const {
         std::vector<std::string> ways;
-        if (k < static_cast<std::size_t>(pageRows)) ways.push_back("as the document opens (and after every return from a command)");
+        if (k < static_cast<std::size_t>(pageRows))
+            ways.push_back("as the document opens (and after every return from a command)");
         const std::size_t from = k >= pageRows - 1u ? k - (pageRows - 1u) : 0;
         for (int d = 1; d <= 10; ++d) {
             for (const Place& label : labels_[static_cast<std::size_t>(d % 10)]) {
@@ -470,8 +498,9 @@ private:
             } else {
                 push(FindingLevel::warning, "hidden-command",
                      "a command the text does not show runs the program " + program + " " + c.how + " (" +
-                         (c.place.line ? "line " + std::to_string(*c.place.line + 1) + ", byte " + std::to_string(c.place.byte)
-                                       : c.place.outside) +
+                         (c.place.line
+                              ? "line " + std::to_string(*c.place.line + 1) + ", byte " + std::to_string(c.place.byte)
+                              : c.place.outside) +
                          "); " + drawn + " is drawn " + waysTo(c.startLine));
             }
         }

@@ -15,7 +15,8 @@ std::size_t lineOfTextIndex(const DocumentPackage& package, std::size_t index) {
 }
 
 std::string linesNamed(std::size_t first, std::size_t last) {
-    return first == last ? "line " + std::to_string(first) : "lines " + std::to_string(first) + " to " + std::to_string(last);
+    return first == last ? "line " + std::to_string(first)
+                         : "lines " + std::to_string(first) + " to " + std::to_string(last);
 }
 
 }  // namespace
@@ -57,7 +58,8 @@ std::optional<LoadDamage> dosLoadDamage(const DocumentPackage& package) {
     LoadDamage damage;
     damage.firstLine = low + 1;
     damage.lastLine = high + 1;
-    const std::string hit = linesNamed(damage.firstLine, damage.lastLine) + (endOfText ? " and the end of the text" : "");
+    const std::string hit =
+        linesNamed(damage.firstLine, damage.lastLine) + (endOfText ? " and the end of the text" : "");
     damage.message = "on DOS the loader overwrites " + mz::hex4(static_cast<std::uint16_t>(first)) + " to " +
                      mz::hex4(static_cast<std::uint16_t>(end - 1)) + ", just below the initial stack pointer " +
                      mz::hex4(mz::readWord(package.mzHeader(), mz::stackPointer)) +

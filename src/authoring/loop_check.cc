@@ -96,8 +96,8 @@ std::optional<Loop> goesRoundFrom(std::span<const std::uint8_t> file, const Star
     for (int i = 0; i < answerKeys; ++i) answers += "Enter ";
     pc.setKeyScript(std::get<std::vector<ScriptedKey>>(parseKeyScript(answers)));
     pc.setMaxTicks(checkTicks);
-    pc.setEnvironmentBlock(std::vector<std::uint8_t>{'C', 'O', 'M', 'S', 'P', 'E', 'C', '=', 'C', ':', '\\', 'C', 'O',
-                                                     'M', 'M', 'A', 'N', 'D', '.', 'C', 'O', 'M', 0, 0});
+    pc.setEnvironmentBlock(std::vector<std::uint8_t>{'C', 'O', 'M', 'S', 'P', 'E', 'C', '=', 'C', ':', '\\', 'C',
+                                                     'O', 'M', 'M', 'A', 'N', 'D', '.', 'C', 'O', 'M', 0,    0});
     LoopWatch watch(pc);
     (void)pc.run([&](Pc&) -> std::uint8_t {
         Viewer viewer(watch, package);
@@ -120,7 +120,8 @@ std::vector<Finding> findLoops(std::span<const std::uint8_t> file, std::span<con
     for (const StartPoint& start : starts) {
         const auto loop = goesRoundFrom(file, start);
         if (!loop || !seen.insert(loop->topLine).second) continue;
-        const std::string round = "from " + start.what + " the document goes round without a key (the view comes back to line " +
+        const std::string round = "from " + start.what +
+                                  " the document goes round without a key (the view comes back to line " +
                                   std::to_string(loop->topLine + 1) + " again and again)";
         if (loop->keyLeaves) {
             findings.push_back({FindingLevel::note, start.line, start.column, "goes-round",

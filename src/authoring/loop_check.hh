@@ -22,8 +22,8 @@ struct Loop {
 // first. `file` is the self-displaying file.
 std::optional<Loop> goesRoundFrom(std::span<const std::uint8_t> file, const StartPoint& start);
 
-// One "goes-round" finding for each loop (a warning when no key leaves it) found from the start points, at the first start
-// that reaches it.
+// One "goes-round" finding for each loop (a warning when no key leaves it) found from the start points, at the first
+// start that reaches it.
 std::vector<Finding> findLoops(std::span<const std::uint8_t> file, std::span<const StartPoint> starts);
 
 }  // namespace selfdoc

@@ -39,7 +39,9 @@ enum class PlainEnd : std::uint8_t { lineEnd, cut, leftPage };
 class Reach {
 public:
     explicit Reach(const DocumentPackage& package)
-        : package_(package), memory_(package.segment()), lines_(package.entryCount() > 0 ? package.entryCount() - 1 : 0) {}
+        : package_(package),
+          memory_(package.segment()),
+          lines_(package.entryCount() > 0 ? package.entryCount() - 1 : 0) {}
 
     MarkupReach run() {
         findOffsets();
@@ -87,7 +89,8 @@ private:
         std::set<std::uint16_t> offsets;
         std::vector<std::uint16_t> pending;
         const auto reach = [&](std::uint32_t v) {
-            if (v <= 0xFFFF && offsets.insert(static_cast<std::uint16_t>(v)).second) pending.push_back(static_cast<std::uint16_t>(v));
+            if (v <= 0xFFFF && offsets.insert(static_cast<std::uint16_t>(v)).second)
+                pending.push_back(static_cast<std::uint16_t>(v));
         };
         std::array<std::uint32_t, sidewaysStep> highest{};
         const auto labelAt = [&](std::uint16_t k, std::uint32_t byte, std::uint8_t name) {
@@ -157,7 +160,8 @@ private:
         std::vector<Place> pending;
         for (std::uint32_t s = 0; s < starts_.size(); ++s) {
             const Start& start = starts_[s];
-            pending.push_back({static_cast<layout::Address>(package_.lineStart(start.line) + start.offset), 0, s, false});
+            pending.push_back(
+                {static_cast<layout::Address>(package_.lineStart(start.line) + start.offset), 0, s, false});
             while (!pending.empty()) {
                 const Place place = pending.back();
                 pending.pop_back();
@@ -211,9 +215,11 @@ private:
             if (start.offset > 0) parts.push_back(offsetWords(start.offset));
             if (found.full) parts.push_back("with the hotkey table full, which shows a 21st key's target as text");
             if (!out.place.line) {
-                parts.push_back("when line " + std::to_string(start.line + 1) + " is drawn and its drawing runs on past the end of the text");
+                parts.push_back("when line " + std::to_string(start.line + 1) +
+                                " is drawn and its drawing runs on past the end of the text");
             } else if (!ownLine) {
-                parts.push_back("when line " + std::to_string(start.line + 1) + " is drawn and its drawing runs on across its line end");
+                parts.push_back("when line " + std::to_string(start.line + 1) +
+                                " is drawn and its drawing runs on across its line end");
             } else if (at > 0 && byteAt(at - 1u) == '~' && plainLine_[at - 1u] == start.line + 1) {
                 parts.push_back("behind an escaped tilde");
             } else if (const auto& [end, why] = plainEnd_[start.line]; at >= end && why == PlainEnd::cut) {

@@ -105,7 +105,8 @@ private:
     MarkupStep command() {
         take();  // the '/'
         const std::uint8_t letter = take();
-        step_.leavesPage = letter != 0 && std::string_view("UDTX{").find(static_cast<char>(letter)) != std::string_view::npos;
+        step_.leavesPage =
+            letter != 0 && std::string_view("UDTX{").find(static_cast<char>(letter)) != std::string_view::npos;
         if (letter == '{') {
             step_.opened = true;
             braceText(searchTextLimit);

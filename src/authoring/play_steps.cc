@@ -14,7 +14,9 @@ std::string hex(unsigned value, int digits) {
     return std::string(text) + "h";
 }
 std::string reg8(std::string_view name, unsigned value) { return " " + std::string(name) + "=" + hex(value & 0xFF, 2); }
-std::string reg16(std::string_view name, unsigned value) { return " " + std::string(name) + "=" + hex(value & 0xFFFF, 4); }
+std::string reg16(std::string_view name, unsigned value) {
+    return " " + std::string(name) + "=" + hex(value & 0xFFFF, 4);
+}
 
 std::string windowRegisters(ScreenWindow w) {
     return reg8("CH", w.top) + reg8("CL", w.left) + reg8("DH", w.bottom) + reg8("DL", w.right);
@@ -79,8 +81,9 @@ auto StepRecorder::traced(Call call, Describe describe) {
     } catch (const MachineHalted& halted) {
         syncDosLines();
         if (traceAll_) {
-            traceLine_(halted.reason == MachineHalted::Reason::waiting ? "run ends: waiting for a key, the script is used up"
-                                                                       : "run ends: tick limit");
+            traceLine_(halted.reason == MachineHalted::Reason::waiting
+                           ? "run ends: waiting for a key, the script is used up"
+                           : "run ends: tick limit");
         }
         throw;
     }
@@ -94,8 +97,9 @@ void StepRecorder::screenStep(std::string_view after, std::string_view detail) {
 }
 
 std::uint8_t StepRecorder::readVideoMode() {
-    return traced([&] { return ForwardingPc::readVideoMode(); },
-                  [](std::uint8_t mode) { return "10h AH=0Fh read video mode -> AL=" + hex(mode, 2) + " AH=50h BH=00h"; });
+    return traced(
+        [&] { return ForwardingPc::readVideoMode(); },
+        [](std::uint8_t mode) { return "10h AH=0Fh read video mode -> AL=" + hex(mode, 2) + " AH=50h BH=00h"; });
 }
 
 void StepRecorder::setCursorPosition(CursorPosition p) {
@@ -105,9 +109,11 @@ void StepRecorder::setCursorPosition(CursorPosition p) {
 }
 
 CursorPosition StepRecorder::readCursorPosition() {
-    return traced([&] { return ForwardingPc::readCursorPosition(); }, [](CursorPosition p) {
-        return "10h AH=03h read cursor position" + reg8("BH", 0) + " ->" + reg8("DH", p.row) + reg8("DL", p.column);
-    });
+    return traced([&] { return ForwardingPc::readCursorPosition(); },
+                  [](CursorPosition p) {
+                      return "10h AH=03h read cursor position" + reg8("BH", 0) + " ->" + reg8("DH", p.row) +
+                             reg8("DL", p.column);
+                  });
 }
 
 void StepRecorder::scrollWindowUp(ScreenWindow w, std::uint8_t lines, std::uint8_t fill) {
@@ -124,10 +130,11 @@ void StepRecorder::scrollWindowDown(ScreenWindow w, std::uint8_t lines, std::uin
 
 void StepRecorder::writeCharAttribute(std::uint8_t character, std::uint8_t attribute, std::uint16_t count) {
     screenChanged_ = true;
-    traced([&] { ForwardingPc::writeCharAttribute(character, attribute, count); }, [&] {
-        return "10h AH=09h write character and attribute" + reg8("AL", character) + reg8("BH", 0) + reg8("BL", attribute) +
-               reg16("CX", count);
-    });
+    traced([&] { ForwardingPc::writeCharAttribute(character, attribute, count); },
+           [&] {
+               return "10h AH=09h write character and attribute" + reg8("AL", character) + reg8("BH", 0) +
+                      reg8("BL", attribute) + reg16("CX", count);
+           });
 }
 
 void StepRecorder::teletype(std::uint8_t character) {
@@ -163,17 +170,19 @@ KeyWord StepRecorder::waitKey() {
 }
 
 std::optional<KeyWord> StepRecorder::peekKey() {
-    return traced([&] { return ForwardingPc::peekKey(); }, [](std::optional<KeyWord> k) {
-        return std::string("16h AH=01h key waiting ->") + (k ? " ZF=0" + reg16("AX", *k) : std::string(" ZF=1"));
-    });
+    return traced([&] { return ForwardingPc::peekKey(); },
+                  [](std::optional<KeyWord> k) {
+                      return std::string("16h AH=01h key waiting ->") +
+                             (k ? " ZF=0" + reg16("AX", *k) : std::string(" ZF=1"));
+                  });
 }
 
 // The viewer reads the clock to wait (automatic scrolling between lines, the loop guard
 // between rounds): when it does so with something new on the screen, that is a pause.
 std::uint32_t StepRecorder::readTickCount() {
-    const std::uint32_t ticks = traced([&] { return ForwardingPc::readTickCount(); }, [](std::uint32_t t) {
-        return "1Ah AH=00h read tick count -> AL=00h" + reg16("CX", t >> 16) + reg16("DX", t);
-    });
+    const std::uint32_t ticks = traced(
+        [&] { return ForwardingPc::readTickCount(); },
+        [](std::uint32_t t) { return "1Ah AH=00h read tick count -> AL=00h" + reg16("CX", t >> 16) + reg16("DX", t); });
     if (screenChanged_) screenStep("pause", "");
     return ticks;
 }

@@ -23,10 +23,14 @@ constexpr std::array<std::uint32_t, 16> palette = {
 
 std::string escaped(std::uint8_t character) {
     switch (character) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        default: return cp437GlyphUtf8(character);
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        default:
+            return cp437GlyphUtf8(character);
     }
 }
 
@@ -41,7 +45,9 @@ void forEachRun(const VirtualPc& pc, int row, Same same, Run run) {
     }
 }
 
-bool cursorShown(const VirtualPc& pc) { return pc.cursor().row < TextVideo::rows && pc.cursor().column < TextVideo::columns; }
+bool cursorShown(const VirtualPc& pc) {
+    return pc.cursor().row < TextVideo::rows && pc.cursor().column < TextVideo::columns;
+}
 
 }  // namespace
 
@@ -60,33 +66,38 @@ std::string screenSvg(const VirtualPc& pc) {
     const int height = TextVideo::rows * cellHeight;
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
                       std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                      std::to_string(height) + "\" font-family=\"'DejaVu Sans Mono','Liberation Mono',monospace\" font-size=\"15\">\n";
+                      std::to_string(height) +
+                      "\" font-family=\"'DejaVu Sans Mono','Liberation Mono',monospace\" font-size=\"15\">\n";
     out += "<style>" + std::string(pictureStyle) + "</style>\n";
     for (int row = 0; row < TextVideo::rows; ++row) {
-        forEachRun(pc, row, [](std::uint8_t a, std::uint8_t b) { return textBackground(a) == textBackground(b); },
-                   [&](int from, int to) {
-                       out += "<rect class=\"bg\" x=\"" + std::to_string(from * cellWidth) + "\" y=\"" +
-                              std::to_string(row * cellHeight) + "\" width=\"" + std::to_string((to - from) * cellWidth) +
-                              "\" height=\"" + std::to_string(cellHeight) + "\" fill=\"" +
-                              vgaColour(textBackground(pc.cell(row, from).attribute)) + "\"/>\n";
-                   });
+        forEachRun(
+            pc, row, [](std::uint8_t a, std::uint8_t b) { return textBackground(a) == textBackground(b); },
+            [&](int from, int to) {
+                out += "<rect class=\"bg\" x=\"" + std::to_string(from * cellWidth) + "\" y=\"" +
+                       std::to_string(row * cellHeight) + "\" width=\"" + std::to_string((to - from) * cellWidth) +
+                       "\" height=\"" + std::to_string(cellHeight) + "\" fill=\"" +
+                       vgaColour(textBackground(pc.cell(row, from).attribute)) + "\"/>\n";
+            });
     }
     for (int row = 0; row < TextVideo::rows; ++row) {
-        forEachRun(pc, row,
-                   [](std::uint8_t a, std::uint8_t b) { return textForeground(a) == textForeground(b) && textBlinks(a) == textBlinks(b); },
-                   [&](int from, int to) {
-                       const std::uint8_t attribute = pc.cell(row, from).attribute;
-                       out += "<text xml:space=\"preserve\"";
-                       if (textBlinks(attribute)) out += " class=\"k\"";
-                       out += " fill=\"" + vgaColour(textForeground(attribute)) + "\" y=\"" +
-                              std::to_string(row * cellHeight + 12) + "\" x=\"";
-                       for (int column = from; column < to; ++column) {
-                           out += (column == from ? "" : " ") + std::to_string(column * cellWidth);
-                       }
-                       out += "\">";
-                       for (int column = from; column < to; ++column) out += escaped(pc.cell(row, column).character);
-                       out += "</text>\n";
-                   });
+        forEachRun(
+            pc, row,
+            [](std::uint8_t a, std::uint8_t b) {
+                return textForeground(a) == textForeground(b) && textBlinks(a) == textBlinks(b);
+            },
+            [&](int from, int to) {
+                const std::uint8_t attribute = pc.cell(row, from).attribute;
+                out += "<text xml:space=\"preserve\"";
+                if (textBlinks(attribute)) out += " class=\"k\"";
+                out += " fill=\"" + vgaColour(textForeground(attribute)) + "\" y=\"" +
+                       std::to_string(row * cellHeight + 12) + "\" x=\"";
+                for (int column = from; column < to; ++column) {
+                    out += (column == from ? "" : " ") + std::to_string(column * cellWidth);
+                }
+                out += "\">";
+                for (int column = from; column < to; ++column) out += escaped(pc.cell(row, column).character);
+                out += "</text>\n";
+            });
     }
     if (cursorShown(pc)) {
         const CursorPosition at = pc.cursor();
@@ -123,17 +134,19 @@ std::string screenHtml(const VirtualPc& pc) {
                (textBlinks(attribute) ? " k" : "");
     };
     for (int row = 0; row < TextVideo::rows; ++row) {
-        forEachRun(pc, row, [](std::uint8_t a, std::uint8_t b) { return a == b; }, [&](int from, int to) {
-            const std::uint8_t attribute = pc.cell(row, from).attribute;
-            out += "<span class=\"" + classes(attribute) + "\">";
-            for (int column = from; column < to; ++column) {
-                const bool cursor = cursorShown(pc) && at.row == row && at.column == column;
-                if (cursor) out += "<span class=\"cur\">";
-                out += escaped(pc.cell(row, column).character);
-                if (cursor) out += "</span>";
-            }
-            out += "</span>";
-        });
+        forEachRun(
+            pc, row, [](std::uint8_t a, std::uint8_t b) { return a == b; },
+            [&](int from, int to) {
+                const std::uint8_t attribute = pc.cell(row, from).attribute;
+                out += "<span class=\"" + classes(attribute) + "\">";
+                for (int column = from; column < to; ++column) {
+                    const bool cursor = cursorShown(pc) && at.row == row && at.column == column;
+                    if (cursor) out += "<span class=\"cur\">";
+                    out += escaped(pc.cell(row, column).character);
+                    if (cursor) out += "</span>";
+                }
+                out += "</span>";
+            });
         out += "\n";
     }
     return out + "</pre></body></html>\n";

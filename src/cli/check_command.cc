@@ -2,16 +2,16 @@
 #include <array>
 #include <string>
 
+#include "authoring/document_check.hh"
+#include "authoring/dos_load_damage.hh"
+#include "authoring/loop_check.hh"
+#include "authoring/screen_dump.hh"
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
-#include "platform/console.hh"
-#include "authoring/document_check.hh"
 #include "cli/document_input.hh"
-#include "authoring/loop_check.hh"
 #include "cli/option_parser.hh"
-#include "authoring/screen_dump.hh"
-#include "authoring/dos_load_damage.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -55,12 +55,8 @@ constexpr std::string_view usage =
     "warning (with --strict, any finding), 2 on bad use or a bad file.\n";
 
 constexpr std::array options = {
-    OptionSpec{"json", 0, false},
-    OptionSpec{"strict", 0, false},
-    OptionSpec{"no-run", 0, false},
-    OptionSpec{"replace", 0, true},
-    OptionSpec{"overstrike", 0, true},
-    OptionSpec{"part", 0, true},
+    OptionSpec{"json", 0, false},   OptionSpec{"strict", 0, false},    OptionSpec{"no-run", 0, false},
+    OptionSpec{"replace", 0, true}, OptionSpec{"overstrike", 0, true}, OptionSpec{"part", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -121,7 +117,8 @@ int checkCommand(std::span<char*> args) {
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
     }
-    if (!writeOut(options.has("json") ? findingsJson(path, check.findings) : findingsText(shownName(path), check.findings))) {
+    if (!writeOut(options.has("json") ? findingsJson(path, check.findings)
+                                      : findingsText(shownName(path), check.findings))) {
         return fail("cannot write to standard output");
     }
     writeError(afterwards);

@@ -34,16 +34,17 @@ constexpr std::array commands = {
 
 std::string usage() {
     std::string out =
-           "Usage: selfdoc COMMAND [ARGUMENTS]\n"
-           "       selfdoc FILE          (as 'selfdoc view FILE' when FILE is no command)\n"
-           "       selfdoc --help | --version\n"
-           "\n"
-           "selfdoc makes and shows self-displaying documents: DOS programs that carry a text\n"
-           "and the full-screen viewer for it.\n"
-           "\n"
-           "Commands:\n";
+        "Usage: selfdoc COMMAND [ARGUMENTS]\n"
+        "       selfdoc FILE          (as 'selfdoc view FILE' when FILE is no command)\n"
+        "       selfdoc --help | --version\n"
+        "\n"
+        "selfdoc makes and shows self-displaying documents: DOS programs that carry a text\n"
+        "and the full-screen viewer for it.\n"
+        "\n"
+        "Commands:\n";
     for (const Command& command : commands) {
-        out += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') + std::string(command.summary) + "\n";
+        out += "  " + std::string(command.name) + std::string(10 - command.name.size(), ' ') +
+               std::string(command.summary) + "\n";
     }
     return out + "\nRun 'selfdoc COMMAND --help' for the arguments of a command.\n";
 }
@@ -61,9 +62,7 @@ int failUsage(std::string_view command, std::string_view message) {
     return exitFailure;
 }
 
-int showHelp(std::string_view text) {
-    return writeOut(text) ? exitSuccess : fail("cannot write to standard output");
-}
+int showHelp(std::string_view text) { return writeOut(text) ? exitSuccess : fail("cannot write to standard output"); }
 
 int cliMain(int argc, char** argv) {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
@@ -83,7 +82,8 @@ int cliMain(int argc, char** argv) {
     }
     // Not a command's name but a file's: shown as 'selfdoc view FILE' shows it.
     if (!first.starts_with('-') && ::access(args[1], F_OK) == 0) return viewCommand(args.subspan(1));
-    writeError("selfdoc: unknown command '" + shownName(first) + "', and no file of that name\n"
+    writeError("selfdoc: unknown command '" + shownName(first) +
+               "', and no file of that name\n"
                "Run 'selfdoc --help' for the commands.\n");
     return exitFailure;
 }

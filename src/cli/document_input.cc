@@ -4,11 +4,11 @@
 #include <string>
 
 #include "cli/commands.hh"
+#include "package/document_package.hh"
+#include "platform/console.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "text/text_parts.hh"
-#include "package/document_package.hh"
-#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
@@ -18,7 +18,9 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool beginsWithMz(std::span<const std::uint8_t> bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
+bool beginsWithMz(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
+}
 
 // Binary files hold runs of NUL bytes; a text in UTF-16 opens with its byte-order mark. A
 // single NUL here and there stays a character of a text (shown blank).
@@ -77,7 +79,8 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
     if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
     auto& bytes = std::get<std::vector<std::uint8_t>>(read);
     if (bytes.size() > textFileLimit) {
-        return fail(where + ": more than " + std::to_string(textFileLimit) + " bytes, more than selfdoc reads as a text");
+        return fail(where + ": more than " + std::to_string(textFileLimit) +
+                    " bytes, more than selfdoc reads as a text");
     }
     const CarriedPackage carried = carriedPackage(bytes);
     if (carried.kind == Carried::document) {
@@ -123,8 +126,9 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
     const std::size_t parts = shown.files.size();
     const std::string where = path == "-" ? "standard input" : shownName(path);
     if (part > parts) {
-        return fail(where + ": --part " + std::to_string(part) + ": " +
-                    (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
+        return fail(
+            where + ": --part " + std::to_string(part) + ": " +
+            (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
     }
     if (parts > 1) {
         tell(afterwards, "selfdoc: " + where + ": " + storedSizeBeyondOneDocument(shown.storedSize) + ": cut into " +

@@ -3,12 +3,12 @@
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
-#include "program/file_io.hh"
 #include "cli/option_parser.hh"
-#include "text/text_encoding.hh"
-#include "text/text_out.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
+#include "program/file_io.hh"
+#include "text/text_encoding.hh"
+#include "text/text_out.hh"
 
 namespace selfdoc {
 namespace {

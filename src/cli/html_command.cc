@@ -6,12 +6,12 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "program/file_io.hh"
 #include "cli/option_parser.hh"
-#include "web/page_template.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
+#include "program/file_io.hh"
+#include "web/page_template.hh"
 
 namespace selfdoc {
 namespace {
@@ -65,12 +65,23 @@ std::string escapedHtml(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -120,8 +131,8 @@ int htmlCommand(std::span<char*> args) {
         return fail("html: the page template carried by this selfdoc is damaged; build selfdoc again");
     }
     const std::vector<std::string> inputs{path};
-    if (auto error = writeOutputFile(*output, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()),
-                                     inputs)) {
+    if (auto error = writeOutputFile(
+            *output, std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()), inputs)) {
         return fail(error->message);
     }
     return exitSuccess;

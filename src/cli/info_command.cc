@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.hh"
-#include "cli/commands.hh"
-#include "platform/console.hh"
 #include "authoring/dos_load_damage.hh"
-#include "program/file_io.hh"
-#include "cli/option_parser.hh"
-#include "package/document_package.hh"
 #include "authoring/markup_reach.hh"
 #include "authoring/markup_summary.hh"
+#include "cli/command_line.hh"
+#include "cli/commands.hh"
+#include "cli/option_parser.hh"
+#include "package/document_package.hh"
 #include "package/mz_header.hh"
+#include "platform/console.hh"
 #include "platform/cp437.hh"
+#include "program/file_io.hh"
 
 namespace selfdoc {
 namespace {

@@ -1,72 +1,73 @@
 #include <array>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
+#include "cli/option_parser.hh"
+#include "platform/console.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
-#include "cli/option_parser.hh"
+#include "program/viewer_program.hh"
 #include "text/text_package.hh"
 #include "text/text_parts.hh"
-#include "program/viewer_program.hh"
-#include "platform/console.hh"
 
 namespace selfdoc {
 namespace {
 
 std::string usage() {
     return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit [--replace C]]\n"
-    "                    [--overstrike colour|strip] [--tabs N] [--exe]\n"
-    "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
-    "\n"
-    "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
-    "be a pipe, such as <(cmd), read to its end.\n"
-    "\n"
-    "  -o, --output OUT  the file to write\n"
-    "  --title TITLE     the title bar text, at most 80 characters, centred (default:\n"
-    "                    the name of TEXT without its directory; none for a pipe)\n"
-    "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
-    "  --translit        write the characters that code page 437 lacks in its letters:\n"
-    "                    dashes as - and --, curly quotes as ' and \", the ellipsis as\n"
-    "                    ..., (C) (R) TM EUR for the signs; other scripts (Cyrillic,\n"
-    "                    Greek, Japanese, ...) in Latin letters (ICU's Any-Latin);\n"
-    "                    accents it lacks dropped (Vietnamese, Czech, ...)\n"
-    "  --replace C       with --translit, what stands for a character that has no form\n"
-    "                    in code page 437 (emoji, most symbols): default '?', '' drops it\n"
-    "  --overstrike M    colour (default): overstrike as man writes it, X BS X bold (in\n"
-    "                    yellow) and _ BS X underlined (in cyan), the text's tildes then\n"
-    "                    shown as tildes; strip: the letters alone\n"
-    "  --tabs N          expand each tab to spaces up to the next multiple of N\n"
-    "                    columns (default 8, every stored character counted);\n"
-    "                    0 keeps tabs\n"
-    "  --exe             write a program for this machine that shows the document on\n"
-    "                    the terminal when run, instead of the DOS file\n"
-    "  --split           write a text too long for one document as a series of them,\n"
-    "                    cut between lines (at a page break or a blank line near the\n"
-    "                    end of each part when there is one) and titled \"TITLE (k/n)\":\n"
-    "                    NAME1.EXE, NAME2.EXE, ..., NAME being TEXT's name up to its\n"
-    "                    last dot, in capitals; with -o, OUT's name with the number\n"
-    "                    before its extension (-o doc/guide.exe: doc/guide1.exe ...);\n"
-    "                    with --exe and no -o, name1, name2, ... in small letters.\n"
-    "                    'selfdoc extract' of every part in turn gives the text as one\n"
-    "                    document would store it\n"
-    "\n"
-    "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
-    "converted to code page 437; every character outside it is reported with its\n"
-    "line and column, and nothing is written. Any other text is read as code page\n"
-    "437, with a notice. Every line is stored ended by CR LF; LF, CR LF and CR alone\n"
-    "each end a line. One document holds at most " + std::to_string(documentCapacity) +
+           "                    [--overstrike colour|strip] [--tabs N] [--exe]\n"
+           "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
+           "\n"
+           "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
+           "be a pipe, such as <(cmd), read to its end.\n"
+           "\n"
+           "  -o, --output OUT  the file to write\n"
+           "  --title TITLE     the title bar text, at most 80 characters, centred (default:\n"
+           "                    the name of TEXT without its directory; none for a pipe)\n"
+           "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
+           "  --translit        write the characters that code page 437 lacks in its letters:\n"
+           "                    dashes as - and --, curly quotes as ' and \", the ellipsis as\n"
+           "                    ..., (C) (R) TM EUR for the signs; other scripts (Cyrillic,\n"
+           "                    Greek, Japanese, ...) in Latin letters (ICU's Any-Latin);\n"
+           "                    accents it lacks dropped (Vietnamese, Czech, ...)\n"
+           "  --replace C       with --translit, what stands for a character that has no form\n"
+           "                    in code page 437 (emoji, most symbols): default '?', '' drops it\n"
+           "  --overstrike M    colour (default): overstrike as man writes it, X BS X bold (in\n"
+           "                    yellow) and _ BS X underlined (in cyan), the text's tildes then\n"
+           "                    shown as tildes; strip: the letters alone\n"
+           "  --tabs N          expand each tab to spaces up to the next multiple of N\n"
+           "                    columns (default 8, every stored character counted);\n"
+           "                    0 keeps tabs\n"
+           "  --exe             write a program for this machine that shows the document on\n"
+           "                    the terminal when run, instead of the DOS file\n"
+           "  --split           write a text too long for one document as a series of them,\n"
+           "                    cut between lines (at a page break or a blank line near the\n"
+           "                    end of each part when there is one) and titled \"TITLE (k/n)\":\n"
+           "                    NAME1.EXE, NAME2.EXE, ..., NAME being TEXT's name up to its\n"
+           "                    last dot, in capitals; with -o, OUT's name with the number\n"
+           "                    before its extension (-o doc/guide.exe: doc/guide1.exe ...);\n"
+           "                    with --exe and no -o, name1, name2, ... in small letters.\n"
+           "                    'selfdoc extract' of every part in turn gives the text as one\n"
+           "                    document would store it\n"
+           "\n"
+           "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
+           "converted to code page 437; every character outside it is reported with its\n"
+           "line and column, and nothing is written. Any other text is read as code page\n"
+           "437, with a notice. Every line is stored ended by CR LF; LF, CR LF and CR alone\n"
+           "each end a line. One document holds at most " +
+           std::to_string(documentCapacity) +
            " bytes of text and line table: the text with\n"
            "its tabs expanded and CR LF line ends, and 2 bytes a line; a longer text is\n"
            "refused before anything else is looked at, with how many parts --split makes.\n";
 }
 
 constexpr std::array options = {
-    OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true}, OptionSpec{"cp437", 0, false},
-    OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},  OptionSpec{"exe", 0, false},
+    OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true},      OptionSpec{"cp437", 0, false},
+    OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},       OptionSpec{"exe", 0, false},
     OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true}, OptionSpec{"split", 0, false},
 };
 
@@ -150,7 +151,8 @@ int packCommand(std::span<char*> args) {
     }
     if (const auto tabs = options.value("tabs")) {
         const auto width = tabWidth(*tabs);
-        if (!width) return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + shownName(*tabs) + "'");
+        if (!width)
+            return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + shownName(*tabs) + "'");
         textOptions.tabWidth = *width;
     }
 

@@ -1,21 +1,21 @@
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/commands.hh"
-#include "platform/console.hh"
-#include "cli/document_input.hh"
-#include "program/file_io.hh"
-#include "cli/play_session.hh"
 #include "authoring/play_steps.hh"
 #include "authoring/screen_dump.hh"
+#include "cli/commands.hh"
+#include "cli/document_input.hh"
+#include "cli/play_session.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
+#include "platform/console.hh"
 #include "platform/dos_name.hh"
 #include "platform/virtual_pc.hh"
 #include "program/engine_choice.hh"
+#include "program/file_io.hh"
 
 namespace selfdoc {
 namespace {
@@ -158,7 +158,8 @@ int playCommand(std::span<char*> args) {
                         ++droppedLines;
                     }
                 },
-                settings.screensEach, [](std::string_view line) {
+                settings.screensEach,
+                [](std::string_view line) {
                     // Many screens: buffered, and flushed before the last one is written.
                     std::fwrite(line.data(), 1, line.size(), stdout);
                     std::fputc('\n', stdout);

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "cli/document_input.hh"
-#include "program/file_io.hh"
 #include "platform/console.hh"
 #include "platform/dos_environment.hh"
+#include "program/file_io.hh"
 
 namespace selfdoc {
 namespace {
@@ -123,7 +123,8 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 settings.mode = static_cast<std::uint8_t>(*mode);
             } else if (name == "--max-ticks") {
                 const auto ticks = parseNumber<std::uint64_t>(value, 1, 1'000'000'000);
-                if (!ticks) return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + shownName(value) + "'";
+                if (!ticks)
+                    return "--max-ticks takes a number of ticks from 1 to 1000000000, not '" + shownName(value) + "'";
                 settings.maxTicks = *ticks;
             } else if (name == "--start-tick") {
                 const auto tick = parseNumber<std::uint32_t>(value, 0, VirtualPc::ticksPerDay - 1);

@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
-#include "program/engine_choice.hh"
-#include "text/text_package.hh"
 #include "package/document_package.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
+#include "program/engine_choice.hh"
+#include "text/text_package.hh"
 
 namespace selfdoc {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.hh"
-#include "cli/document_input.hh"
-#include "image_engine/image_fault.hh"
-#include "program/file_io.hh"
-#include "cli/play_session.hh"
 #include "authoring/screen_picture.hh"
 #include "authoring/vga_glyphs.hh"
+#include "cli/commands.hh"
+#include "cli/document_input.hh"
+#include "cli/play_session.hh"
+#include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/virtual_pc.hh"
+#include "program/file_io.hh"
 
 namespace selfdoc {
 namespace {
@@ -41,7 +41,8 @@ constexpr std::string_view usage =
     "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
     "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
-    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike, --part); see 'selfdoc play --help'\n"
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike, --part); see 'selfdoc play "
+    "--help'\n"
     "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 
 enum class PictureFormat { png, svg, html };
@@ -116,7 +117,9 @@ int shotCommand(std::span<char*> args) {
         if (!format) return failUsage("shot", "--format takes png, svg or html, not '" + shownName(*formatName) + "'");
     } else {
         format = formatOfPath(*output);
-        if (!format) return failUsage("shot", "cannot tell the format from '" + shownName(*output) + "': give --format png, svg or html");
+        if (!format)
+            return failUsage(
+                "shot", "cannot tell the format from '" + shownName(*output) + "': give --format png, svg or html");
     }
     // Both said before the viewer runs, so that a long run is not wasted on them. A PNG's
     // bytes on a terminal are noise at best and escape sequences at worst.

@@ -4,10 +4,10 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "program/file_io.hh"
-#include "text/text_out.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
+#include "program/file_io.hh"
+#include "text/text_out.hh"
 
 namespace selfdoc {
 namespace {

@@ -1,21 +1,21 @@
 #include <unistd.h>
 
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "program/engine_choice.hh"
-#include "program/terminal_keys.hh"
-#include "program/view_options.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
 #include "platform/terminal/terminal_session.hh"
+#include "program/engine_choice.hh"
+#include "program/terminal_keys.hh"
+#include "program/view_options.hh"
 
 namespace selfdoc {
 namespace {
@@ -119,7 +119,8 @@ int viewCommand(std::span<char*> args) {
             if (problem) return failUsage("view", *problem);
             continue;
         }
-        if (argument.size() > 1 && argument[0] == '-') return failUsage("view", "unknown option " + shownName(argument));
+        if (argument.size() > 1 && argument[0] == '-')
+            return failUsage("view", "unknown option " + shownName(argument));
         files.emplace_back(argument);
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");

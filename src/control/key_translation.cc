@@ -27,7 +27,8 @@ void showHiddenMessage(Viewer& v) {
 
 KeyTable keyTableFromImage(const Segment& image) {
     KeyTable table{};
-    for (std::size_t p = 0; p < table.size(); ++p) table[p] = image.byte(static_cast<layout::Address>(layout::keyTable + p));
+    for (std::size_t p = 0; p < table.size(); ++p)
+        table[p] = image.byte(static_cast<layout::Address>(layout::keyTable + p));
     return table;
 }
 
@@ -44,7 +45,8 @@ TranslatedKey readKey(Viewer& v) {
         }
         const std::uint8_t scan = scanCode(key);
         if (scan >= ScanCode::f1 && scan <= ScanCode::f10) {
-            const auto digit = scan == ScanCode::f10 ? std::uint8_t{'0'} : static_cast<std::uint8_t>('1' + (scan - ScanCode::f1));
+            const auto digit =
+                scan == ScanCode::f10 ? std::uint8_t{'0'} : static_cast<std::uint8_t>('1' + (scan - ScanCode::f1));
             return {DispatchIndex::labelJump, digit};
         }
         if (character == 'S') {

@@ -23,8 +23,8 @@ constexpr int count = 18;
 }  // namespace DispatchIndex
 
 struct TranslatedKey {
-    int index;             // 0 to 17
-    std::uint8_t argument; // the label digit for index 0, the hotkey slot for index 16
+    int index;              // 0 to 17
+    std::uint8_t argument;  // the label digit for index 0, the hotkey slot for index 16
 };
 
 // Waits for a key that maps to a dispatch index. Alt+K, the S switch and keys that map to
@@ -32,6 +32,8 @@ struct TranslatedKey {
 TranslatedKey readKey(Viewer& viewer);
 
 // Upper-casing changes only a to z.
-constexpr std::uint8_t upperCase(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 0x20) : c; }
+constexpr std::uint8_t upperCase(std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 0x20) : c;
+}
 
 }  // namespace selfdoc

@@ -30,27 +30,29 @@ Next scrollForwardKey(Viewer& v, std::uint8_t) { return autoScroll(v, ScrollDire
 Next scrollBackwardKey(Viewer& v, std::uint8_t) { return autoScroll(v, ScrollDirection::backward); }
 Next hotkeyKey(Viewer& v, std::uint8_t slot) { return jumpToHotkey(v, slot); }
 template <Next (*move)(Viewer&)>
-Next navigationKey(Viewer& v, std::uint8_t) { return move(v); }
+Next navigationKey(Viewer& v, std::uint8_t) {
+    return move(v);
+}
 
 constexpr std::array<Handler, DispatchIndex::count> dispatchTable = {
-    labelKey,                        // 0  F1 to F10
-    navigationKey<columnsLeft>,      // 1  Left
-    navigationKey<columnsRight>,     // 2  Right
-    homeKey,                         // 3  Home
-    navigationKey<goToEnd>,          // 4  End
-    quitKey,                         // 5  Esc
-    navigationKey<pageBack>,         // 6  PgUp
-    navigationKey<pageForward>,      // 7  PgDn
-    navigationKey<lineForward>,      // 8  Down
-    navigationKey<lineBack>,         // 9  Up
-    writeKey,                        // 10 T
-    findKey,                         // 11 F
-    continueKey,                     // 12 C
-    lineNumberKey,                   // 13 N
-    scrollForwardKey,                // 14 Ctrl+S, Alt+S
-    scrollBackwardKey,               // 15 U
-    hotkeyKey,                       // 16 a hotkey
-    quitKey,                         // 17 Q
+    labelKey,                     // 0  F1 to F10
+    navigationKey<columnsLeft>,   // 1  Left
+    navigationKey<columnsRight>,  // 2  Right
+    homeKey,                      // 3  Home
+    navigationKey<goToEnd>,       // 4  End
+    quitKey,                      // 5  Esc
+    navigationKey<pageBack>,      // 6  PgUp
+    navigationKey<pageForward>,   // 7  PgDn
+    navigationKey<lineForward>,   // 8  Down
+    navigationKey<lineBack>,      // 9  Up
+    writeKey,                     // 10 T
+    findKey,                      // 11 F
+    continueKey,                  // 12 C
+    lineNumberKey,                // 13 N
+    scrollForwardKey,             // 14 Ctrl+S, Alt+S
+    scrollBackwardKey,            // 15 U
+    hotkeyKey,                    // 16 a hotkey
+    quitKey,                      // 17 Q
 };
 
 }  // namespace

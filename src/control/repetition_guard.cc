@@ -12,9 +12,10 @@ RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Nex
     f.kind = departure;
     f.topLine = s.topLine;
     f.columnOffset = s.columnOffset;
-    f.flags = std::uint32_t{s.textAttribute} | std::uint32_t{s.pendingMotion} << 8 | std::uint32_t{s.pendingLabel} << 16 |
-              std::uint32_t{s.outputHidden != 0} << 24 | std::uint32_t{s.showPosition != 0} << 25 |
-              std::uint32_t{s.keysLocked != 0} << 26 | std::uint32_t{s.quitRequested != 0} << 27;
+    f.flags = std::uint32_t{s.textAttribute} | std::uint32_t{s.pendingMotion} << 8 |
+              std::uint32_t{s.pendingLabel} << 16 | std::uint32_t{s.outputHidden != 0} << 24 |
+              std::uint32_t{s.showPosition != 0} << 25 | std::uint32_t{s.keysLocked != 0} << 26 |
+              std::uint32_t{s.quitRequested != 0} << 27;
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i <= v.searchField.capacity(); ++i) hash = (hash ^ v.searchField[i]) * 16777619u;
     f.searchHash = hash ^ v.searchLength;

@@ -16,9 +16,7 @@ public:
     static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
         return (std::uint32_t{segment} << 4) + offset;
     }
-    std::uint16_t word(std::uint32_t at) const {
-        return static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8);
-    }
+    std::uint16_t word(std::uint32_t at) const { return static_cast<std::uint16_t>(byte(at) | byte(at + 1) << 8); }
     // `count` bytes from segment:offset on, as DOS reads a buffer.
     std::vector<std::uint8_t> bytes(std::uint16_t segment, std::uint16_t offset, std::uint32_t count) const;
     // The bytes from segment:offset up to the first `end` byte (left out), or up to the end

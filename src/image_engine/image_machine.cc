@@ -23,7 +23,7 @@
 namespace selfdoc {
 namespace {
 
-constexpr std::uint32_t videoStart = 0xB0000;  // monochrome text memory at B000h,
+constexpr std::uint32_t videoStart = 0xB0000;   // monochrome text memory at B000h,
 constexpr std::uint32_t colourVideo = 0xB8000;  // colour text memory at B800h,
 constexpr std::uint32_t videoEnd = 0xC0000;     // adapter ROM from C000h on
 constexpr std::uint32_t conventionalEnd = 0xA0000;
@@ -102,8 +102,13 @@ class ImageMachine final : public GuestMemory {
 public:
     ImageMachine(Pc& pc, const DocumentPackage& package, const ImageRunLimits& limits, ProgramMemory memory,
                  std::span<std::uint8_t> instructionsAt)
-        : pc_(pc), limits_(limits), memory_(memory), instructionsAt_(instructionsAt), services_(pc, *this, memory),
-          x86_(emulator()), emu_(x86_.create(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
+        : pc_(pc),
+          limits_(limits),
+          memory_(memory),
+          instructionsAt_(instructionsAt),
+          services_(pc, *this, memory),
+          x86_(emulator()),
+          emu_(x86_.create(X86EMU_PERM_RWX, X86EMU_PERM_RW)) {
         if (emu_ == nullptr) throw ImageFault("the emulator could not be set up");
         load(package);
         emu_->_private = this;
@@ -147,7 +152,9 @@ public:
         throw ImageFault("the emulator stopped at " + at);
     }
 
-    std::uint8_t byte(std::uint32_t linear) const override { return static_cast<std::uint8_t>(x86_.readByte(emu_, linear)); }
+    std::uint8_t byte(std::uint32_t linear) const override {
+        return static_cast<std::uint8_t>(x86_.readByte(emu_, linear));
+    }
     void setByte(std::uint32_t linear, std::uint8_t value) override { x86_.writeByte(emu_, linear, value); }
 
 private:
@@ -221,7 +228,9 @@ private:
     }
 
     // The instruction being run, from inside it.
-    std::string here() const { return segmentOffset(emu_->x86.saved_cs, static_cast<std::uint16_t>(emu_->x86.saved_eip)); }
+    std::string here() const {
+        return segmentOffset(emu_->x86.saved_cs, static_cast<std::uint16_t>(emu_->x86.saved_eip));
+    }
 
     // The program reads the environment block through the word at 2Ch of its prefix, as the
     // C++ engine asks the PC for it: one look, one call, however many bytes it reads.
@@ -229,12 +238,13 @@ private:
         std::vector<std::uint8_t> block;
         guarded([&] {
             const auto found = pc_.environmentBlock();
-            block.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(
-                                                            std::min<std::size_t>(found.size(), environmentParagraphs * 16u)));
+            block.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                            found.size(), environmentParagraphs * 16u)));
         });
         environmentFresh_ = true;
         const std::uint32_t base = linear(memory_.environmentSegment, 0);
-        for (std::uint32_t i = 0; i < environmentParagraphs * 16u; ++i) setByte(base + i, i < block.size() ? block[i] : 0);
+        for (std::uint32_t i = 0; i < environmentParagraphs * 16u; ++i)
+            setByte(base + i, i < block.size() ? block[i] : 0);
     }
 
     // A store into text memory goes to the PC as one cell word; a byte store takes the other
@@ -250,7 +260,9 @@ private:
                 store(cell, static_cast<std::uint16_t>(byte(cell) | byte(cell + 1) << 8));
                 break;
             }
-            case X86EMU_MEMIO_16: store(address, static_cast<std::uint16_t>(value)); break;
+            case X86EMU_MEMIO_16:
+                store(address, static_cast<std::uint16_t>(value));
+                break;
             default:
                 store(address, static_cast<std::uint16_t>(value));
                 store(address + 2, static_cast<std::uint16_t>(value >> 16));
@@ -309,12 +321,17 @@ private:
     void processorException(std::uint8_t number) {
         const std::uint32_t at = linear(emu_->x86.saved_cs, static_cast<std::uint16_t>(emu_->x86.saved_eip));
         switch (number) {
-            case 0x00: fault("a division by zero or overflow at " + here()); break;
+            case 0x00:
+                fault("a division by zero or overflow at " + here());
+                break;
             case 0x06:
                 fault("an invalid opcode (" + hex2(byte(at)) + " " + hex2(byte(at + 1)) + ") at " + here());
                 break;
-            case 0x0D: fault("an offset past the end of a segment (general protection fault) at " + here()); break;
-            default: fault("processor exception " + std::to_string(number) + " at " + here());
+            case 0x0D:
+                fault("an offset past the end of a segment (general protection fault) at " + here());
+                break;
+            default:
+                fault("processor exception " + std::to_string(number) + " at " + here());
         }
     }
 
@@ -346,7 +363,8 @@ ProgramMemory programMemory(std::uint16_t programSegment) {
     memory.programSegment = programSegment;
     memory.environmentSegment = environmentSegmentOf(programSegment);
     memory.dosStackSegment = static_cast<std::uint16_t>(memory.environmentSegment + environmentParagraphs);
-    if (GuestMemory::linear(programSegment, 0) + (segmentParagraphs + environmentParagraphs + dosStackParagraphs) * 16u >
+    if (GuestMemory::linear(programSegment, 0) +
+            (segmentParagraphs + environmentParagraphs + dosStackParagraphs) * 16u >
         conventionalEnd) {
         throw ImageFault("the program segment " + hex4(programSegment) +
                          "h leaves no room below 640 KB for the program and its environment");
@@ -374,7 +392,9 @@ std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void
         const std::function<void(SegmentReader)>& watch;
         ~Unwatch() { watch({}); }
     };
-    watch([&machine, memory](std::uint16_t offset) { return machine.byte(GuestMemory::linear(memory.programSegment, offset)); });
+    watch([&machine, memory](std::uint16_t offset) {
+        return machine.byte(GuestMemory::linear(memory.programSegment, offset));
+    });
     const Unwatch unwatch{watch};
     return machine.run(counts);
 }

@@ -15,8 +15,15 @@ constexpr std::uint16_t accessDenied = 5;
 // low-resolution graphics modes, 80 in the others.
 std::uint8_t columnsOf(std::uint8_t mode) {
     switch (mode) {
-        case 0x00: case 0x01: case 0x04: case 0x05: case 0x0D: case 0x13: return 40;
-        default: return 80;
+        case 0x00:
+        case 0x01:
+        case 0x04:
+        case 0x05:
+        case 0x0D:
+        case 0x13:
+            return 40;
+        default:
+            return 80;
     }
 }
 constexpr std::uint16_t cursorShape = 0x0607;  // start and end scan lines, as a colour BIOS gives them
@@ -50,15 +57,23 @@ void PcServices::notAService(const Registers& r, std::uint8_t number, std::optio
 
 bool PcServices::serve(std::uint8_t number, Registers& r) {
     switch (number) {
-        case 0x10: video(r); return false;
-        case 0x16: keyboard(r); return false;
-        case 0x1A: clock(r); return false;
+        case 0x10:
+            video(r);
+            return false;
+        case 0x16:
+            keyboard(r);
+            return false;
+        case 0x1A:
+            clock(r);
+            return false;
         case 0x20:  // end the program
             pc_.endProgram();
             exitCode_ = 0;
             return true;
-        case 0x21: return dos(r);
-        default: notAService(r, number, std::nullopt);
+        case 0x21:
+            return dos(r);
+        default:
+            notAService(r, number, std::nullopt);
     }
 }
 
@@ -92,7 +107,8 @@ void PcServices::video(Registers& r) {
             r.setAh(columnsOf(r.al()));
             r.setBh(0);
             break;
-        default: notAService(r, 0x10, r.ah());
+        default:
+            notAService(r, 0x10, r.ah());
     }
 }
 
@@ -109,7 +125,8 @@ void PcServices::keyboard(Registers& r) {
                 r.setFlag(Registers::zeroFlag, true);
             }
             break;
-        default: notAService(r, 0x16, r.ah());
+        default:
+            notAService(r, 0x16, r.ah());
     }
 }
 
@@ -174,7 +191,8 @@ bool PcServices::dos(Registers& r) {
             pc_.terminate(r.al());
             exitCode_ = r.al();
             return true;
-        default: notAService(r, 0x21, r.ah());
+        default:
+            notAService(r, 0x21, r.ah());
     }
 }
 

@@ -12,8 +12,12 @@ namespace {
 class Period {
 public:
     std::uint16_t mask() const { return static_cast<std::uint16_t>(0x10000u - ticks_); }
-    void faster() { if (ticks_ > 1) ticks_ /= 2; }
-    void slower() { if (ticks_ < 256) ticks_ *= 2; }
+    void faster() {
+        if (ticks_ > 1) ticks_ /= 2;
+    }
+    void slower() {
+        if (ticks_ < 256) ticks_ *= 2;
+    }
 
 private:
     unsigned ticks_ = 8;
@@ -58,8 +62,8 @@ void waitForNextBlock(Viewer& v, std::uint16_t mask) {
 }
 
 bool goesOn(std::uint8_t pendingMotion, ScrollDirection direction) {
-    const std::uint8_t same = direction == ScrollDirection::forward ? PendingMotion::autoScrollForward
-                                                                    : PendingMotion::autoScrollBackward;
+    const std::uint8_t same =
+        direction == ScrollDirection::forward ? PendingMotion::autoScrollForward : PendingMotion::autoScrollBackward;
     return pendingMotion == PendingMotion::none || pendingMotion == same;
 }
 

@@ -8,9 +8,9 @@ namespace selfdoc {
 
 struct Viewer;
 
-constexpr int pageLines = 23;         // the rows of the text window
-constexpr int sidewaysStep = 20;      // columns a Left or Right moves
-constexpr int sidewaysLimit = 1020;   // the column offset Right goes no further than
+constexpr int pageLines = 23;        // the rows of the text window
+constexpr int sidewaysStep = 20;     // columns a Left or Right moves
+constexpr int sidewaysLimit = 1020;  // the column offset Right goes no further than
 
 void clampTopLine(Viewer& viewer);
 // Both draw the incoming line with its markup; goOn unless that line leaves the page.

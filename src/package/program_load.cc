@@ -43,7 +43,8 @@ void writeProgramPrefix(Segment& segment, std::uint16_t programSegment) {
     // The handle table: standard input, output and error on the console, AUX, PRN; the
     // other 15 handles closed. Its size and far address follow at 32h.
     constexpr std::uint8_t handles[] = {0x01, 0x01, 0x01, 0x00, 0x02};
-    for (layout::Address i = 0; i < 20; ++i) segment.setByte(static_cast<layout::Address>(0x18 + i), i < 5 ? handles[i] : 0xFF);
+    for (layout::Address i = 0; i < 20; ++i)
+        segment.setByte(static_cast<layout::Address>(0x18 + i), i < 5 ? handles[i] : 0xFF);
     segment.setWord(0x2C, environmentSegmentOf(programSegment));
     segment.setWord(0x32, 20);
     segment.setWord(0x34, 0x18);

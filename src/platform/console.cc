@@ -41,15 +41,33 @@ std::string shownName(std::string_view name) {
         if (byte < 0x80) {
             ++at;
             switch (byte) {
-                case '\\': shown += "\\\\"; break;
-                case '\a': shown += "\\a"; break;
-                case '\b': shown += "\\b"; break;
-                case '\t': shown += "\\t"; break;
-                case '\n': shown += "\\n"; break;
-                case '\v': shown += "\\v"; break;
-                case '\f': shown += "\\f"; break;
-                case '\r': shown += "\\r"; break;
-                case 0x1B: shown += "\\e"; break;
+                case '\\':
+                    shown += "\\\\";
+                    break;
+                case '\a':
+                    shown += "\\a";
+                    break;
+                case '\b':
+                    shown += "\\b";
+                    break;
+                case '\t':
+                    shown += "\\t";
+                    break;
+                case '\n':
+                    shown += "\\n";
+                    break;
+                case '\v':
+                    shown += "\\v";
+                    break;
+                case '\f':
+                    shown += "\\f";
+                    break;
+                case '\r':
+                    shown += "\\r";
+                    break;
+                case 0x1B:
+                    shown += "\\e";
+                    break;
                 default:
                     if (byte < 0x20 || byte == 0x7F) {
                         shown += hexEscape('x', byte, 2);

@@ -55,14 +55,16 @@ std::variant<Located, DosError> locate(const std::filesystem::path& root, const 
     if (directory.get() < 0) return DosError::pathNotFound;
     for (const auto& part : name.directories) {
         const std::string spelled = hostSpelling(directory.get(), part);
-        UniqueFd next(::openat(directory.get(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        UniqueFd next(
+            ::openat(directory.get(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (next.get() < 0) return DosError::pathNotFound;
         directory = std::move(next);
     }
     std::string spelled = hostSpelling(directory.get(), name.file);
     Located located{std::move(directory), std::move(spelled), std::nullopt};
     struct stat info {};
-    if (::fstatat(located.directory.get(), located.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) located.existing = info;
+    if (::fstatat(located.directory.get(), located.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        located.existing = info;
     return located;
 }
 
@@ -144,12 +146,14 @@ std::variant<FileHandle, DosError> DosFileSystem::openDevice(DosDevice device, b
     OpenHandle handle = deviceHandle(device);
     handle.writable = writable;
     switch (device) {
-        case DosDevice::nul: return allocate(std::move(handle));
+        case DosDevice::nul:
+            return allocate(std::move(handle));
         case DosDevice::lpt1:
         case DosDevice::lpt2:
             if (!printer_.ready()) return DosError::fileNotFound;
             return allocate(std::move(handle));
-        default: return DosError::fileNotFound;
+        default:
+            return DosError::fileNotFound;
     }
 }
 
@@ -204,7 +208,8 @@ std::variant<FileHandle, DosError> DosFileSystem::open(std::span<const std::uint
         return allocate(std::move(handle));
     }
     // Written over from its start, the file keeps the rest of its old content behind the text.
-    handle.replacement = FileReplacement::begin(file.directory.get(), file.name, old.info.st_mode & permissionBits, true);
+    handle.replacement =
+        FileReplacement::begin(file.directory.get(), file.name, old.info.st_mode & permissionBits, true);
     if (!handle.replacement || !copyAll(old.fd.get(), handle.replacement->fd())) return DosError::accessDenied;
     return allocate(std::move(handle));
 }
@@ -228,7 +233,8 @@ std::variant<std::uint16_t, DosError> DosFileSystem::write(FileHandle handle, st
                     open.job.insert(open.job.end(), bytes.begin(), bytes.end());
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         return static_cast<std::uint16_t>(bytes.size());
     }

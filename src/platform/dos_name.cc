@@ -14,10 +14,18 @@ struct DeviceName {
 };
 
 constexpr std::array<DeviceName, 12> deviceNames = {{
-    {"CON", DosDevice::con},   {"NUL", DosDevice::nul},   {"PRN", DosDevice::lpt1},
-    {"LPT1", DosDevice::lpt1}, {"LPT2", DosDevice::lpt2}, {"LPT3", DosDevice::lpt3},
-    {"AUX", DosDevice::com1},  {"COM1", DosDevice::com1}, {"COM2", DosDevice::com2},
-    {"COM3", DosDevice::com3}, {"COM4", DosDevice::com4}, {"CLOCK$", DosDevice::clock},
+    {"CON", DosDevice::con},
+    {"NUL", DosDevice::nul},
+    {"PRN", DosDevice::lpt1},
+    {"LPT1", DosDevice::lpt1},
+    {"LPT2", DosDevice::lpt2},
+    {"LPT3", DosDevice::lpt3},
+    {"AUX", DosDevice::com1},
+    {"COM1", DosDevice::com1},
+    {"COM2", DosDevice::com2},
+    {"COM3", DosDevice::com3},
+    {"COM4", DosDevice::com4},
+    {"CLOCK$", DosDevice::clock},
 }};
 
 std::uint8_t upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 0x20) : c; }
@@ -32,7 +40,8 @@ std::optional<DosDevice> deviceOf(std::span<const std::uint8_t> base) {
     for (const auto& entry : deviceNames) {
         if (entry.name.size() != base.size()) continue;
         bool same = true;
-        for (std::size_t i = 0; i < base.size(); ++i) same = same && upper(base[i]) == static_cast<std::uint8_t>(entry.name[i]);
+        for (std::size_t i = 0; i < base.size(); ++i)
+            same = same && upper(base[i]) == static_cast<std::uint8_t>(entry.name[i]);
         if (same) return entry.device;
     }
     return std::nullopt;
@@ -76,28 +85,44 @@ std::optional<Part> splitPart(std::span<const std::uint8_t> part) {
 
 std::string_view dosErrorName(DosError error) {
     switch (error) {
-        case DosError::fileNotFound: return "file not found";
-        case DosError::pathNotFound: return "path not found";
-        case DosError::tooManyOpenFiles: return "too many open files";
-        case DosError::accessDenied: return "access denied";
-        case DosError::invalidHandle: return "invalid handle";
-        case DosError::invalidAccessCode: return "invalid access code";
+        case DosError::fileNotFound:
+            return "file not found";
+        case DosError::pathNotFound:
+            return "path not found";
+        case DosError::tooManyOpenFiles:
+            return "too many open files";
+        case DosError::accessDenied:
+            return "access denied";
+        case DosError::invalidHandle:
+            return "invalid handle";
+        case DosError::invalidAccessCode:
+            return "invalid access code";
     }
     return "error";
 }
 
 std::string_view dosDeviceName(DosDevice device) {
     switch (device) {
-        case DosDevice::con: return "CON";
-        case DosDevice::nul: return "NUL";
-        case DosDevice::lpt1: return "LPT1";
-        case DosDevice::lpt2: return "LPT2";
-        case DosDevice::lpt3: return "LPT3";
-        case DosDevice::com1: return "COM1";
-        case DosDevice::com2: return "COM2";
-        case DosDevice::com3: return "COM3";
-        case DosDevice::com4: return "COM4";
-        case DosDevice::clock: return "CLOCK$";
+        case DosDevice::con:
+            return "CON";
+        case DosDevice::nul:
+            return "NUL";
+        case DosDevice::lpt1:
+            return "LPT1";
+        case DosDevice::lpt2:
+            return "LPT2";
+        case DosDevice::lpt3:
+            return "LPT3";
+        case DosDevice::com1:
+            return "COM1";
+        case DosDevice::com2:
+            return "COM2";
+        case DosDevice::com3:
+            return "COM3";
+        case DosDevice::com4:
+            return "COM4";
+        case DosDevice::clock:
+            return "CLOCK$";
     }
     return "?";
 }

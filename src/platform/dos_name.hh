@@ -39,8 +39,8 @@ struct DosFileName {
 using DosName = std::variant<DosFileName, DosDevice>;
 
 // Trailing spaces are dropped, a device name may end in ':', letters match in any case, and
-// each part is cut to 8 characters and a 3-character extension, as DOS cuts them. Refused, with the code DOS would give: an empty name, a drive
-// letter, an absolute path, a "..", an empty part, and characters DOS does not allow in a
+// each part is cut to 8 characters and a 3-character extension, as DOS cuts them. Refused, with the code DOS would
+// give: an empty name, a drive letter, an absolute path, a "..", an empty part, and characters DOS does not allow in a
 // name (controls, spaces, wildcards and " + , : ; < = > [ ] |).
 std::variant<DosName, DosError> parseDosName(std::span<const std::uint8_t> name);
 

@@ -42,7 +42,9 @@ public:
 
 private:
     FileReplacement(UniqueFd directory, std::string name, std::string temporary, UniqueFd file)
-        : directory_(std::move(directory)), name_(std::move(name)), temporary_(std::move(temporary)),
+        : directory_(std::move(directory)),
+          name_(std::move(name)),
+          temporary_(std::move(temporary)),
           file_(std::move(file)) {}
     bool keepOld();
     // Moves a NAME~ that is there to the first free numbered name; true when none is left.

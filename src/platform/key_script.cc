@@ -34,13 +34,11 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 25> namedKeys = {{
-    {"Esc", 0x011B},   {"Enter", 0x1C0D}, {"Tab", 0x0F09}, {"Backspace", 0x0E08},
-    {"Space", 0x3920}, {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700},  {"End", 0x4F00},  {"PgUp", 0x4900},
-    {"PgDn", 0x5100},  {"Ins", 0x5200},   {"Del", 0x5300},  {"F1", 0x3B00},
-    {"F2", 0x3C00},    {"F3", 0x3D00},    {"F4", 0x3E00},   {"F5", 0x3F00},
-    {"F6", 0x4000},    {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},
-    {"F10", 0x4400},
+    {"Esc", 0x011B}, {"Enter", 0x1C0D}, {"Tab", 0x0F09},  {"Backspace", 0x0E08}, {"Space", 0x3920},
+    {"Up", 0x4800},  {"Down", 0x5000},  {"Left", 0x4B00}, {"Right", 0x4D00},     {"Home", 0x4700},
+    {"End", 0x4F00}, {"PgUp", 0x4900},  {"PgDn", 0x5100}, {"Ins", 0x5200},       {"Del", 0x5300},
+    {"F1", 0x3B00},  {"F2", 0x3C00},    {"F3", 0x3D00},   {"F4", 0x3E00},        {"F5", 0x3F00},
+    {"F6", 0x4000},  {"F7", 0x4100},    {"F8", 0x4200},   {"F9", 0x4300},        {"F10", 0x4400},
 }};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -115,7 +113,8 @@ private:
             add(*key);
             return true;
         }
-        if (token.size() == 3 && token[1] == '-' && (token[0] == 'C' || token[0] == 'c' || token[0] == 'A' || token[0] == 'a'))
+        if (token.size() == 3 && token[1] == '-' &&
+            (token[0] == 'C' || token[0] == 'c' || token[0] == 'A' || token[0] == 'a'))
             return modifiedLetter(token);
         if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) return rawWord(token);
         if (token.size() >= 5 && equalsIgnoringCase(token.substr(0, 5), "wait:")) return wait(token);

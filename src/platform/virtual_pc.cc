@@ -13,12 +13,24 @@ std::string quoted(std::span<const std::uint8_t> bytes) {
     std::string text = "\"";
     for (const std::uint8_t b : bytes) {
         switch (b) {
-            case '"': text += "\\\""; break;
-            case '\\': text += "\\\\"; break;
-            case '\r': text += "\\r"; break;
-            case '\n': text += "\\n"; break;
-            case '\a': text += "\\a"; break;
-            case '\t': text += "\\t"; break;
+            case '"':
+                text += "\\\"";
+                break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\a':
+                text += "\\a";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
             default:
                 if (b >= 0x20 && b < 0x7F) {
                     text += static_cast<char>(b);
@@ -57,16 +69,22 @@ std::optional<FileHandle> handleResult(std::vector<std::string>& trace, std::str
 
 std::string_view runEndName(RunEnd end) {
     switch (end) {
-        case RunEnd::running: return "running";
-        case RunEnd::quit: return "quit";
-        case RunEnd::waiting: return "waiting";
-        case RunEnd::tickLimit: return "tick-limit";
+        case RunEnd::running:
+            return "running";
+        case RunEnd::quit:
+            return "quit";
+        case RunEnd::waiting:
+            return "waiting";
+        case RunEnd::tickLimit:
+            return "tick-limit";
     }
     return "running";
 }
 
 VirtualPc::VirtualPc(std::filesystem::path directory)
-    : keyboard_({}, callsPerTick), files_(std::move(directory), [this](std::uint8_t byte) { consoleByte(byte); }, printer_) {}
+    : keyboard_({}, callsPerTick),
+      files_(
+          std::move(directory), [this](std::uint8_t byte) { consoleByte(byte); }, printer_) {}
 
 void VirtualPc::setKeyScript(std::vector<ScriptedKey> script) {
     keyboard_ = ScriptedKeyboard(std::move(script), callsPerTick);
@@ -243,7 +261,8 @@ std::optional<FileHandle> VirtualPc::openFile(std::span<const std::uint8_t> name
 
 std::optional<std::uint16_t> VirtualPc::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
     if (!enter("21h 40h write")) return std::nullopt;
-    std::string line = "40h write handle " + std::to_string(handle) + ", " + std::to_string(bytes.size()) + " bytes -> ";
+    std::string line =
+        "40h write handle " + std::to_string(handle) + ", " + std::to_string(bytes.size()) + " bytes -> ";
     const auto result = files_.write(handle, bytes);
     if (const auto* error = std::get_if<DosError>(&result)) {
         trace_.push_back(line + refusal(*error));

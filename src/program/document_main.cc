@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "package/document_package.hh"
+#include "platform/console.hh"
+#include "platform/terminal/terminal_run.hh"
 #include "program/engine_choice.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "program/terminal_keys.hh"
+#include "program/view_options.hh"
 #include "text/text_encoding.hh"
 #include "text/text_out.hh"
-#include "program/view_options.hh"
-#include "package/document_package.hh"
-#include "platform/console.hh"
-#include "platform/terminal/terminal_run.hh"
 
 namespace selfdoc {
 namespace {
@@ -29,36 +29,38 @@ int complain(const std::string& name, std::string_view message) {
 
 int printHelp(const std::string& name, const DocumentPackage& package) {
     const std::string title = titleText(package.title());
-    const std::string help =
-        "Usage: " + name + " [--allow-commands] [--pager-keys] [--mouse] | --text [--utf8] | --raw | --help |\n"
-        "       --version\n"
-        "\n" +
-        name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") + ",\n"
-        "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
-        "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
-        "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
-        "writes its text as it reads on the screen: markup left out, LF line ends, UTF-8.\n"
-        "\n"
-        "A command that the document runs (with COMSPEC set to the full path of a program)\n"
-        "is shown on the status row first and runs only after Y; any other key refuses it.\n"
-        "Each command is asked about once.\n"
-        "\n"
-        "  --allow-commands  run the document's commands without asking\n"
-        "  --pager-keys      keys of other pagers too, where the document has no hotkey on\n"
-        "                    them: Space and b page, g and G go to the top and the end,\n"
-        "                    / finds, n finds again; q quits as Q does\n"
-        "  --mouse           the wheel scrolls three lines a notch; a click on a key's name\n"
-        "                    in the status bar is that key\n"
-        "  --no-pager-keys, --no-mouse  turn them off again\n"
-        "  --text            write the document's text, exactly as stored, to standard output\n"
-        "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
-        "  --raw             the same as --text: the stored bytes, markup and CR LF included\n"
-        "\n"
-        "SELFDOC_OPTIONS sets --pager-keys and --mouse for every run, e.g.\n"
-        "SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
-        "\n"
-        "The same texts come out of 'selfdoc text " + name + "' and 'selfdoc extract " + name +
-        "',\nand 'selfdoc info " + name + "' describes the file.\n";
+    const std::string help = "Usage: " + name +
+                             " [--allow-commands] [--pager-keys] [--mouse] | --text [--utf8] | --raw | --help |\n"
+                             "       --version\n"
+                             "\n" +
+                             name + " is a self-displaying document" + (title.empty() ? "" : ": \"" + title + "\"") +
+                             ",\n"
+                             "made with selfdoc. Run it with no arguments on a terminal to read it: the arrows,\n"
+                             "PgUp, PgDn, Home and End move, F finds, F1 to F10 jump to the document's labels,\n"
+                             "T writes the text to a file, Esc quits. When its output is not a terminal, it\n"
+                             "writes its text as it reads on the screen: markup left out, LF line ends, UTF-8.\n"
+                             "\n"
+                             "A command that the document runs (with COMSPEC set to the full path of a program)\n"
+                             "is shown on the status row first and runs only after Y; any other key refuses it.\n"
+                             "Each command is asked about once.\n"
+                             "\n"
+                             "  --allow-commands  run the document's commands without asking\n"
+                             "  --pager-keys      keys of other pagers too, where the document has no hotkey on\n"
+                             "                    them: Space and b page, g and G go to the top and the end,\n"
+                             "                    / finds, n finds again; q quits as Q does\n"
+                             "  --mouse           the wheel scrolls three lines a notch; a click on a key's name\n"
+                             "                    in the status bar is that key\n"
+                             "  --no-pager-keys, --no-mouse  turn them off again\n"
+                             "  --text            write the document's text, exactly as stored, to standard output\n"
+                             "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
+                             "  --raw             the same as --text: the stored bytes, markup and CR LF included\n"
+                             "\n"
+                             "SELFDOC_OPTIONS sets --pager-keys and --mouse for every run, e.g.\n"
+                             "SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
+                             "\n"
+                             "The same texts come out of 'selfdoc text " +
+                             name + "' and 'selfdoc extract " + name + "',\nand 'selfdoc info " + name +
+                             "' describes the file.\n";
     return writeOut(help) ? exitSuccess : complain(name, "cannot write to standard output");
 }
 
@@ -104,7 +106,8 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
             return printHelp(name, package);
         }
         if (argument == "--version") {
-            if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n")) return complain(name, "cannot write to standard output");
+            if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n"))
+                return complain(name, "cannot write to standard output");
             return exitSuccess;
         }
         if (argument == "--text" || argument == "--raw") {
@@ -125,8 +128,8 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
         return exitFailure;
     }
     if ((allowCommands || terminalOption) && text) {
-        writeError(name + ": --allow-commands, --pager-keys and --mouse go with viewing, not with --text\nTry '" + name +
-                   " --help'.\n");
+        writeError(name + ": --allow-commands, --pager-keys and --mouse go with viewing, not with --text\nTry '" +
+                   name + " --help'.\n");
         return exitFailure;
     }
     if (text) return writeText(name, package.text(), utf8);
@@ -136,7 +139,8 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     if (badVariable) return complain(name, *badVariable);
     terminal.askBeforeCommands = !allowCommands;
     return runOnTerminal(name, terminal, [&package](TerminalPc& pc) {
-        return runViewer(Engine::native, pc, package, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
+        return runViewer(Engine::native, pc, package,
+                         [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
     });
 }
 

@@ -1,8 +1,8 @@
 #include "program/engine_choice.hh"
 
-#include "program/image_engine_entry.hh"
 #include "control/viewer.hh"
 #include "image_engine/image_fault.hh"
+#include "program/image_engine_entry.hh"
 
 namespace selfdoc {
 
@@ -13,7 +13,6 @@ std::optional<Engine> engineNamed(std::string_view name) {
 }
 
 std::string_view engineName(Engine engine) { return engine == Engine::image ? "image" : "native"; }
-
 
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package) {
     return runViewer(engine, pc, package, [](const HotkeyQuery&) {});

@@ -105,7 +105,8 @@ SlotPlace findSlot(std::span<const std::uint8_t> file) {
         const auto rest = nameTable.subspan(static_cast<std::size_t>(section->nameAt));
         const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
         if (!std::equal(rest.begin(), end, slotName.begin(), slotName.end())) continue;
-        if (section->type != progbits || section->size != documentSlotSize || !fits(file, section->offset, section->size)) {
+        if (section->type != progbits || section->size != documentSlotSize ||
+            !fits(file, section->offset, section->size)) {
             return {Carried::damaged, 0};
         }
         return {Carried::document, static_cast<std::size_t>(section->offset)};
@@ -137,14 +138,14 @@ CarriedPackage carriedPackage(std::span<const std::uint8_t> file) {
 
 std::optional<std::string_view> whyNoDocument(const CarriedPackage& carried, std::span<const std::uint8_t> file) {
     switch (carried.kind) {
-    case Carried::document:
-        return std::nullopt;
-    case Carried::damaged:
-        return "the document in this file is damaged";
-    case Carried::empty:
-        return "a viewer program that carries no document";
-    case Carried::nothing:
-        break;
+        case Carried::document:
+            return std::nullopt;
+        case Carried::damaged:
+            return "the document in this file is damaged";
+        case Carried::empty:
+            return "a viewer program that carries no document";
+        case Carried::nothing:
+            break;
     }
     if (isElfFile(file)) return "a program that carries no document";
     return std::nullopt;

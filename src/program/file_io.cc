@@ -10,10 +10,10 @@
 #include <cstring>
 #include <utility>
 
-#include "program/executable_package.hh"
 #include "package/layout.hh"
 #include "platform/console.hh"
 #include "platform/file_replacement.hh"
+#include "program/executable_package.hh"
 
 namespace selfdoc {
 namespace {
@@ -172,8 +172,8 @@ std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::stri
     auto bytes = readUpTo(input.file.get(), limit + 1, input.size);
     if (!bytes) return errnoError(path, "read");
     if (bytes->size() > limit) {
-        return FileError{shownName(path) + ": too large for " + std::string(what) + ": more than " + std::to_string(limit) +
-                             " bytes",
+        return FileError{shownName(path) + ": too large for " + std::string(what) + ": more than " +
+                             std::to_string(limit) + " bytes",
                          true};
     }
     return std::move(*bytes);
@@ -267,7 +267,8 @@ std::optional<FileError> writeFileInDirectory(const std::string& directory, cons
     mode_t mode = 0666;
     bool exactMode = false;
     if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(existing.st_mode)) return FileError{shownName(path) + ": is a symbolic link; not followed, nothing written"};
+        if (S_ISLNK(existing.st_mode))
+            return FileError{shownName(path) + ": is a symbolic link; not followed, nothing written"};
         if (!S_ISREG(existing.st_mode)) return FileError{notRegular(path, existing.st_mode)};
         if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0) return errnoError(path, "create");
         mode = existing.st_mode & 0666;

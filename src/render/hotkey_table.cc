@@ -40,7 +40,8 @@ std::uint8_t defineHotkey(Viewer& v, layout::Address& p) {
     const std::uint8_t key = upperCase(v.byteAt(p++));
     const std::uint8_t next = v.byteAt(p++);
     if (next != quote) {
-        if (auto slot = table.findHotkeySlot(key)) table.keyChar[static_cast<std::size_t>(*slot)] = HotkeyTable::freeSlot;
+        if (auto slot = table.findHotkeySlot(key))
+            table.keyChar[static_cast<std::size_t>(*slot)] = HotkeyTable::freeSlot;
         return next;
     }
     auto slot = table.findHotkeySlot(key);

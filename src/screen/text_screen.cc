@@ -3,9 +3,7 @@
 namespace selfdoc {
 namespace {
 
-CursorPosition at(int row, int column) {
-    return {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
-}
+CursorPosition at(int row, int column) { return {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)}; }
 
 // Writes the last `width` decimal digits of n, units in the last column.
 template <std::size_t N>
@@ -19,8 +17,10 @@ void writeDigits(std::array<std::uint8_t, N>& bar, int firstColumn, int width, u
 }  // namespace
 
 TextScreen::TextScreen(Pc& pc, ViewerState& state, const Segment& image) : pc_(pc), state_(state) {
-    for (std::size_t c = 0; c < titleBar.size(); ++c) titleBar[c] = image.byte(static_cast<layout::Address>(layout::titleBar + c));
-    for (std::size_t c = 0; c < statusBar.size(); ++c) statusBar[c] = image.byte(static_cast<layout::Address>(layout::statusBar + c));
+    for (std::size_t c = 0; c < titleBar.size(); ++c)
+        titleBar[c] = image.byte(static_cast<layout::Address>(layout::titleBar + c));
+    for (std::size_t c = 0; c < statusBar.size(); ++c)
+        statusBar[c] = image.byte(static_cast<layout::Address>(layout::statusBar + c));
 }
 
 void TextScreen::setCursor(int row, int column) {

@@ -11,9 +11,9 @@
 namespace selfdoc {
 
 namespace StatusColumns {
-constexpr int helpAreaEnd = 62;  // columns 0 to 62 hold the key help or the document's text
-constexpr int rowDigits = 67;    // four digits, 67 to 70
-constexpr int columnDigits = 76; // three digits, 76 to 78
+constexpr int helpAreaEnd = 62;   // columns 0 to 62 hold the key help or the document's text
+constexpr int rowDigits = 67;     // four digits, 67 to 70
+constexpr int columnDigits = 76;  // three digits, 76 to 78
 }  // namespace StatusColumns
 
 namespace Attribute {

@@ -81,8 +81,8 @@ bool bind(void* handle, const char* name, Function& function, std::string& why) 
 UTransliterator* openTransform(const LatinTransliteration::Functions& icu, std::u16string_view id, std::string& why) {
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
-    UTransliterator* transform = icu.open(id.data(), static_cast<std::int32_t>(id.size()), UTRANS_FORWARD, nullptr,
-                                          0, &parseError, &status);
+    UTransliterator* transform =
+        icu.open(id.data(), static_cast<std::int32_t>(id.size()), UTRANS_FORWARD, nullptr, 0, &parseError, &status);
     if (U_FAILURE(status) || transform == nullptr) {
         why = "ICU has no transform " + std::string(id.begin(), id.end()) + " (its data may be missing)";
         return nullptr;

@@ -23,16 +23,15 @@ constexpr std::array nearForms = {
     NearForm{U'\u00A9', "(C)"},  NearForm{U'\u00AD', ""},     NearForm{U'\u00AE', "(R)"},  NearForm{U'\u00D7', "x"},
     NearForm{U'\u2002', " "},    NearForm{U'\u2003', " "},    NearForm{U'\u2004', " "},    NearForm{U'\u2005', " "},
     NearForm{U'\u2006', " "},    NearForm{U'\u2007', " "},    NearForm{U'\u2008', " "},    NearForm{U'\u2009', " "},
-    NearForm{U'\u200A', " "},    NearForm{U'\u200B', ""},     NearForm{U'\u200C', ""},
-    NearForm{U'\u2010', "-"},    NearForm{U'\u2011', "-"},    NearForm{U'\u2012', "-"},    NearForm{U'\u2013', "-"},
-    NearForm{U'\u2014', "--"},   NearForm{U'\u2015', "--"},   NearForm{U'\u2018', "'"},    NearForm{U'\u2019', "'"},
-    NearForm{U'\u201A', "'"},    NearForm{U'\u201B', "'"},    NearForm{U'\u201C', "\""},   NearForm{U'\u201D', "\""},
-    NearForm{U'\u201E', "\""},   NearForm{U'\u201F', "\""},   NearForm{U'\u2023', "\x07"}, NearForm{U'\u2026', "..."},
-    NearForm{U'\u2027', "\xFA"}, NearForm{U'\u202F', " "},    NearForm{U'\u2032', "'"},    NearForm{U'\u2033', "\""},
-    NearForm{U'\u2039', "<"},    NearForm{U'\u203A', ">"},    NearForm{U'\u2043', "-"},    NearForm{U'\u205F', " "},
-    NearForm{U'\u2060', ""},     NearForm{U'\u20AC', "EUR"},  NearForm{U'\u2122', "TM"},   NearForm{U'\u2212', "-"},
-    NearForm{U'\u25AA', "\xFE"}, NearForm{U'\u25CF', "\x07"}, NearForm{U'\u25E6', "o"},    NearForm{U'\u2981', "\x07"},
-    NearForm{U'\uFEFF', ""},
+    NearForm{U'\u200A', " "},    NearForm{U'\u200B', ""},     NearForm{U'\u200C', ""},     NearForm{U'\u2010', "-"},
+    NearForm{U'\u2011', "-"},    NearForm{U'\u2012', "-"},    NearForm{U'\u2013', "-"},    NearForm{U'\u2014', "--"},
+    NearForm{U'\u2015', "--"},   NearForm{U'\u2018', "'"},    NearForm{U'\u2019', "'"},    NearForm{U'\u201A', "'"},
+    NearForm{U'\u201B', "'"},    NearForm{U'\u201C', "\""},   NearForm{U'\u201D', "\""},   NearForm{U'\u201E', "\""},
+    NearForm{U'\u201F', "\""},   NearForm{U'\u2023', "\x07"}, NearForm{U'\u2026', "..."},  NearForm{U'\u2027', "\xFA"},
+    NearForm{U'\u202F', " "},    NearForm{U'\u2032', "'"},    NearForm{U'\u2033', "\""},   NearForm{U'\u2039', "<"},
+    NearForm{U'\u203A', ">"},    NearForm{U'\u2043', "-"},    NearForm{U'\u205F', " "},    NearForm{U'\u2060', ""},
+    NearForm{U'\u20AC', "EUR"},  NearForm{U'\u2122', "TM"},   NearForm{U'\u2212', "-"},    NearForm{U'\u25AA', "\xFE"},
+    NearForm{U'\u25CF', "\x07"}, NearForm{U'\u25E6', "o"},    NearForm{U'\u2981', "\x07"}, NearForm{U'\uFEFF', ""},
 };
 static_assert(std::ranges::is_sorted(nearForms, {}, &NearForm::character));
 
@@ -67,7 +66,9 @@ std::vector<bool> placesToTransliterate(std::u32string_view text) {
         std::size_t end = start;
         bool any = false;
         for (; end < text.size() && greekLetter(text[end]); ++end) any = any || here[end];
-        if (any) std::fill(here.begin() + static_cast<std::ptrdiff_t>(start), here.begin() + static_cast<std::ptrdiff_t>(end), true);
+        if (any)
+            std::fill(here.begin() + static_cast<std::ptrdiff_t>(start),
+                      here.begin() + static_cast<std::ptrdiff_t>(end), true);
         start = end;
     }
     return here;
@@ -250,7 +251,8 @@ public:
         }
         // Counted in the text's characters: all replaced when nothing could be written,
         // else as many as replacements were given.
-        const std::size_t replaced = written == 0 && failed > 0 ? characters.size() : std::min(failed, characters.size());
+        const std::size_t replaced =
+            written == 0 && failed > 0 ? characters.size() : std::min(failed, characters.size());
         result_.replaced += replaced;
         result_.transliterated += characters.size() - replaced;
         return out;

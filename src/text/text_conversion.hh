@@ -3,10 +3,10 @@
 // `play`, `check`, `shot` (and everything else that takes a plain text) use. Characters that
 // code page 437 has are kept as they are (é ö ü ñ £ ¥ box drawing ...). With transliteration,
 // the rest are written in Latin letters: near forms for typographic signs, then ICU's
-// transforms for other scripts (Cyrillic as BGN/PCGN writes it, the rest by "Any-Latin"), accents that code page 437 lacks dropped until it has the
-// letter (ầ to â, ř to r), and ICU's "Latin-ASCII" for the last Latin letters (ø to o); what
-// is left (emoji, symbols) becomes the replacement. Without it every such character is
-// listed. Overstrike (what `man` writes to a pipe) becomes colour markup or is dropped.
+// transforms for other scripts (Cyrillic as BGN/PCGN writes it, the rest by "Any-Latin"), accents that code page 437
+// lacks dropped until it has the letter (ầ to â, ř to r), and ICU's "Latin-ASCII" for the last Latin letters (ø to o);
+// what is left (emoji, symbols) becomes the replacement. Without it every such character is listed. Overstrike (what
+// `man` writes to a pipe) becomes colour markup or is dropped.
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "text/text_out.hh"
 
-#include "text/text_encoding.hh"
 #include "text/shown_text.hh"
+#include "text/text_encoding.hh"
 
 namespace selfdoc {
 

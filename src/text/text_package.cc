@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "text/text_parts.hh"
 #include "package/layout.hh"
 #include "package/packer.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
 #include "platform/utf8.hh"
+#include "text/text_parts.hh"
 
 namespace selfdoc {
 namespace {
@@ -22,8 +22,7 @@ std::string plural(std::size_t count, std::string_view noun) {
 
 // One line for each character code page 437 lacks, then what --translit would do of them.
 void reportUnmappable(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
-    for (const Unmappable& bad : converted.unmappable)
-        writeError("selfdoc: " + where + ": " + bad.message() + "\n");
+    for (const Unmappable& bad : converted.unmappable) writeError("selfdoc: " + where + ": " + bad.message() + "\n");
     const std::size_t count = converted.unmappable.size();
     writeError("selfdoc: " + where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
                " not in code page 437; --translit transliterates " + (count == 1 ? "it" : "them") +
@@ -138,8 +137,8 @@ std::optional<ConvertedText> convertReported(std::span<const std::uint8_t> text,
             const auto cut = cutIntoParts(stored);
             std::string advice = "'selfdoc pack --split' cuts it into documents that fit";
             if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
-                advice = "its line " + std::to_string(tooLong->line) + " alone takes " +
-                         std::to_string(tooLong->size) + ", so no cut fits it: break the line";
+                advice = "its line " + std::to_string(tooLong->line) + " alone takes " + std::to_string(tooLong->size) +
+                         ", so no cut fits it: break the line";
             } else if (converted.unmappable.empty()) {
                 const auto parts = std::get<std::vector<std::span<const std::uint8_t>>>(cut).size();
                 advice = "'selfdoc pack --split' writes it as " + std::to_string(parts) + " documents that fit";

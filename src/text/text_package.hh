@@ -23,9 +23,9 @@ std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, cons
 
 // The packed file, or nothing once every reason it cannot be packed is reported, the size
 // first: a text too long for one document is refused before its characters are looked at,
-// with how many parts 'pack --split' would make of it. `where` names the text in messages; `title` is code page 437. What conversion changed is said on
-// standard error at once, or added to `afterwards` (one line ended by LF) when it is given,
-// for a command that says it once the screen is given back.
+// with how many parts 'pack --split' would make of it. `where` names the text in messages; `title` is code page 437.
+// What conversion changed is said on standard error at once, or added to `afterwards` (one line ended by LF) when it is
+// given, for a command that says it once the screen is given back.
 std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
                                                   std::span<const std::uint8_t> title, const TextOptions& options,
                                                   std::string* afterwards = nullptr);

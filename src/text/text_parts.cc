@@ -51,8 +51,8 @@ std::uint64_t storedSize(std::span<const std::uint8_t> stored) {
     return stored.size() + tableEntryBytes * (lines + 1);
 }
 
-std::variant<std::vector<std::span<const std::uint8_t>>, LineTooLong> cutIntoParts(
-    std::span<const std::uint8_t> stored, std::uint32_t capacity) {
+std::variant<std::vector<std::span<const std::uint8_t>>, LineTooLong> cutIntoParts(std::span<const std::uint8_t> stored,
+                                                                                   std::uint32_t capacity) {
     const std::vector<Line> lines = linesOf(stored);
     std::vector<std::span<const std::uint8_t>> parts;
     if (lines.empty()) return std::vector{stored};
@@ -108,7 +108,8 @@ std::vector<std::uint8_t> partTitle(std::span<const std::uint8_t> title, std::si
     // Blanks at the end of the title would stand between it and the number.
     while (!title.empty() && (title.back() == ' ' || title.back() == 0)) title = title.first(title.size() - 1);
     const std::size_t room = layout::titleWidth - number.size() - 1;  // a space before the number
-    std::vector<std::uint8_t> out(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(std::min(title.size(), room)));
+    std::vector<std::uint8_t> out(title.begin(),
+                                  title.begin() + static_cast<std::ptrdiff_t>(std::min(title.size(), room)));
     if (!out.empty()) out.push_back(' ');
     out.insert(out.end(), number.begin(), number.end());
     return out;

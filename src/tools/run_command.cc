@@ -14,10 +14,12 @@ namespace {
 constexpr std::size_t dosSearchSpan = 255;
 
 std::optional<std::span<const std::uint8_t>> comspecIn(std::span<const std::uint8_t> env, std::size_t from,
-                                                        std::size_t to) {
+                                                       std::size_t to) {
     constexpr std::string_view name = "COMSPEC";
     for (std::size_t i = std::max(from, name.size()); i < to; ++i) {
-        if (env[i] != '=' || !std::equal(name.begin(), name.end(), env.begin() + static_cast<std::ptrdiff_t>(i - name.size()))) continue;
+        if (env[i] != '=' ||
+            !std::equal(name.begin(), name.end(), env.begin() + static_cast<std::ptrdiff_t>(i - name.size())))
+            continue;
         const auto value = env.subspan(i + 1);
         return value.first(static_cast<std::size_t>(std::find(value.begin(), value.end(), 0) - value.begin()));
     }

@@ -16,7 +16,8 @@ constexpr std::uint8_t quote = 0x22;
 // does not find its own definition.
 bool startsHotkeyTarget(const Viewer& v, layout::Address at) {
     if (at < layout::textStart + 4) return false;
-    return v.byteAt(static_cast<layout::Address>(at - 4)) == tilde && v.byteAt(static_cast<layout::Address>(at - 3)) == equals &&
+    return v.byteAt(static_cast<layout::Address>(at - 4)) == tilde &&
+           v.byteAt(static_cast<layout::Address>(at - 3)) == equals &&
            v.byteAt(static_cast<layout::Address>(at - 1)) == quote;
 }
 

@@ -57,7 +57,9 @@ public:
     void download(const std::string& name, const std::vector<std::uint8_t>& bytes) override {
         pageDownload(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
     }
-    void print(const std::vector<std::uint8_t>& bytes) override { pagePrint(bytes.data(), static_cast<int>(bytes.size())); }
+    void print(const std::vector<std::uint8_t>& bytes) override {
+        pagePrint(bytes.data(), static_cast<int>(bytes.size()));
+    }
     void ended(std::uint8_t exitCode) override { pageEnded(exitCode); }
 
 private:
@@ -138,7 +140,9 @@ EMSCRIPTEN_KEEPALIVE int selfdocParseKeyScript(const char* script) {
     return static_cast<int>(parsedKeys.size());
 }
 EMSCRIPTEN_KEEPALIVE int selfdocParsedKey(int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < parsedKeys.size() ? parsedKeys[static_cast<std::size_t>(index)] : 0;
+    return index >= 0 && static_cast<std::size_t>(index) < parsedKeys.size()
+               ? parsedKeys[static_cast<std::size_t>(index)]
+               : 0;
 }
 
 }  // extern "C"

@@ -12,17 +12,28 @@ namespace {
 
 const char* kindName(selfdoc::StepKind kind) {
     switch (kind) {
-        case selfdoc::StepKind::character: return "character";
-        case selfdoc::StepKind::lineEnd: return "lineEnd";
-        case selfdoc::StepKind::escapedTilde: return "escapedTilde";
-        case selfdoc::StepKind::loneTilde: return "loneTilde";
-        case selfdoc::StepKind::droppedTilde: return "droppedTilde";
-        case selfdoc::StepKind::colourCode: return "colourCode";
-        case selfdoc::StepKind::label: return "label";
-        case selfdoc::StepKind::showPosition: return "showPosition";
-        case selfdoc::StepKind::hotkeyDefinition: return "hotkeyDefinition";
-        case selfdoc::StepKind::hotkeyDeletion: return "hotkeyDeletion";
-        case selfdoc::StepKind::command: return "command";
+        case selfdoc::StepKind::character:
+            return "character";
+        case selfdoc::StepKind::lineEnd:
+            return "lineEnd";
+        case selfdoc::StepKind::escapedTilde:
+            return "escapedTilde";
+        case selfdoc::StepKind::loneTilde:
+            return "loneTilde";
+        case selfdoc::StepKind::droppedTilde:
+            return "droppedTilde";
+        case selfdoc::StepKind::colourCode:
+            return "colourCode";
+        case selfdoc::StepKind::label:
+            return "label";
+        case selfdoc::StepKind::showPosition:
+            return "showPosition";
+        case selfdoc::StepKind::hotkeyDefinition:
+            return "hotkeyDefinition";
+        case selfdoc::StepKind::hotkeyDeletion:
+            return "hotkeyDeletion";
+        case selfdoc::StepKind::command:
+            return "command";
     }
     return "unknown";
 }
@@ -30,7 +41,8 @@ const char* kindName(selfdoc::StepKind kind) {
 // Each line is read alone from the start of a segment, ended by CR LF as the packer stores it.
 void printLine(selfdoc::Segment& segment, const std::string& line) {
     const std::size_t length = line.size();
-    for (std::size_t k = 0; k < length; ++k) segment.setByte(static_cast<selfdoc::layout::Address>(k), static_cast<std::uint8_t>(line[k]));
+    for (std::size_t k = 0; k < length; ++k)
+        segment.setByte(static_cast<selfdoc::layout::Address>(k), static_cast<std::uint8_t>(line[k]));
     segment.setByte(static_cast<selfdoc::layout::Address>(length), 0x0D);
     segment.setByte(static_cast<selfdoc::layout::Address>(length + 1), 0x0A);
     std::printf("[");
@@ -43,7 +55,8 @@ void printLine(selfdoc::Segment& segment, const std::string& line) {
             std::printf("%s{\"kind\":\"%s\",\"at\":%u,\"next\":%u,\"byte\":%u,\"closed\":%s,\"text\":[", separator,
                         kindName(step.kind), static_cast<unsigned>(step.at), static_cast<unsigned>(step.next),
                         static_cast<unsigned>(step.byte), step.closed ? "true" : "false");
-            for (std::size_t k = 0; k < step.text.size(); ++k) std::printf("%s%u", k ? "," : "", static_cast<unsigned>(step.text[k]));
+            for (std::size_t k = 0; k < step.text.size(); ++k)
+                std::printf("%s%u", k ? "," : "", static_cast<unsigned>(step.text[k]));
             std::printf("]}");
             separator = ",";
         }

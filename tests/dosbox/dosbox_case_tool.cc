@@ -13,10 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include "program/file_io.hh"
 #include "platform/cp437.hh"
 #include "platform/key_script.hh"
 #include "platform/scripted_keyboard.hh"
+#include "program/file_io.hh"
 
 namespace {
 

@@ -12,7 +12,7 @@ constexpr int rows = 25;
 constexpr int columns = 80;
 
 constexpr std::array<std::string_view, 16> colourNames = {
-    "black",     "blue",       "green",       "cyan",       "red",           "magenta", "brown",  "light grey",
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
     "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
 
 struct FixedLetter {
@@ -22,8 +22,17 @@ struct FixedLetter {
 
 // The pairs the viewer and the cases use: the text, the bars, the highlights and the colour codes.
 constexpr std::array<FixedLetter, 11> fixedLetters = {{
-    {0x1F, '.'}, {0x70, 'b'}, {0x4E, 'r'}, {0x1E, 'y'}, {0x17, 'g'}, {0x71, 'B'},
-    {0xF0, 'W'}, {0x9E, 'Y'}, {0x0F, 'k'}, {0x7C, 'R'}, {0x2A, 'G'},
+    {0x1F, '.'},
+    {0x70, 'b'},
+    {0x4E, 'r'},
+    {0x1E, 'y'},
+    {0x17, 'g'},
+    {0x71, 'B'},
+    {0xF0, 'W'},
+    {0x9E, 'Y'},
+    {0x0F, 'k'},
+    {0x7C, 'R'},
+    {0x2A, 'G'},
 }};
 
 // Characters for the other pairs, in order; none of them a fixed one.

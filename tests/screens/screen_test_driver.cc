@@ -22,14 +22,14 @@
 
 #include "../unit/temp_directory.hh"
 #include "attribute_letters.hh"
-#include "program/engine_choice.hh"
-#include "cli/play_session.hh"
 #include "authoring/screen_dump.hh"
+#include "cli/play_session.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
 #include "platform/utf8.hh"
 #include "platform/virtual_pc.hh"
+#include "program/engine_choice.hh"
 
 namespace fs = std::filesystem;
 
@@ -145,8 +145,7 @@ struct Options {
 
 class CaseRun {
 public:
-    CaseRun(fs::path directory, const Options& options)
-        : dir_(std::move(directory)), options_(options) {}
+    CaseRun(fs::path directory, const Options& options) : dir_(std::move(directory)), options_(options) {}
 
     // 0 passed (or updated), 1 differs, 2 the case cannot run.
     int run() {
@@ -159,7 +158,8 @@ public:
         auto packed = packDocument(bytesOf(*doc), titleBytes);
         if (auto* error = std::get_if<PackageError>(&packed)) return broken("doc does not pack: " + error->message);
         auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
-        if (auto* error = std::get_if<PackageError>(&read)) return broken("packed doc does not read: " + error->message);
+        if (auto* error = std::get_if<PackageError>(&read))
+            return broken("packed doc does not read: " + error->message);
 
         std::vector<std::string> arguments;
         if (fs::exists(dir_ / "keys")) arguments = {"--keys-file", (dir_ / "keys").string()};
@@ -235,25 +235,34 @@ private:
         };
         differ("the fault", mine.fault.empty() ? "none" : "\"" + mine.fault + "\"",
                theirs.fault.empty() ? "none" : "\"" + theirs.fault + "\"");
-        if (mine.screen != theirs.screen) fault("the screen differs between the engines (" + me + " first):\n" + sideBySide(mine.screen, theirs.screen));
-        if (mine.attrs != theirs.attrs) fault("the attributes differ between the engines (" + me + " first):\n" + sideBySide(mine.attrs, theirs.attrs));
+        if (mine.screen != theirs.screen)
+            fault("the screen differs between the engines (" + me + " first):\n" +
+                  sideBySide(mine.screen, theirs.screen));
+        if (mine.attrs != theirs.attrs)
+            fault("the attributes differ between the engines (" + me + " first):\n" +
+                  sideBySide(mine.attrs, theirs.attrs));
         differ("the cursor", mine.cursor, theirs.cursor);
         differ("the exit code", mine.exit, theirs.exit);
         differ("how the run ended", mine.ended, theirs.ended);
         differ("the number of calls into the PC", std::to_string(mine.calls), std::to_string(theirs.calls));
         if (mine.trace != theirs.trace) {
             std::size_t line = 0;
-            while (line < mine.trace.size() && line < theirs.trace.size() && mine.trace[line] == theirs.trace[line]) ++line;
+            while (line < mine.trace.size() && line < theirs.trace.size() && mine.trace[line] == theirs.trace[line])
+                ++line;
             const auto at = [&](const std::vector<std::string>& trace) {
                 return line < trace.size() ? trace[line] : std::string("(no line)");
             };
             fault("the DOS trace differs between the engines from line " + std::to_string(line + 1) + ": " + me + " " +
                   at(mine.trace) + ", " + them + " " + at(theirs.trace));
         }
-        differ("the bytes sent to LPT1", std::to_string(mine.lpt1.size()) + " bytes", std::to_string(theirs.lpt1.size()) + " bytes");
-        if (mine.lpt1 != theirs.lpt1 && mine.lpt1.size() == theirs.lpt1.size()) fault("the bytes sent to LPT1 differ between the engines");
-        differ("the bytes sent to LPT2", std::to_string(mine.lpt2.size()) + " bytes", std::to_string(theirs.lpt2.size()) + " bytes");
-        if (mine.lpt2 != theirs.lpt2 && mine.lpt2.size() == theirs.lpt2.size()) fault("the bytes sent to LPT2 differ between the engines");
+        differ("the bytes sent to LPT1", std::to_string(mine.lpt1.size()) + " bytes",
+               std::to_string(theirs.lpt1.size()) + " bytes");
+        if (mine.lpt1 != theirs.lpt1 && mine.lpt1.size() == theirs.lpt1.size())
+            fault("the bytes sent to LPT1 differ between the engines");
+        differ("the bytes sent to LPT2", std::to_string(mine.lpt2.size()) + " bytes",
+               std::to_string(theirs.lpt2.size()) + " bytes");
+        if (mine.lpt2 != theirs.lpt2 && mine.lpt2.size() == theirs.lpt2.size())
+            fault("the bytes sent to LPT2 differ between the engines");
         if (mine.files != theirs.files) fault("the files written differ between the engines");
     }
 
@@ -344,7 +353,8 @@ private:
             const auto wantCells = cellsOf(wantRow);
             const auto gotCells = cellsOf(gotRow);
             std::size_t column = 0;
-            while (column < wantCells.size() && column < gotCells.size() && wantCells[column] == gotCells[column]) ++column;
+            while (column < wantCells.size() && column < gotCells.size() && wantCells[column] == gotCells[column])
+                ++column;
             const std::string where = row < static_cast<std::size_t>(TextVideo::rows)
                                           ? "row " + std::to_string(row) + ", from column " + std::to_string(column)
                                           : "line " + std::to_string(row + 1);
@@ -360,8 +370,10 @@ private:
         const auto file = readFile(dir_ / "attrs");
         if (!file) return;
         if (isHexAttributeForm(*file) && options_.update == Update::no) {
-            return fault("attrs: in the earlier form of hex digits; convert it with "
-                         "`build/tests/selfdoc_screen_tests --convert-attrs " + dir_.string() + "`");
+            return fault(
+                "attrs: in the earlier form of hex digits; convert it with "
+                "`build/tests/selfdoc_screen_tests --convert-attrs " +
+                dir_.string() + "`");
         }
         const auto letters = attributeLetters(hexRows);
         if (!letters) return fault("attrs: the run shows more colour pairs than the golden form has characters");
@@ -386,7 +398,8 @@ private:
             const std::string wantLine = i < wantLines.size() ? wantLines[i] : "(no line)";
             const std::string gotLine = i < trace.size() ? trace[i] : "(no line)";
             if (wantLine == gotLine) continue;
-            diff += "\n    line " + std::to_string(i + 1) + ":\n      expected " + wantLine + "\n      actual   " + gotLine;
+            diff +=
+                "\n    line " + std::to_string(i + 1) + ":\n      expected " + wantLine + "\n      actual   " + gotLine;
         }
         differs("trace", diff, actual);
     }
@@ -394,8 +407,10 @@ private:
     void compareDevice(const std::string& name, const std::string& actual) {
         const auto want = expected(name, false);
         if (want && *want != actual) {
-            differs(name, name + ": the printer got " + std::to_string(actual.size()) + " bytes, not the " +
-                              std::to_string(want->size()) + " expected", actual);
+            differs(name,
+                    name + ": the printer got " + std::to_string(actual.size()) + " bytes, not the " +
+                        std::to_string(want->size()) + " expected",
+                    actual);
         }
     }
 

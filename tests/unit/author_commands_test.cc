@@ -31,12 +31,14 @@ TEST_F(AuthorCommands, CheckExitsByWhatItFinds) {
 
     Outcome faulty = run({"check", path("faulty.txt")});
     EXPECT_EQ(faulty.exitCode, 1);
-    EXPECT_EQ(faulty.out.rfind(path("faulty.txt") + ":1:3: error: colour code with a bad second digit", 0), 0u) << faulty.out;
+    EXPECT_EQ(faulty.out.rfind(path("faulty.txt") + ":1:3: error: colour code with a bad second digit", 0), 0u)
+        << faulty.out;
     EXPECT_NE(faulty.out.find("[colour-code]"), std::string::npos);
 
     Outcome json = run({"check", "--json", path("faulty.txt")});
     EXPECT_EQ(json.exitCode, 1);
-    EXPECT_NE(json.out.find("{\"level\": \"error\", \"line\": 1, \"column\": 3, \"kind\": \"colour-code\""), std::string::npos)
+    EXPECT_NE(json.out.find("{\"level\": \"error\", \"line\": 1, \"column\": 3, \"kind\": \"colour-code\""),
+              std::string::npos)
         << json.out;
 
     // Notes alone pass; --strict counts them.
@@ -57,7 +59,8 @@ TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
         SCOPED_TRACE(file);
         Outcome outcome = run({"check", path(file)});
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
-        EXPECT_NE(outcome.out.find(":1:1: warning: from the first page the document goes round without a key"), std::string::npos)
+        EXPECT_NE(outcome.out.find(":1:1: warning: from the first page the document goes round without a key"),
+                  std::string::npos)
             << outcome.out;
         EXPECT_EQ(run({"check", "--no-run", path(file)}).exitCode, 0);
     }
@@ -90,7 +93,8 @@ TEST_F(AuthorCommands, BadUseExitsTwo) {
         {{"check", "--colour", path("doc.txt")}, "selfdoc: check: unknown option --colour"},
         {{"shot", path("doc.txt")}, "selfdoc: shot: needs a picture to write"},
         {{"shot", path("doc.txt"), "-o", path("out.gif")}, "selfdoc: shot: cannot tell the format"},
-        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--format", "gif"}, "selfdoc: shot: --format takes png, svg or html"},
+        {{"shot", path("doc.txt"), "-o", path("out.svg"), "--format", "gif"},
+         "selfdoc: shot: --format takes png, svg or html"},
         {{"shot", path("doc.txt"), "-o", path("out.svg"), "--engine", "other"}, "selfdoc: shot: --engine"},
         {{"shot", path("doc.txt"), "-o", path("out.svg"), "--screen", "text"}, "selfdoc: shot: --screen is play's"},
         {{"shot", path("doc.txt"), "-o", path("out.svg"), "--keys", "Nokey"}, "selfdoc: shot: --keys"},

@@ -99,7 +99,9 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     const std::vector<Case> cases = {
         {{"pack", path("euro.txt"), "-o", path("out")},
          "selfdoc: " + path("euro.txt") + ": line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n" +
-             "selfdoc: " + path("euro.txt") + ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', or what --replace C gives)\n"},
+             "selfdoc: " + path("euro.txt") +
+             ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', "
+             "or what --replace C gives)\n"},
         {{"pack", path("large.txt"), "-o", path("out")},
          "selfdoc: " + path("large.txt") +
              ": too long for one document: 58884 bytes as stored (CR LF line ends, tabs expanded, 2 bytes a line "
@@ -159,8 +161,8 @@ TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
     text.push_back('\r');
     text.push_back('\n');
     write("all.txt", text);
-    ASSERT_EQ(run({"pack", "--cp437", "--tabs", "0", path("all.txt"), "-o", path("all.exe"), "--title", "all"}).exitCode,
-              0);
+    ASSERT_EQ(
+        run({"pack", "--cp437", "--tabs", "0", path("all.txt"), "-o", path("all.exe"), "--title", "all"}).exitCode, 0);
     ASSERT_EQ(run({"extract", path("all.exe"), "-o", path("all.out")}).exitCode, 0);
     EXPECT_EQ(readBytes(path("all.out")), text);
     // Through UTF-8 and back gives the same file.

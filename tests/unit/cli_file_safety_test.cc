@@ -163,7 +163,8 @@ TEST_F(FileSafety, AFailedWriteLeavesTheOldOutputWhole) {
           std::vector<std::string>{"pack", path("text.txt"), "--exe", "-o", path("old.sdx")}}) {
         const Outcome r = run(args, smallDisk);
         EXPECT_EQ(r.exitCode, 2) << args[2];
-        EXPECT_EQ(r.err, "selfdoc: " + path("old.sdx") + ": cannot write: No space left on device (file size limit reached)\n");
+        EXPECT_EQ(r.err, "selfdoc: " + path("old.sdx") +
+                             ": cannot write: No space left on device (file size limit reached)\n");
         EXPECT_EQ(readText(path("old.sdx")), "the old output\n");
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
     }

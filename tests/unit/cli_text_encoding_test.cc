@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "package_test_support.hh"
+#include "text/text_conversion.hh"
 #include "text/text_encoding.hh"
 #include "text/text_package.hh"
-#include "text/text_conversion.hh"
-#include "package_test_support.hh"
 
 namespace selfdoc {
 namespace {
@@ -95,15 +95,16 @@ TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
         std::size_t transliterated;
         std::size_t replaced;
     } table[] = {
-        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80", "Privet, mir", 9, 0},  // Привет, мир
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80", "Privet, mir", 9,
+         0},  // Привет, мир
         // A Greek word is written in Latin as a whole, though code page 437 has its α; alone
         // the α stays: αβγ, π r², α.
         {"\xCE\xB1\xCE\xB2\xCE\xB3 \xCF\x80 r\xC2\xB2 \xCE\xB1", "abg \xE3 r\xFD \xE0", 3, 0},
-        {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", "Ti\x88ng Viet", 2, 0},  // Tiếng Việt: ế keeps its ê
-        {"\xE3\x81\x8B\xE3\x81\xAA", "kana", 2, 0},                     // かな
+        {"Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t", "Ti\x88ng Viet", 2, 0},        // Tiếng Việt: ế keeps its ê
+        {"\xE3\x81\x8B\xE3\x81\xAA", "kana", 2, 0},                         // かな
         {"\xC3\xB8 \xC5\xA1\xC5\xBE \xC3\xBD \xC4\x9F", "o sz y g", 5, 0},  // ø šž ý ğ
         {"caf\xC3\xA9 \xC3\xB6 \xC3\xB1 \xC2\xA3 \xE2\x95\x94", "caf\x82 \x94 \xA4 \x9C \xC9", 0, 0},  // kept
-        {"e\xCC\x81", "\x82", 0, 0},                      // e and a combining acute are é
+        {"e\xCC\x81", "\x82", 0, 0},                     // e and a combining acute are é
         {"\xF0\x9F\x98\x80 \xE2\x98\x83", "? ?", 0, 2},  // 😀 ☃
         // A picture of several joined emoji is one; its skin tone shows nothing.
         {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "? ?", 0, 5},
@@ -119,7 +120,11 @@ TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
     }
     TextOptions dropping = with(true, 8);
     dropping.replacement.reset();
-    EXPECT_EQ(convertText(bytesOf("a\xF0\x9F\x98\x80" "b"), dropping).bytes, bytesOf("ab"));
+    EXPECT_EQ(convertText(bytesOf("a\xF0\x9F\x98\x80"
+                                  "b"),
+                          dropping)
+                  .bytes,
+              bytesOf("ab"));
     // Without transliteration nothing is changed: each character is listed.
     const auto strict = convertText(bytesOf("\xCE\xB2\n\xF0\x9F\x98\x80"), with(false, 8));
     ASSERT_EQ(strict.unmappable.size(), 2u);
@@ -135,15 +140,15 @@ TEST(TextEncoding, OverstrikeBecomesColourCodes) {
     } table[] = {
         {"N\bNA\bAME\n", Overstrike::colour, "~1ENA~1FME\n", 2},
         {"_\bf_\bile x\b_", Overstrike::colour, "~1Bfi~1Fle ~1Bx~1F", 3},  // underlined both ways
-        {"_\bB\bB!", Overstrike::colour, "~1EB~1F!", 1},                         // bold and underlined
+        {"_\bB\bB!", Overstrike::colour, "~1EB~1F!", 1},                   // bold and underlined
         {"N\bNA\bAME", Overstrike::strip, "NAME", 2},
-        {"a\bb \bc\b", Overstrike::colour, "a\bb \bc\b", 0},  // joining nothing: the glyphs stay
-        {"\b_\b", Overstrike::colour, "\b_\b", 0},             // cut short at both ends
+        {"a\bb \bc\b", Overstrike::colour, "a\bb \bc\b", 0},    // joining nothing: the glyphs stay
+        {"\b_\b", Overstrike::colour, "\b_\b", 0},              // cut short at both ends
         {"a\b\ba\n\bb", Overstrike::colour, "a\b\ba\n\bb", 0},  // two backspaces, a line start
-        {"x\bx\ny", Overstrike::colour, "~1Ex~1F\ny", 1},         // the colour ends before the line end
+        {"x\bx\ny", Overstrike::colour, "~1Ex~1F\ny", 1},       // the colour ends before the line end
         {"x\bx\r\n_\by", Overstrike::colour, "~1Ex~1F\r\n~1By~1F", 2},
-        {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},     // the text's tildes stay tildes
-        {"~1E x", Overstrike::colour, "~1E x", 0},                  // without overstrike markup stays markup
+        {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},        // the text's tildes stay tildes
+        {"~1E x", Overstrike::colour, "~1E x", 0},                   // without overstrike markup stays markup
         {"B\bBa\tb\n", Overstrike::colour, "~1EB~1Fa      b\n", 1},  // the colour codes take no column
         {"\xD0\x96\b\xD0\x96\xD1\x83\b\xD1\x83", Overstrike::colour, "~1EZhu~1F", 2},  // bold Жу, transliterated
     };
@@ -200,7 +205,7 @@ TEST(TextEncoding, TitleTextIsTheBarsGlyphsTrimmed) {
 TEST(TextEncoding, AFileNameMakesATitle) {
     EXPECT_EQ(titleForName("notes.txt"), bytesOf("notes.txt"));
     EXPECT_EQ(titleForName("caf\xC3\xA9 \xE2\x80\x94 \xD0\x96\xD1\x83\xD0\xBA \xF0\x9F\x98\x80~.txt"),
-              bytesOf("caf\x82 -- Zhuk ?~.txt"));  // a title's tilde is no markup
+              bytesOf("caf\x82 -- Zhuk ?~.txt"));                    // a title's tilde is no markup
     EXPECT_EQ(titleForName("caf\xE9.txt"), bytesOf("caf\xE9.txt"));  // not UTF-8: code page 437
     EXPECT_EQ(titleForName(std::string(100, 'n')).size(), 80u);
 }

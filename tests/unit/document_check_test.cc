@@ -46,8 +46,8 @@ std::vector<Finding> allFindingsOf(std::string_view text) {
 std::string listed(const std::vector<Finding>& findings) {
     std::string out;
     for (const auto& f : findings) {
-        out += std::string(levelName(f.level)) + " " + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.kind +
-               ": " + f.message + "\n";
+        out += std::string(levelName(f.level)) + " " + std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
+               f.kind + ": " + f.message + "\n";
     }
     return out.empty() ? "none" : out;
 }
@@ -83,16 +83,18 @@ const Case cases[] = {
     {"search text never closed", "  ~/{word\n", "unclosed-brace", FindingLevel::error, 1, 3},
     {"title without a brace", "~/Hx\n", "unclosed-brace", FindingLevel::error, 1, 1},
     {"hotkey target never closed", "~=a\"ab\nab\n", "unclosed-brace", FindingLevel::error, 1, 1, "across the end"},
-    {"hotkey target of eleven characters", "~=a\"abcdefghijk\"\nabcdefghij\n", "target-shows", FindingLevel::warning, 1, 1,
-     "has 11 characters: the key searches for the first 10, and the rest and the closing quotation mark are drawn"},
+    {"hotkey target of eleven characters", "~=a\"abcdefghijk\"\nabcdefghij\n", "target-shows", FindingLevel::warning, 1,
+     1, "has 11 characters: the key searches for the first 10, and the rest and the closing quotation mark are drawn"},
     {"hotkey target of ten characters", "~=a\"abcdefghij\"\nabcdefghij\n", "target-shows", FindingLevel::warning, 1, 1,
      "has 10 characters: the key searches for the first 10, and the closing quotation mark is drawn as text"},
     {"hotkey target of nine characters", "~=a\"abcdefghi\"\nabcdefghi\n", "", FindingLevel::note, 0, 0},
     {"hotkey on q", "~=q\"target\" Q jumps\nthe target\n", "viewer-key", FindingLevel::warning, 1, 1, "Q (quit)"},
     {"hotkey on t", "~=t\"target\"\nthe target\n", "viewer-key", FindingLevel::warning, 1, 1, "T (write out)"},
-    {"hotkey on s", "~=S\"target\"\nthe target\n", "viewer-key", FindingLevel::warning, 1, 1, "S (switch the screen output)"},
+    {"hotkey on s", "~=S\"target\"\nthe target\n", "viewer-key", FindingLevel::warning, 1, 1,
+     "S (switch the screen output)"},
     {"hotkey on Esc", "~=\x1b\"target\"\nthe target\n", "viewer-key", FindingLevel::warning, 1, 1, "Esc (quit)"},
-    {"hotkey on NUL", std::string("~=\0\"target\"\nthe target\n", 22), "viewer-key", FindingLevel::warning, 1, 1, "F1 to F10"},
+    {"hotkey on NUL", std::string("~=\0\"target\"\nthe target\n", 22), "viewer-key", FindingLevel::warning, 1, 1,
+     "F1 to F10"},
     {"hotkey on k", "~=k\"target\"\nthe target\n", "", FindingLevel::note, 0, 0},
     {"hotkey on q behind an escaped tilde", repeated("x", 19) + "~~=q\"target\"\nthe target\n", "viewer-key",
      FindingLevel::warning, 1, 21, "reached after Right \u00d71, behind an escaped tilde, takes 'Q'"},
@@ -104,7 +106,8 @@ const Case cases[] = {
     {"hotkey target found nowhere", "~=k\"nowhere\"\n", "hotkey-target", FindingLevel::warning, 1, 1},
     {"hotkey with an empty target", "~=k\"\"\n", "target-empty", FindingLevel::warning, 1, 1},
     {"a CR inside a line", "one\x01two\nthree\n", "stray-line-end", FindingLevel::warning, 1, 4, "CR inside the line"},
-    {"a 21st hotkey", [] {
+    {"a 21st hotkey",
+     [] {
          std::string keys = "ABDEGHIJKLMOPRVWXYZ1";
          std::string line;
          for (char k : keys) line += std::string("~=") + k + "\"go\"";
@@ -113,12 +116,12 @@ const Case cases[] = {
      "hotkey-table-full", FindingLevel::warning, 1, 141},
     {"text past column 80, which Right shows", eighty + "more words\n", "", FindingLevel::note, 0, 0},
     {"markup past column 80, which Right makes act", eighty + "~1Fmore\n", "", FindingLevel::note, 0, 0},
-    {"text past the last column Right reaches", repeated("0123456789", 110) + "lost\n", "line-cut", FindingLevel::warning, 1, 1101,
-     "\"lost\" is never shown"},
+    {"text past the last column Right reaches", repeated("0123456789", 110) + "lost\n", "line-cut",
+     FindingLevel::warning, 1, 1101, "\"lost\" is never shown"},
     {"program run on the first page", "\n\n~/X{dir}\n", "runs-program", FindingLevel::note, 3, 1,
      "\"dir\" through the command interpreter when line 3 is drawn: as the document opens"},
-    {"program run behind an escaped tilde", repeated("x", 19) + "~~/X{dir}\n", "hidden-command", FindingLevel::warning, 1, 21,
-     "after Right \u00d71, behind an escaped tilde"},
+    {"program run behind an escaped tilde", repeated("x", 19) + "~~/X{dir}\n", "hidden-command", FindingLevel::warning,
+     1, 21, "after Right \u00d71, behind an escaped tilde"},
     {"escaped tildes and a brace", "~~ ~{x} ~~/X ~~#1\n", "", FindingLevel::note, 0, 0},
     {"colour codes of either case", "~1f ~1E ~a0 text\n", "", FindingLevel::note, 0, 0},
     {"tilde before a space or at the end", "a ~ b ~\n", "", FindingLevel::note, 0, 0},
@@ -135,7 +138,8 @@ TEST(DocumentCheck, EachSmallDocumentGivesItsLevelAndKind) {
             EXPECT_TRUE(findings.empty()) << listed(findings);
             continue;
         }
-        const auto found = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.kind == c.kind; });
+        const auto found =
+            std::find_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.kind == c.kind; });
         ASSERT_NE(found, findings.end()) << listed(findings);
         EXPECT_EQ(found->level, c.level) << found->message;
         EXPECT_EQ(found->line, c.line);
@@ -164,7 +168,8 @@ std::vector<std::string> manualExamples() {
         if (line.rfind("~#", 0) == 0) break;
         if (line.rfind("   ", 0) == 0) {
             std::string text = line.substr(3);
-            for (std::size_t at = text.find("~~"); at != std::string::npos; at = text.find("~~", at + 1)) text.erase(at, 1);
+            for (std::size_t at = text.find("~~"); at != std::string::npos; at = text.find("~~", at + 1))
+                text.erase(at, 1);
             current += text + "\n";
         } else if (!current.empty()) {
             examples.push_back(current);
@@ -192,7 +197,8 @@ TEST(DocumentCheck, ADrawingThatComesRoundTheSegmentsEndIsAWarning) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
     const auto findings = checkOf(text).findings;
-    const auto wraps = std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.kind == "drawing-wraps"; });
+    const auto wraps =
+        std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.kind == "drawing-wraps"; });
     ASSERT_NE(wraps, findings.end()) << listed(findings);
     EXPECT_EQ(wraps->level, FindingLevel::warning);
     // A short document's last line runs on into its LineTable, then the zero fill, and stops.
@@ -222,7 +228,8 @@ TEST(DocumentCheck, ACommandNamesTheKeysThatBringItsLineOntoThePage) {
     std::string text = "~=k\"target\" intro\n";
     for (int i = 1; i < 40; ++i) text += i == 30 ? "~#2 the target\n" : i == 35 ? "~/X{date}\n" : "line\n";
     const auto findings = checkOf(text).findings;
-    const auto run = std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.kind == "runs-program"; });
+    const auto run =
+        std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.kind == "runs-program"; });
     ASSERT_NE(run, findings.end()) << listed(findings);
     EXPECT_EQ(run->line, 36u);
     EXPECT_NE(run->message.find("by F2 (label 2 on line 31), by hotkey 'K' and whenever the reader scrolls to it"),
@@ -266,7 +273,8 @@ TEST(LoopCheck, DocumentsThatGoRoundWithoutAKey) {
         {"a command run on the first page", "~/X{dir}\n", 1, FindingLevel::note},
         {"a label that sends the view to itself, away from the first page", longDocument, 41, FindingLevel::note},
         {"scrolling back at the top", "~/U\n", 1, FindingLevel::note},
-        {"every line sends the view to the top, the one Down brings in too", repeated("~/T\n", 30), 1, FindingLevel::warning},
+        {"every line sends the view to the top, the one Down brings in too", repeated("~/T\n", 30), 1,
+         FindingLevel::warning},
     };
     for (const auto& c : loops) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // The DOS files of both machines: the same names give the same result on the virtual PC
 // (its run directory) and on the terminal (the current directory).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,12 +45,18 @@ std::map<std::string, std::string> snapshot(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory)) {
         const auto status = entry.symlink_status();
         const std::string name = entry.path().filename().string();
-        if (fs::is_symlink(status)) entries[name] = "<link>";
-        else if (fs::is_regular_file(status)) entries[name] = readFile(entry.path());
-        else if (fs::is_fifo(status)) entries[name] = "<fifo>";
-        else if (fs::is_socket(status)) entries[name] = "<socket>";
-        else if (fs::is_character_file(status)) entries[name] = "<device>";
-        else entries[name] = "<other>";
+        if (fs::is_symlink(status))
+            entries[name] = "<link>";
+        else if (fs::is_regular_file(status))
+            entries[name] = readFile(entry.path());
+        else if (fs::is_fifo(status))
+            entries[name] = "<fifo>";
+        else if (fs::is_socket(status))
+            entries[name] = "<socket>";
+        else if (fs::is_character_file(status))
+            entries[name] = "<device>";
+        else
+            entries[name] = "<other>";
     }
     return entries;
 }
@@ -100,7 +106,8 @@ struct VirtualMachine final : Machine {
 // The terminal's files in the current directory, printing through a spooler that appends
 // what it reads to a file.
 struct TerminalMachine final : Machine {
-    TerminalMachine(const fs::path& spooler, fs::path printedFile) : files(spooler), printedFile(std::move(printedFile)) {}
+    TerminalMachine(const fs::path& spooler, fs::path printedFile)
+        : files(spooler), printedFile(std::move(printedFile)) {}
     std::optional<FileHandle> create(std::span<const std::uint8_t> name) override { return files.create(name, 0); }
     std::optional<FileHandle> open(std::span<const std::uint8_t> name) override { return files.open(name, 2); }
     void write(FileHandle handle, std::span<const std::uint8_t> bytes) override { files.write(handle, bytes); }
@@ -124,9 +131,7 @@ protected:
         fs::permissions(spooler_, fs::perms::owner_all);
         previous_ = fs::current_path();
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-    }
+    void TearDown() override { fs::current_path(previous_); }
 
     // A fresh directory for a machine, with a file of each kind the names meet.
     fs::path prepare(const std::string& name) {
@@ -234,7 +239,8 @@ TEST_F(DosFiles, BothMachinesGiveEachNameTheSameResult) {
             fs::remove(root_ / "printed");
             // A name that waits to open (a FIFO without a reader) would hold the test: it is
             // freed by opening the other end, and fails.
-            auto written = std::async(std::launch::async, [&row, machine = machine] { return machine->writeOut(row.name); });
+            auto written =
+                std::async(std::launch::async, [&row, machine = machine] { return machine->writeOut(row.name); });
             if (written.wait_for(5s) != std::future_status::ready) {
                 ADD_FAILURE() << "the write-out did not return";
                 const fs::path directory = machine == &virtualPc ? vpcDirectory : termDirectory;
@@ -283,8 +289,8 @@ TEST_F(OneMachine, EachWriteKeepsTheFileItReplaces) {
     ASSERT_TRUE(writeOut("A.TXT", "second"));
     ASSERT_TRUE(writeOut("a.txt", "third"));
     // No replaced file is lost: the older NAME~ moves to the first numbered name.
-    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{
-                                        {"A.TXT", "third"}, {"A.TXT~", "second"}, {"A.TXT.~1~", "first"}}));
+    EXPECT_EQ(snapshot(directory_),
+              (std::map<std::string, std::string>{{"A.TXT", "third"}, {"A.TXT~", "second"}, {"A.TXT.~1~", "first"}}));
     struct stat info {};
     ASSERT_EQ(::stat((directory_ / "A.TXT").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replacement has the mode of the file it replaces";
@@ -294,9 +300,9 @@ TEST_F(OneMachine, EachWriteKeepsTheFileItReplaces) {
     pc_->writeFile(*handle, bytesOf("fourth"));
     EXPECT_EQ(readFile(directory_ / "A.TXT"), "third");
     pc_->closeFile(*handle);
-    EXPECT_EQ(snapshot(directory_), (std::map<std::string, std::string>{
-                                        {"A.TXT", "fourth"}, {"A.TXT~", "third"}, {"A.TXT.~1~", "first"},
-                                        {"A.TXT.~2~", "second"}}));
+    EXPECT_EQ(snapshot(directory_),
+              (std::map<std::string, std::string>{
+                  {"A.TXT", "fourth"}, {"A.TXT~", "third"}, {"A.TXT.~1~", "first"}, {"A.TXT.~2~", "second"}}));
 }
 
 TEST_F(OneMachine, AFailedWriteOrCloseLeavesTheOldFileAlone) {

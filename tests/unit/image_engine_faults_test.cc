@@ -38,7 +38,8 @@ TEST(ImageEngineFaults, MessagesNameWhatTheProgramDidAndWhere) {
 TEST(ImageEngineFaults, ARunWithoutCallsIntoThePcIsAHang) {
     RecordingPc pc;
     const std::string message = faultOf("busy_loop", pc, ImageRunLimits{10000});
-    EXPECT_TRUE(message.starts_with("the image hangs: 10000 instructions without a call to the PC, the last at 0F00:01"))
+    EXPECT_TRUE(
+        message.starts_with("the image hangs: 10000 instructions without a call to the PC, the last at 0F00:01"))
         << message;
     EXPECT_EQ(pc.calls, std::vector<std::string>{"readVideoMode"});
 }
@@ -46,7 +47,8 @@ TEST(ImageEngineFaults, ARunWithoutCallsIntoThePcIsAHang) {
 TEST(ImageEngineFaults, AProgramSegmentWithoutRoomBelow640KIsRefused) {
     RecordingPc pc;
     pc.segment = 0x9000;
-    EXPECT_EQ(faultOf("halt", pc), "the program segment 9000h leaves no room below 640 KB for the program and its environment");
+    EXPECT_EQ(faultOf("halt", pc),
+              "the program segment 9000h leaves no room below 640 KB for the program and its environment");
     EXPECT_TRUE(pc.calls.empty());
 }
 

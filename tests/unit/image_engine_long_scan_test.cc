@@ -37,7 +37,8 @@ Bytes fileWithRawText(const std::string& text) {
     Bytes file(size);
     std::copy_n(empty.begin(), layout::fileSizeWithoutText, file.begin());
     std::copy(text.begin(), text.end(), file.begin() + layout::fileSizeWithoutText);
-    for (std::size_t k = 0; k < table.size(); ++k) setWord(file, layout::fileSizeWithoutText + text.size() + 2 * k, table[k]);
+    for (std::size_t k = 0; k < table.size(); ++k)
+        setWord(file, layout::fileSizeWithoutText + text.size() + 2 * k, table[k]);
     mz::writeHeader(std::span(file).first<layout::headerSize>(), static_cast<std::uint32_t>(size));
     const std::size_t header = layout::documentHeader - layout::loadBias;
     setWord(file, header, static_cast<std::uint16_t>(text.size()));
@@ -62,7 +63,8 @@ EngineRun runOn(bool image, const Bytes& file, const char* keys, const std::file
     pc.setKeyScript(std::get<std::vector<ScriptedKey>>(parseKeyScript(keys)));
     EngineRun run;
     try {
-        run.end = pc.run([&](Pc& machine) { return image ? runImage(machine, package) : startViewer(machine, package); });
+        run.end =
+            pc.run([&](Pc& machine) { return image ? runImage(machine, package) : startViewer(machine, package); });
     } catch (const ImageFault& fault) {
         run.fault = fault.what();
     }
@@ -77,7 +79,9 @@ TEST(ImageEngineLongScans, LinesEndedByLfAloneAreWorkNotAHang) {
     std::string text;
     // 700 lines of some 80 bytes: the label jump's walk reads about 20 million bytes, some
     // 100 million instructions without a call to the PC, far more than a page's drawing.
-    for (int n = 1; n <= 700; ++n) text += "Line " + std::to_string(n) + " of a text whose lines end in LF alone, as some other tools leave them\n";
+    for (int n = 1; n <= 700; ++n)
+        text +=
+            "Line " + std::to_string(n) + " of a text whose lines end in LF alone, as some other tools leave them\n";
     const Bytes file = fileWithRawText(text);
     const TempDirectory temp("selfdoc-long-scan");
     ASSERT_FALSE(temp.path().empty());

@@ -15,9 +15,9 @@ TEST(ImageEngineVideo, EachFunctionTakesItsRegistersAndGivesBackWhatTheBiosGives
     pc.videoMode = 7;
     pc.cursor = {12, 34};
     const ProgramRun run = runProgram("video", pc);
-    EXPECT_EQ(pc.calls, (Calls{"setCursorPosition 5 7", "scrollWindowUp 1 2 17 4F 1 1F", "scrollWindowDown 18 0 18 4F 0 17",
-                               "writeCharAttribute 41 70 3", "teletype 78", "readVideoMode", "readCursorPosition",
-                               "endProgram"}));
+    EXPECT_EQ(pc.calls, (Calls{"setCursorPosition 5 7", "scrollWindowUp 1 2 17 4F 1 1F",
+                               "scrollWindowDown 18 0 18 4F 0 17", "writeCharAttribute 41 70 3", "teletype 78",
+                               "readVideoMode", "readCursorPosition", "endProgram"}));
     const Registers& r = run.registers();
     EXPECT_EQ(r.si, 0x5007) << "0Fh: AH the columns, AL the mode";
     EXPECT_EQ(r.di, 0x00FF) << "0Fh: BH the display page, BL kept";
@@ -27,7 +27,8 @@ TEST(ImageEngineVideo, EachFunctionTakesItsRegistersAndGivesBackWhatTheBiosGives
 }
 
 TEST(ImageEngineVideo, ReadVideoModeGivesTheColumnsOfTheMode) {
-    for (const auto& [mode, ax] : {std::pair{3, 0x5003}, std::pair{2, 0x5002}, std::pair{1, 0x2801}, std::pair{4, 0x2804}}) {
+    for (const auto& [mode, ax] :
+         {std::pair{3, 0x5003}, std::pair{2, 0x5002}, std::pair{1, 0x2801}, std::pair{4, 0x2804}}) {
         RecordingPc pc;
         pc.videoMode = static_cast<std::uint8_t>(mode);
         EXPECT_EQ(runProgram("video", pc).registers().si, ax) << "mode " << mode;
@@ -74,7 +75,8 @@ TEST(ImageEngineDos, FilesGiveHandlesAndCountsOrCarryWithTheErrorCode) {
     {
         RecordingPc pc;
         const ProgramRun run = runProgram("dos_files", pc);
-        EXPECT_EQ(pc.calls, (Calls{"createFile OUT.TXT 20", "writeFile 7", "closeFile 7", "openFile LPT1 2", "endProgram"}));
+        EXPECT_EQ(pc.calls,
+                  (Calls{"createFile OUT.TXT 20", "writeFile 7", "closeFile 7", "openFile LPT1 2", "endProgram"}));
         EXPECT_EQ(std::string(pc.written.begin(), pc.written.end()), "hello");
         const Registers& r = run.registers();
         EXPECT_EQ(r.dx, 5) << "create: AX the handle";

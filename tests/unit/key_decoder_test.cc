@@ -46,20 +46,35 @@ std::string unescapeTerminfo(std::string_view value) {
         } else if (c == '\\' && i + 1 < value.size()) {
             const char n = value[++i];
             switch (n) {
-            case 'E': case 'e': out += '\x1B'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 's': out += ' '; break;
-            default:
-                if (n >= '0' && n <= '7' && i + 2 < value.size()) {
-                    out += static_cast<char>((n - '0') * 64 + (value[i + 1] - '0') * 8 + (value[i + 2] - '0'));
-                    i += 2;
-                } else {
-                    out += n;
-                }
+                case 'E':
+                case 'e':
+                    out += '\x1B';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 's':
+                    out += ' ';
+                    break;
+                default:
+                    if (n >= '0' && n <= '7' && i + 2 < value.size()) {
+                        out += static_cast<char>((n - '0') * 64 + (value[i + 1] - '0') * 8 + (value[i + 2] - '0'));
+                        i += 2;
+                    } else {
+                        out += n;
+                    }
             }
         } else {
             out += c;
@@ -116,7 +131,8 @@ constexpr std::array<KeyWord, 12> functionAlt = {0x6800, 0x6900, 0x6A00, 0x6B00,
 // xterm numbers F13 to F60 as Shift, Ctrl, Ctrl+Shift and Alt with F1 to F12; the Linux
 // console, urxvt and PuTTY call Shift+F3 to Shift+F10 F13 to F20.
 std::optional<KeyWord> expectedWord(const std::string& cap, bool xtermFunctionKeys) {
-    if (auto plain = plainCapability.find(cap); plain != plainCapability.end()) return cursorKeys.at(plain->second).plain;
+    if (auto plain = plainCapability.find(cap); plain != plainCapability.end())
+        return cursorKeys.at(plain->second).plain;
     if (cap == "kcbt") return 0x0F00;
     if (cap == "kbs") return 0x0E08;
     if (cap == "kri") return 0x4800;
@@ -143,13 +159,16 @@ std::optional<KeyWord> expectedWord(const std::string& cap, bool xtermFunctionKe
         const auto key = cursorKeys.find(name);
         if (key == cursorKeys.end()) return std::nullopt;
         switch (suffix) {
-        case 0:
-        case '2': return key->second.shift;
-        case '3':
-        case '4':
-        case '7': return key->second.alt;
-        case '5':
-        case '6': return key->second.ctrl;
+            case 0:
+            case '2':
+                return key->second.shift;
+            case '3':
+            case '4':
+            case '7':
+                return key->second.alt;
+            case '5':
+            case '6':
+                return key->second.ctrl;
         }
     }
     return std::nullopt;
@@ -216,22 +235,31 @@ TEST(KeyDecoder, DecodesTheFormsOfEveryFamily) {
         {"Linux console Shift+F3, F10", "\x1B[25~\x1B[34~", {0x5600, 0x5D00}},
         {"tmux Home End", "\x1B[1~\x1B[4~", {0x4700, 0x4F00}},
         {"xterm modifyOtherKeys", "\x1B[27;5;99~\x1B[27;3;115~", {0x2E03, 0x1F00}},
-        {"kitty Esc, Ctrl+C, Alt+S, Alt+K", "\x1B[27u\x1B[99;5u\x1B[115;3u\x1B[107;3u", {0x011B, 0x2E03, 0x1F00, 0x2500}},
+        {"kitty Esc, Ctrl+C, Alt+S, Alt+K",
+         "\x1B[27u\x1B[99;5u\x1B[115;3u\x1B[107;3u",
+         {0x011B, 0x2E03, 0x1F00, 0x2500}},
         {"kitty with lock bits", "\x1B[99;69u\x1B[97;129u", {0x2E03, 0x1E61}},
         {"kitty keypad", "\x1B[57407u\x1B[57419u\x1B[57414u", {0x4838, 0x4800, 0x1C0D}},
         {"kitty release ignored", "\x1B[97;1:3u", {}},
         {"keypad application mode", "\x1BOx\x1BOM\x1BOk", {0x4838, 0x1C0D, 0x4E2B}},
-        {"Alt+S, Alt+K, Alt+Shift+S, Alt+1", "\x1Bs\x1Bk\x1BS\x1B" "1", {0x1F00, 0x2500, 0x1F00, 0x7800}},
+        {"Alt+S, Alt+K, Alt+Shift+S, Alt+1",
+         "\x1Bs\x1Bk\x1BS\x1B"
+         "1",
+         {0x1F00, 0x2500, 0x1F00, 0x7800}},
         {"Esc then Shift+Tab in one read", "\x1B\x1B[Z", {0x011B, 0x0F00}},
         {"Esc twice", "\x1B\x1B", {0x011B, 0x011B}},
         {"control bytes", "\x03\x13\x1A\x0D\x09\x7F\x08", {0x2E03, 0x1F13, 0x2C1A, 0x1C0D, 0x0F09, 0x0E08, 0x0E08}},
         {"printable", "aZ! ~", {0x1E61, 0x2C5A, 0x0221, 0x3920, 0x297E}},
         // As a German keyboard types them: its own keys (ö ß), the dead keys' vowels (é on
         // the e key), and the rest with scan code 0, as Alt and the number pad give them.
-        {"UTF-8 as CP437", "\xC3\xB6\xC3\x96\xC3\x9F\xC3\xA9\xC3\xB1\xC2\xA3\xE2\x96\x91\xE2\x98\xBA\xC2\xA0",
+        {"UTF-8 as CP437",
+         "\xC3\xB6\xC3\x96\xC3\x9F\xC3\xA9\xC3\xB1\xC2\xA3\xE2\x96\x91\xE2\x98\xBA\xC2\xA0",
          {0x2794, 0x2799, 0x0CE1, 0x1282, 0x00A4, 0x009C, 0x00B0, 0x0001, 0x00FF}},
         {"malformed UTF-8 dropped", "\xC3\x28\xFF\xED\xA0\x80", {0x0A28}},
-        {"unknown sequence dropped", "\x1B[99~\x1B[>1;2c" "a", {0x1E61}},
+        {"unknown sequence dropped",
+         "\x1B[99~\x1B[>1;2c"
+         "a",
+         {0x1E61}},
     };
     for (const SequenceCase& c : cases) {
         EXPECT_EQ(keysOf(c.bytes), c.keys) << c.what;
@@ -245,10 +273,12 @@ TEST(KeyDecoder, ReadsLatin1WhenTheTerminalIsNotUtf8) {
 TEST(KeyDecoder, TellsOfCharactersThatNoPcKeyTypes) {
     const TerminalInput untypable{TerminalInput::Kind::untypable, 0, 0, 0};
     // The euro sign, a Cyrillic letter, an emoji by UTF-8, Latin-1 and kitty's report.
-    EXPECT_EQ(decodeAll("\xE2\x82\xAC" "a\xD0\x96\xF0\x9F\x98\x80"),
+    EXPECT_EQ(decodeAll("\xE2\x82\xAC"
+                        "a\xD0\x96\xF0\x9F\x98\x80"),
               (std::vector<TerminalInput>{untypable, TerminalInput::ofKey(0x1E61), untypable, untypable}));
     EXPECT_EQ(decodeAll("\x80", false), std::vector<TerminalInput>{untypable});
-    EXPECT_EQ(decodeAll("\x1B[8364u\x1B[57441u"), std::vector<TerminalInput>{untypable}) << "a modifier key is no character";
+    EXPECT_EQ(decodeAll("\x1B[8364u\x1B[57441u"), std::vector<TerminalInput>{untypable})
+        << "a modifier key is no character";
 }
 
 TEST(KeyDecoder, ReadsPressesOfTheSgrMouse) {
@@ -256,8 +286,9 @@ TEST(KeyDecoder, ReadsPressesOfTheSgrMouse) {
         return TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(button), x, y};
     };
     // A press, its release (dropped), a wheel notch down, a press with Ctrl; then a key.
-    EXPECT_EQ(decodeAll("\x1B[<0;12;25M\x1B[<0;12;25m\x1B[<65;3;4M\x1B[<16;1;1Mq"),
-              (std::vector<TerminalInput>{press(0, 12, 25), press(65, 3, 4), press(16, 1, 1), TerminalInput::ofKey(0x1071)}));
+    EXPECT_EQ(
+        decodeAll("\x1B[<0;12;25M\x1B[<0;12;25m\x1B[<65;3;4M\x1B[<16;1;1Mq"),
+        (std::vector<TerminalInput>{press(0, 12, 25), press(65, 3, 4), press(16, 1, 1), TerminalInput::ofKey(0x1071)}));
 }
 
 TEST(KeyDecoder, HoldsALoneEscUntilTheWaitRunsOut) {
@@ -296,7 +327,9 @@ TEST(KeyDecoder, TakesACutSequenceAsItStandsWhenTheWaitRunsOut) {
 }
 
 TEST(KeyDecoder, PicksOutTheAnswersToTheStartUpQueries) {
-    const std::vector<TerminalInput> inputs = decodeAll("\x1B[?2026;2$y\x1B[?1u" "q\x1B[?62;22c\x1B[?2026;0$y");
+    const std::vector<TerminalInput> inputs = decodeAll(
+        "\x1B[?2026;2$y\x1B[?1u"
+        "q\x1B[?62;22c\x1B[?2026;0$y");
     ASSERT_EQ(inputs.size(), 5u);
     EXPECT_EQ(inputs[0], (TerminalInput{TerminalInput::Kind::modeReport, 0, 2026, 2}));
     EXPECT_EQ(inputs[1], (TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, 1}));
@@ -344,8 +377,9 @@ TEST(KeyDecoder, NeverHoldsMoreThanOneSequenceOfArbitraryBytes) {
         for (auto& b : chunk) {
             // Mostly the bytes sequences are made of, so that long sequences form.
             const unsigned pick = random() % 4;
-            b = pick == 0 ? 0x1B : pick == 1 ? static_cast<std::uint8_t>(0x30 + random() % 16)
-                                             : static_cast<std::uint8_t>(random());
+            b = pick == 0   ? 0x1B
+                : pick == 1 ? static_cast<std::uint8_t>(0x30 + random() % 16)
+                            : static_cast<std::uint8_t>(random());
         }
         decoder.feed(chunk);
         EXPECT_LE(decoder.heldBytes(), 48u);

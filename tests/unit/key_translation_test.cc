@@ -42,10 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The KeyTable by position, shift state ignored.
         KeyCase{"Left", 1, 0}, KeyCase{"Right", 2, 0}, KeyCase{"Home", 3, 0}, KeyCase{"End", 4, 0},
-        KeyCase{"Esc", 5, 0}, KeyCase{"PgUp", 6, 0}, KeyCase{"PgDn", 7, 0}, KeyCase{"Down", 8, 0},
-        KeyCase{"Up", 9, 0}, KeyCase{"t", 10, 0}, KeyCase{"T", 10, 0}, KeyCase{"C-t", 10, 0},
-        KeyCase{"A-t", 10, 0}, KeyCase{"f", 11, 0}, KeyCase{"c", 12, 0}, KeyCase{"n", 13, 0},
-        KeyCase{"u", 15, 0}, KeyCase{"q", 17, 0}, KeyCase{"Q", 17, 0},
+        KeyCase{"Esc", 5, 0}, KeyCase{"PgUp", 6, 0}, KeyCase{"PgDn", 7, 0}, KeyCase{"Down", 8, 0}, KeyCase{"Up", 9, 0},
+        KeyCase{"t", 10, 0}, KeyCase{"T", 10, 0}, KeyCase{"C-t", 10, 0}, KeyCase{"A-t", 10, 0}, KeyCase{"f", 11, 0},
+        KeyCase{"c", 12, 0}, KeyCase{"n", 13, 0}, KeyCase{"u", 15, 0}, KeyCase{"q", 17, 0}, KeyCase{"Q", 17, 0},
         // Ctrl+S (character 0x13) and Alt+S (character 0) keep scan code 0x1F.
         KeyCase{"C-s", 14, 0}, KeyCase{"A-s", 14, 0},
         // The keypad 8 with NumLock on shares the scan code of Up.
@@ -127,7 +126,6 @@ TEST_F(KeyTranslation, AltKShowsTheSameMessageEachTime) {
     EXPECT_EQ(v.state.hiddenMessageDecoded, 1);
     EXPECT_EQ(pc->cursor(), (CursorPosition{24, 41}));
 }
-
 
 // The key read clears outputHidden for every key but Up before it applies the lock.
 TEST_F(KeyTranslation, LockedKeysAreDroppedAfterHiddenTextIsCleared) {

@@ -148,12 +148,15 @@ TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
     const std::vector<Case> refused = {
         {"play --part 5 guide.txt", "selfdoc: guide.txt: --part 5: the text has 4 parts\n"},
         {"play --part 2 GUIDE1.EXE", "selfdoc: GUIDE1.EXE: --part 2: there is only part 1\n"},
-        {"play --part 0 guide.txt", "selfdoc: play: --part takes a part number from 1, not '0'\n"
-                                    "Try 'selfdoc play --help'.\n"},
-        {"view --part x guide.txt", "selfdoc: view: --part takes a part number from 1, not 'x'\n"
-                                    "Try 'selfdoc view --help'.\n"},
-        {"check --part -1 guide.txt", "selfdoc: check: --part takes a part number from 1, not '-1'\n"
-                                      "Try 'selfdoc check --help'.\n"},
+        {"play --part 0 guide.txt",
+         "selfdoc: play: --part takes a part number from 1, not '0'\n"
+         "Try 'selfdoc play --help'.\n"},
+        {"view --part x guide.txt",
+         "selfdoc: view: --part takes a part number from 1, not 'x'\n"
+         "Try 'selfdoc view --help'.\n"},
+        {"check --part -1 guide.txt",
+         "selfdoc: check: --part takes a part number from 1, not '-1'\n"
+         "Try 'selfdoc check --help'.\n"},
     };
     for (const Case& c : refused) {
         const Outcome r = shell(selfdoc_ + " " + c.command);
@@ -226,8 +229,9 @@ TEST_F(WhichFileIsAText, PackTitlesATextWithItsNameAndAFileNameRunsView) {
     EXPECT_EQ(r.err, "selfdoc: view: --engine takes native or image, not 'bogus'\nTry 'selfdoc view --help'.\n");
     r = shell(selfdoc + " no-such-file");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "selfdoc: unknown command 'no-such-file', and no file of that name\n"
-                     "Run 'selfdoc --help' for the commands.\n");
+    EXPECT_EQ(r.err,
+              "selfdoc: unknown command 'no-such-file', and no file of that name\n"
+              "Run 'selfdoc --help' for the commands.\n");
 }
 
 }  // namespace

@@ -22,10 +22,11 @@ namespace {
 // them: tildes that pair differently at another start, labels at odd bytes, hotkeys at line
 // ends, long lines.
 const char* const fragments[] = {
-    "~",   "~~",  "~~",  "/X{", "}",   "~#1", "~#2", "~/1", "~=", "k\"", "\"",  " ",  "word ",
-    "~1F", "\n",   "\n",   "\n",   "x",   "x",   "~/W", "~=k", "~/F{", "~/Q", "~/{", "~#~#1",
+    "~",   "~~", "~~", "/X{", "}", "~#1", "~#2", "~/1", "~=",   "k\"", "\"",  " ",     "word ",
+    "~1F", "\n", "\n", "\n",  "x", "x",   "~/W", "~=k", "~/F{", "~/Q", "~/{", "~#~#1",
 };
-const char* const keys[] = {"Right", "Right", "Left", "Down", "PgDn", "PgDn", "Up", "End", "F1", "F2", "k", "Enter", "Enter"};
+const char* const keys[] = {"Right", "Right", "Left", "Down", "PgDn",  "PgDn", "Up",
+                            "End",   "F1",    "F2",   "k",    "Enter", "Enter"};
 
 std::string randomDocument(std::mt19937& random, int& commandNumber) {
     std::string text;
@@ -69,7 +70,8 @@ TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListed) {
         std::set<std::string> plain;
         for (const ReachedCommand& c : reachableMarkup(package).commands) {
             if (c.step.byte != 'X' || !c.step.opened) continue;
-            const std::string program(c.step.text.begin(), c.step.text.begin() + std::min<std::size_t>(c.step.text.size(), 123));
+            const std::string program(c.step.text.begin(),
+                                      c.step.text.begin() + std::min<std::size_t>(c.step.text.size(), 123));
             listed.insert(program);
             if (c.plain) plain.insert(program);
             if (!c.plain) ++hiddenListed;
@@ -89,14 +91,16 @@ TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListed) {
             const std::string program(run.commandTail.begin() + 4, run.commandTail.end() - 1);
             ++runsSeen;
             if (!plain.contains(program)) ++hiddenRunsSeen;
-            EXPECT_TRUE(listed.contains(program)) << "the viewer ran \"" << program << "\", which the reach does not list, in:\n"
-                                                  << text << "\nkeys: " << script;
+            EXPECT_TRUE(listed.contains(program))
+                << "the viewer ran \"" << program << "\", which the reach does not list, in:\n"
+                << text << "\nkeys: " << script;
         }
     }
     // The documents and keys must really exercise the viewer, the hidden ways included.
     EXPECT_GT(runsSeen, 50);
     EXPECT_GT(hiddenRunsSeen, 5);
-    std::printf("%d programs run, %d of them hidden from a plain reading; %d hidden listed\n", runsSeen, hiddenRunsSeen, hiddenListed);
+    std::printf("%d programs run, %d of them hidden from a plain reading; %d hidden listed\n", runsSeen, hiddenRunsSeen,
+                hiddenListed);
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ MarkupSummary summaryOf(const fixtures::Bytes& text) {
 TEST(MarkupSummary, CountsWhatTheDrawingWouldTake) {
     const auto summary =
         summaryOf(bytesOf("~1FTitle ~#1 and ~#1 again, ~#2\r\n"
-                                "~~#3 is an escaped tilde, ~{#4 shows a brace, ~1G is no colour\r\n"
-                                "~=k\"TARGET\" defines, ~=k deletes, ~=q\"0123456789~#5\" stops after ten\r\n"
-                                "~/F{status ~#6 ~/Q} ~/S ~/s ~/x ~/{find ~#7} ~/H title ~/X{cmd}\r\n"
-                                "a label at the end takes the CR ~#\r\n"
-                                "~#0~R~r~/0~/9\r\n"
-        "a lone CR ends the drawing\x01~#8 too\r\n"));
+                          "~~#3 is an escaped tilde, ~{#4 shows a brace, ~1G is no colour\r\n"
+                          "~=k\"TARGET\" defines, ~=k deletes, ~=q\"0123456789~#5\" stops after ten\r\n"
+                          "~/F{status ~#6 ~/Q} ~/S ~/s ~/x ~/{find ~#7} ~/H title ~/X{cmd}\r\n"
+                          "a label at the end takes the CR ~#\r\n"
+                          "~#0~R~r~/0~/9\r\n"
+                          "a lone CR ends the drawing\x01~#8 too\r\n"));
     EXPECT_EQ(summary.labels['1'], 2u);
     EXPECT_EQ(summary.labels['2'], 1u);
     EXPECT_EQ(summary.labels['3'], 0u);

@@ -32,7 +32,8 @@ TEST_F(PackText, ReportsWhatItChangedOrRefusesAllAtOnce) {
          "selfdoc: @: line 2, column 1: \"\xE2\x80\x9C\" U+201C is not in code page 437\n"
          "selfdoc: @: line 2, column 3: \"\xE2\x80\x9D\" U+201D is not in code page 437\n"
          "selfdoc: @: line 2, column 5: \"\xE4\xB8\xAD\" U+4E2D is not in code page 437\n"
-         "selfdoc: @: 4 characters are not in code page 437; --translit transliterates them (what has no form there becomes '?', or what --replace C gives)\n"},
+         "selfdoc: @: 4 characters are not in code page 437; --translit transliterates them (what has no form there "
+         "becomes '?', or what --replace C gives)\n"},
         {"--translit",
          "a\xE2\x80\x94"
          "b \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\xA6 \xE2\x84\xA2\xC2\xA9 5\xE2\x82\xAC\n",
@@ -58,9 +59,17 @@ TEST_F(PackText, ReportsWhatItChangedOrRefusesAllAtOnce) {
          0,
          "a\r\n",
          "selfdoc: @: 1 character not in code page 437 dropped\n"},
-        {"--replace alone is refused", "a\n", {"--replace", "*"}, 2, "",
+        {"--replace alone is refused",
+         "a\n",
+         {"--replace", "*"},
+         2,
+         "",
          "selfdoc: pack: --replace works with --translit\nTry 'selfdoc pack --help'.\n"},
-        {"--replace takes no tilde", "a\n", {"--translit", "--replace", "~"}, 2, "",
+        {"--replace takes no tilde",
+         "a\n",
+         {"--translit", "--replace", "~"},
+         2,
+         "",
          "selfdoc: pack: --replace takes one printable character that code page 437 has (not '~'), or '' to "
          "drop, not '~'\nTry 'selfdoc pack --help'.\n"},
         {"tabs to multiples of 8", "a\tb\n12345678\tc\n", {}, 0, "a       b\r\n12345678        c\r\n", ""},

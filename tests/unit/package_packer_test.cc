@@ -84,14 +84,16 @@ TEST(Packer, EndsEveryLineWithCrLf) {
         const char* stored;
     };
     const Case cases[] = {
-        {"a\nb\n", "a\r\nb\r\n"}, {"a\r\nb\r\n", "a\r\nb\r\n"},
-        {"a\nb", "a\r\nb\r\n"},    // the last line gets its end
-        {"\n\n", "\r\n\r\n"},      // empty lines stay lines
-        {"a\rb\r", "a\r\nb\r\n"},          // CR alone ends a line, as on old Macintoshes
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},                    // the last line gets its end
+        {"\n\n", "\r\n\r\n"},                      // empty lines stay lines
+        {"a\rb\r", "a\r\nb\r\n"},                  // CR alone ends a line, as on old Macintoshes
         {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},  // a mix: each end is one line end
-        {"a\r", "a\r\n"},                 {"", ""},
+        {"a\r", "a\r\n"},
+        {"", ""},
         {"\r\r\n", "\r\n\r\n"},  // an empty line, then CR LF
-        {"\n\r", "\r\n\r\n"},     // LF CR is two line ends, not one
+        {"\n\r", "\r\n\r\n"},    // LF CR is two line ends, not one
     };
     for (const Case& c : cases) {
         EXPECT_EQ(withCrLfLineEnds(bytesOf(c.input)), bytesOf(c.stored)) << c.input;

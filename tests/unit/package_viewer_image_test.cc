@@ -235,8 +235,8 @@ TEST(OwnViewerImage, ComparisonCountsEachConstantItemOnceAndLeavesThePerDocument
         {{0x137A}, {{"TitleBar terminator", 1}}},
         {{0x19FC, 0x0405, 0x1033}, {{"viewer code", 3}}},
         {{0x0C4F, 0x0B4B, 0x1032}, {{"auto-scroll direction", 1}, {"DispatchTable", 1}, {"insertMode", 1}}},
-        {{0x125D, 0x11E6, 0x125C}, {{"write-out prompt", 1}, {"write-out PromptField capacity", 1},
-                                    {"write-out PromptField characters", 1}}},
+        {{0x125D, 0x11E6, 0x125C},
+         {{"write-out prompt", 1}, {"write-out PromptField capacity", 1}, {"write-out PromptField characters", 1}}},
     };
     for (const Case& c : cases) {
         std::vector<std::pair<std::string, std::uint32_t>> got;

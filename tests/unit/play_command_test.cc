@@ -54,8 +54,8 @@ TEST_F(PlayCommand, TheFullTraceEndsWithTheRunWhereverTheTickLimitFalls) {
     ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(packed));
     write("long.exe", std::get<std::vector<std::uint8_t>>(packed));
     for (int ticks = 1; ticks <= 30; ++ticks) {
-        const Outcome run = play({path("long.exe"), "--keys", "S PgDn PgDn PgUp PgDn", "--trace", "all",
-                                  "--max-ticks", std::to_string(ticks)});
+        const Outcome run = play({path("long.exe"), "--keys", "S PgDn PgDn PgUp PgDn", "--trace", "all", "--max-ticks",
+                                  std::to_string(ticks)});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> lines = linesOf(run.err);
         ASSERT_FALSE(lines.empty()) << "--max-ticks " << ticks;
@@ -70,8 +70,9 @@ TEST_F(PlayCommand, PrintsTheScreenAsTwentyFiveRowsOfEightyGlyphs) {
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0], std::string(38, ' ') + "Play" + std::string(38, ' '));
     EXPECT_EQ(rows[1], "First line" + std::string(70, ' '));
-    EXPECT_EQ(rows[24], "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\u2191,\u2193,\u2192,\u2190,PgUp,PgDn,Home,End,"
-                        "Row=0001,Col=001 ");
+    EXPECT_EQ(rows[24],
+              "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\u2191,\u2193,\u2192,\u2190,PgUp,PgDn,Home,End,"
+              "Row=0001,Col=001 ");
     const auto attrs = linesOf(play({path("doc.exe"), "--keys", "Esc", "--screen", "attrs"}).out);
     ASSERT_EQ(attrs.size(), 25u);
     EXPECT_EQ(attrs[0].substr(0, 4), "7070");
@@ -156,8 +157,9 @@ TEST_F(PlayCommand, AnEmulatorLibraryThatCannotServeIsAClearError) {
     } table[] = {
         {path("broken"), "selfdoc: image engine: the CPU emulator could not be loaded (" + path("broken") +
                              "/libx86emu.so.3: invalid ELF header): "},
-        {SELFDOC_EMULATOR_WITHOUT_FUNCTIONS, "selfdoc: image engine: the CPU emulator libx86emu.so.3 has no function "
-                                             "x86emu_new: "},
+        {SELFDOC_EMULATOR_WITHOUT_FUNCTIONS,
+         "selfdoc: image engine: the CPU emulator libx86emu.so.3 has no function "
+         "x86emu_new: "},
     };
     for (const auto& row : table) {
         const std::string libraryPath = "LD_LIBRARY_PATH='" + row.libraryPath + "' ";
@@ -181,9 +183,11 @@ TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
         {{"DOC", "--keys", "Ecs"}, "selfdoc: play: --keys: line 1, column 1: 'Ecs' is not a key\n"},
         {{"DOC", "--screen", "png"}, "selfdoc: play: --screen takes text, attrs or json, not 'png'\n"},
         {{"DOC", "--mode", "300"}, "selfdoc: play: --mode takes a video mode from 0 to 255, not '300'\n"},
-        {{"DOC", "--segment", "8800"}, "selfdoc: play: --segment takes a hexadecimal segment from 1 to 87F0, not '8800'\n"},
+        {{"DOC", "--segment", "8800"},
+         "selfdoc: play: --segment takes a hexadecimal segment from 1 to 87F0, not '8800'\n"},
         {{"DOC", "--segment", "0x"}, "selfdoc: play: --segment takes a hexadecimal segment from 1 to 87F0, not '0x'\n"},
-        {{"DOC", "--max-ticks", "0"}, "selfdoc: play: --max-ticks takes a number of ticks from 1 to 1000000000, not '0'\n"},
+        {{"DOC", "--max-ticks", "0"},
+         "selfdoc: play: --max-ticks takes a number of ticks from 1 to 1000000000, not '0'\n"},
         {{"DOC", "--env", "COMSPEC"}, "selfdoc: play: --env: 'COMSPEC' is not of the form NAME=VALUE\n"},
         {{"DOC", "--dir", "/nonexistent/dir"}, "selfdoc: play: --dir /nonexistent/dir: no such directory\n"},
         {{"DOC", "--keys"}, "selfdoc: play: --keys needs a value\n"},
@@ -209,10 +213,12 @@ TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
 }
 
 TEST(PlaySettings, KeysFileEnvironmentAndDefaults) {
-    const std::string keysFile = std::filesystem::temp_directory_path() / ("selfdoc-keys-" + std::to_string(::getpid()));
+    const std::string keysFile =
+        std::filesystem::temp_directory_path() / ("selfdoc-keys-" + std::to_string(::getpid()));
     std::ofstream(keysFile) << "# comment\nF \"x\"  # find x\nwait:3 Esc\n";
-    const std::vector<std::string> args = {"FILE", "--keys-file", keysFile, "--env", "COMSPEC=C:\\COMMAND.COM",
-                                           "--env=PATH=C:\\", "--mode=7", "--exec-fails"};
+    const std::vector<std::string> args = {
+        "FILE",     "--keys-file", keysFile, "--env", "COMSPEC=C:\\COMMAND.COM", "--env=PATH=C:\\",
+        "--mode=7", "--exec-fails"};
     auto parsed = parsePlaySettings(args);
     std::filesystem::remove(keysFile);
     ASSERT_TRUE(std::holds_alternative<PlaySettings>(parsed)) << std::get<std::string>(parsed);

@@ -24,11 +24,11 @@ struct KeptCase {
 TEST(KeptParagraphs, ThePackageRoundedUpToAWholeParagraphWithoutWrapping) {
     // The package ends at 0x19FD + textLength + 2 * entryCount.
     const std::vector<KeptCase> cases = {
-        {0, 1, (0x19FD + 2 + 15) / 16},         // 0x19FF: 0x1A0 paragraphs
-        {1, 1, 0x1A0},                          // 0x1A00 exactly
-        {2, 1, 0x1A1},                          // one byte into the next paragraph
-        {0xFFF0 - 0x19FD - 2, 1, 0xFFF},        // ends at 0xFFF0: 4095 paragraphs
-        {0xFFF1 - 0x19FD - 2, 1, 0x1000},       // in the last 16 bytes of the segment
+        {0, 1, (0x19FD + 2 + 15) / 16},             // 0x19FF: 0x1A0 paragraphs
+        {1, 1, 0x1A0},                              // 0x1A00 exactly
+        {2, 1, 0x1A1},                              // one byte into the next paragraph
+        {0xFFF0 - 0x19FD - 2, 1, 0xFFF},            // ends at 0xFFF0: 4095 paragraphs
+        {0xFFF1 - 0x19FD - 2, 1, 0x1000},           // in the last 16 bytes of the segment
         {0x10000 - 0x19FD - 2 * 200, 200, 0x1000},  // up to the segment's very end
     };
     for (const KeptCase& c : cases) {

@@ -41,48 +41,48 @@ TEST_P(Moves, LeaveTheViewWhereTheyShould) {
 }
 
 // 100 lines: entries 101, last-page top 77.
-INSTANTIATE_TEST_SUITE_P(
-    Navigation, Moves,
-    ::testing::Values(
-        // 23 lines or fewer: the top line stays 0.
-        MoveCase{"PgDnIn23Lines", 23, pageForward, 0, 0, 0, 0, Next::fullRedisplay},
-        MoveCase{"EndIn23Lines", 23, goToEnd, 0, 0, 0, 0, Next::fullRedisplay},
-        MoveCase{"DownIn23Lines", 23, lineForward, 0, 0, 0, 0, Next::statusUpdate},
-        MoveCase{"UpIn23Lines", 23, lineBack, 0, 0, 0, 0, Next::flagsCheck},
-        MoveCase{"EndIn5Lines", 5, goToEnd, 0, 0, 0, 0, Next::fullRedisplay},
-        MoveCase{"PgDnIn22Lines", 22, pageForward, 0, 0, 0, 0, Next::fullRedisplay},
-        MoveCase{"DownIn24Lines", 24, lineForward, 0, 0, 1, 0, Next::statusUpdate},
-        // Paging.
-        MoveCase{"PgUpFrom10", 100, pageBack, 10, 0, 0, 0, Next::fullRedisplay},
-        MoveCase{"PgUpFrom40", 100, pageBack, 40, 60, 17, 60, Next::fullRedisplay},
-        MoveCase{"PgUpAtTop", 100, pageBack, 0, 20, 0, 20, Next::flagsCheck},
-        MoveCase{"PgDnFiveBeforeTheEnd", 100, pageForward, 72, 0, 77, 0, Next::fullRedisplay},
-        MoveCase{"PgDnOnTheLastPage", 100, pageForward, 77, 40, 77, 40, Next::fullRedisplay},
-        MoveCase{"EndFromTheTop", 100, goToEnd, 0, 40, 77, 0, Next::fullRedisplay},
-        // Beyond the last-page top, as a label jump or a find leaves it.
-        MoveCase{"DownBeyondTheLastPage", 100, lineForward, 90, 0, 90, 0, Next::statusUpdate},
-        MoveCase{"PgDnBeyondTheLastPage", 100, pageForward, 90, 0, 77, 0, Next::fullRedisplay},
-        MoveCase{"EndBeyondTheLastPage", 100, goToEnd, 90, 0, 77, 0, Next::fullRedisplay},
-        MoveCase{"UpBeyondTheLastPage", 100, lineBack, 90, 0, 89, 0, Next::statusUpdate},
-        MoveCase{"PgUpBeyondTheLastPage", 100, pageBack, 90, 0, 67, 0, Next::fullRedisplay},
-        MoveCase{"DownAtTheEnd", 100, lineForward, 77, 0, 77, 0, Next::statusUpdate},
-        MoveCase{"DownBeforeTheEnd", 100, lineForward, 76, 0, 77, 0, Next::statusUpdate},
-        MoveCase{"UpAtTop", 100, lineBack, 0, 0, 0, 0, Next::flagsCheck},
-        // Sideways, in steps of 20 up to 1020.
-        MoveCase{"RightFrom1000", 100, columnsRight, 5, 1000, 5, 1020, Next::fullRedisplay},
-        MoveCase{"RightFrom1015", 100, columnsRight, 5, 1015, 5, 1020, Next::fullRedisplay},
-        MoveCase{"RightFrom1020", 100, columnsRight, 5, 1020, 5, 1020, Next::fullRedisplay},
-        MoveCase{"RightFrom980", 100, columnsRight, 0, 980, 0, 1000, Next::fullRedisplay},
-        MoveCase{"RightFrom5000", 100, columnsRight, 0, 5000, 0, 1020, Next::fullRedisplay},
-        // A label jump may leave any byte position of a long line; 40000 is stored as -25536.
-        MoveCase{"RightFrom32760", 100, columnsRight, 0, 32760, 0, 1020, Next::fullRedisplay},
-        MoveCase{"RightFrom40000", 100, columnsRight, 0, 40000 - 65536, 0, 1020, Next::fullRedisplay},
-        MoveCase{"LeftFrom10", 100, columnsLeft, 0, 10, 0, 0, Next::fullRedisplay},
-        MoveCase{"LeftFrom0", 100, columnsLeft, 0, 0, 0, 0, Next::fullRedisplay},
-        MoveCase{"LeftFrom1015", 100, columnsLeft, 0, 1015, 0, 995, Next::fullRedisplay},
-        // Home: the top line and the first column, from the restart.
-        MoveCase{"Home", 100, goToTop, 50, 40, 0, 0, Next::restart}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Navigation, Moves,
+                         ::testing::Values(
+                             // 23 lines or fewer: the top line stays 0.
+                             MoveCase{"PgDnIn23Lines", 23, pageForward, 0, 0, 0, 0, Next::fullRedisplay},
+                             MoveCase{"EndIn23Lines", 23, goToEnd, 0, 0, 0, 0, Next::fullRedisplay},
+                             MoveCase{"DownIn23Lines", 23, lineForward, 0, 0, 0, 0, Next::statusUpdate},
+                             MoveCase{"UpIn23Lines", 23, lineBack, 0, 0, 0, 0, Next::flagsCheck},
+                             MoveCase{"EndIn5Lines", 5, goToEnd, 0, 0, 0, 0, Next::fullRedisplay},
+                             MoveCase{"PgDnIn22Lines", 22, pageForward, 0, 0, 0, 0, Next::fullRedisplay},
+                             MoveCase{"DownIn24Lines", 24, lineForward, 0, 0, 1, 0, Next::statusUpdate},
+                             // Paging.
+                             MoveCase{"PgUpFrom10", 100, pageBack, 10, 0, 0, 0, Next::fullRedisplay},
+                             MoveCase{"PgUpFrom40", 100, pageBack, 40, 60, 17, 60, Next::fullRedisplay},
+                             MoveCase{"PgUpAtTop", 100, pageBack, 0, 20, 0, 20, Next::flagsCheck},
+                             MoveCase{"PgDnFiveBeforeTheEnd", 100, pageForward, 72, 0, 77, 0, Next::fullRedisplay},
+                             MoveCase{"PgDnOnTheLastPage", 100, pageForward, 77, 40, 77, 40, Next::fullRedisplay},
+                             MoveCase{"EndFromTheTop", 100, goToEnd, 0, 40, 77, 0, Next::fullRedisplay},
+                             // Beyond the last-page top, as a label jump or a find leaves it.
+                             MoveCase{"DownBeyondTheLastPage", 100, lineForward, 90, 0, 90, 0, Next::statusUpdate},
+                             MoveCase{"PgDnBeyondTheLastPage", 100, pageForward, 90, 0, 77, 0, Next::fullRedisplay},
+                             MoveCase{"EndBeyondTheLastPage", 100, goToEnd, 90, 0, 77, 0, Next::fullRedisplay},
+                             MoveCase{"UpBeyondTheLastPage", 100, lineBack, 90, 0, 89, 0, Next::statusUpdate},
+                             MoveCase{"PgUpBeyondTheLastPage", 100, pageBack, 90, 0, 67, 0, Next::fullRedisplay},
+                             MoveCase{"DownAtTheEnd", 100, lineForward, 77, 0, 77, 0, Next::statusUpdate},
+                             MoveCase{"DownBeforeTheEnd", 100, lineForward, 76, 0, 77, 0, Next::statusUpdate},
+                             MoveCase{"UpAtTop", 100, lineBack, 0, 0, 0, 0, Next::flagsCheck},
+                             // Sideways, in steps of 20 up to 1020.
+                             MoveCase{"RightFrom1000", 100, columnsRight, 5, 1000, 5, 1020, Next::fullRedisplay},
+                             MoveCase{"RightFrom1015", 100, columnsRight, 5, 1015, 5, 1020, Next::fullRedisplay},
+                             MoveCase{"RightFrom1020", 100, columnsRight, 5, 1020, 5, 1020, Next::fullRedisplay},
+                             MoveCase{"RightFrom980", 100, columnsRight, 0, 980, 0, 1000, Next::fullRedisplay},
+                             MoveCase{"RightFrom5000", 100, columnsRight, 0, 5000, 0, 1020, Next::fullRedisplay},
+                             // A label jump may leave any byte position of a long line; 40000 is stored as -25536.
+                             MoveCase{"RightFrom32760", 100, columnsRight, 0, 32760, 0, 1020, Next::fullRedisplay},
+                             MoveCase{"RightFrom40000", 100, columnsRight, 0, 40000 - 65536, 0, 1020,
+                                      Next::fullRedisplay},
+                             MoveCase{"LeftFrom10", 100, columnsLeft, 0, 10, 0, 0, Next::fullRedisplay},
+                             MoveCase{"LeftFrom0", 100, columnsLeft, 0, 0, 0, 0, Next::fullRedisplay},
+                             MoveCase{"LeftFrom1015", 100, columnsLeft, 0, 1015, 0, 995, Next::fullRedisplay},
+                             // Home: the top line and the first column, from the restart.
+                             MoveCase{"Home", 100, goToTop, 50, 40, 0, 0, Next::restart}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 // Runs the viewer on the text with the keys and logs its screen calls.
 class ScreenCalls : public ViewerTest {

@@ -39,14 +39,13 @@ const std::string twenty = "01234567890123456789";
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, StartSearch,
-    ::testing::Values(
-        SearchCase{"MatchEndingAtTheCr", "-\nends in zebra\nzebra\n", "zebra", 0, 1, 0},
-        SearchCase{"CandidateOneByteIntoTheCr", "-\nends in zebr\nzebra\n", "zebra", 0, 2, 0},
-        SearchCase{"WholeLineIsTheMatch", "-\nzebra\nzebra\n", "zebra", 0, 1, 0},
-        SearchCase{"FirstByteAfterTheViewStart", twenty + "xzebra\nzebra\n", "zebra", 20, 0, 0},
-        SearchCase{"ByteAtTheViewStartPassedOver", twenty + "zebra\n-\nzebra\n", "zebra", 20, 2, 0},
-        SearchCase{"ByteOneWithTheViewAtTheLeft", "xzebra\nzebra\n", "zebra", 0, 0, 0},
-        SearchCase{"NotFoundKeepsTheView", twenty + "zebr\n-\n", "zebra", 20, 0, 20}),
+    ::testing::Values(SearchCase{"MatchEndingAtTheCr", "-\nends in zebra\nzebra\n", "zebra", 0, 1, 0},
+                      SearchCase{"CandidateOneByteIntoTheCr", "-\nends in zebr\nzebra\n", "zebra", 0, 2, 0},
+                      SearchCase{"WholeLineIsTheMatch", "-\nzebra\nzebra\n", "zebra", 0, 1, 0},
+                      SearchCase{"FirstByteAfterTheViewStart", twenty + "xzebra\nzebra\n", "zebra", 20, 0, 0},
+                      SearchCase{"ByteAtTheViewStartPassedOver", twenty + "zebra\n-\nzebra\n", "zebra", 20, 2, 0},
+                      SearchCase{"ByteOneWithTheViewAtTheLeft", "xzebra\nzebra\n", "zebra", 0, 0, 0},
+                      SearchCase{"NotFoundKeepsTheView", twenty + "zebr\n-\n", "zebra", 20, 0, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FoldCase {
@@ -71,20 +70,20 @@ TEST_P(CaseFolding, ChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(v.searchField[0], c.fieldAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, CaseFolding,
-    ::testing::Values(FoldCase{"SmallA", 'a', 'A', true, 'A'}, FoldCase{"SmallZ", 'z', 'Z', true, 'Z'},
-                      FoldCase{"CapitalAFindsSmall", 'A', 'a', true, 'A'},
-                      FoldCase{"CapitalZFindsSmall", 'Z', 'z', true, 'Z'},
-                      FoldCase{"BackquoteIsNoAt", '`', '@', false, '`'},
-                      FoldCase{"AtIsNoBackquote", '@', '`', false, '@'},
-                      FoldCase{"BraceIsNoBracket", '{', '[', false, '{'},
-                      FoldCase{"BracketIsNoBrace", '[', '{', false, '['},
-                      FoldCase{"CodePageUmlautStays", 0x84, 0x8E, false, 0x84},
-                      FoldCase{"CodePageCapitalUmlautStays", 0x8E, 0x84, false, 0x8E},
-                      FoldCase{"HighBytesFoldNoLatinWay", 0xE1, 0xC1, false, 0xE1},
-                      FoldCase{"HighByteFindsItself", 0xE1, 0xE1, true, 0xE1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, CaseFolding,
+                         ::testing::Values(FoldCase{"SmallA", 'a', 'A', true, 'A'},
+                                           FoldCase{"SmallZ", 'z', 'Z', true, 'Z'},
+                                           FoldCase{"CapitalAFindsSmall", 'A', 'a', true, 'A'},
+                                           FoldCase{"CapitalZFindsSmall", 'Z', 'z', true, 'Z'},
+                                           FoldCase{"BackquoteIsNoAt", '`', '@', false, '`'},
+                                           FoldCase{"AtIsNoBackquote", '@', '`', false, '@'},
+                                           FoldCase{"BraceIsNoBracket", '{', '[', false, '{'},
+                                           FoldCase{"BracketIsNoBrace", '[', '{', false, '['},
+                                           FoldCase{"CodePageUmlautStays", 0x84, 0x8E, false, 0x84},
+                                           FoldCase{"CodePageCapitalUmlautStays", 0x8E, 0x84, false, 0x8E},
+                                           FoldCase{"HighBytesFoldNoLatinWay", 0xE1, 0xC1, false, 0xE1},
+                                           FoldCase{"HighByteFindsItself", 0xE1, 0xE1, true, 0xE1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace selfdoc

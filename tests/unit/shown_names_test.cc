@@ -26,16 +26,23 @@ TEST(ShownName, EscapesWhatWouldSteerTheTerminalAsC) {
         {"\x01\x1F\x7F", "\\x01\\x1F\\x7F"},
         {"back\\slash", "back\\\\slash"},
         // Bytes that are no UTF-8, 8-bit CSI among them, one by one.
-        {"\x9B" "2J", "\\x9B2J"},
+        {"\x9B"
+         "2J",
+         "\\x9B2J"},
         {"caf\xE9", "caf\\xE9"},
         {"\xE2\x82", "\\xE2\\x82"},
         {"\xC0\xAF", "\\xC0\\xAF"},  // an overlong '/'
         // Characters in UTF-8 that steer the terminal or the direction of the text.
-        {"\xC2\x9B" "2J", "\\u009B2J"},
-        {"txt.\xE2\x80\xAE" "exe", "txt.\\u202Eexe"},
+        {"\xC2\x9B"
+         "2J",
+         "\\u009B2J"},
+        {"txt.\xE2\x80\xAE"
+         "exe",
+         "txt.\\u202Eexe"},
         {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},
         // Everything else of UTF-8 stays as it is.
-        {"r\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x93\x84.txt", "r\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x93\x84.txt"},
+        {"r\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x93\x84.txt",
+         "r\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x93\x84.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(shownName(c.name), c.shown) << c.shown;
 }
@@ -69,7 +76,8 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
         {{"view", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
         {{"play", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
         {{"play", raw + ".txt", "--dir", raw + ".missing"}, "--dir " + shown + ".missing: no such directory"},
-        {{"shot", raw + ".txt", "-o", "out.svg", "--dir", raw + ".missing"}, "--dir " + shown + ".missing: no such directory"},
+        {{"shot", raw + ".txt", "-o", "out.svg", "--dir", raw + ".missing"},
+         "--dir " + shown + ".missing: no such directory"},
         {{"pack", raw + ".txt", "-o", "missing/" + raw}, "selfdoc: missing/" + shown + ": cannot create"},
         {{raw + "-command"}, "unknown command '" + shown + "-command'"},
     };

@@ -30,7 +30,7 @@ std::vector<unsigned char> entry(std::size_t strings, std::int16_t cursorAddress
     put(static_cast<int>(table.size() + 1));
     bytes.insert(bytes.end(), names.begin(), names.end());
     bytes.push_back(0);
-    bytes.push_back(1);                      // the boolean
+    bytes.push_back(1);                        // the boolean
     if (bytes.size() % 2) bytes.push_back(0);  // numbers start on an even byte
     for (std::size_t k = 0; k < (magic == 01036 ? 2u : 1u); ++k) put(80);
     for (std::size_t k = 0; k < strings; ++k) put(k == 10 ? cursorAddress : -1);
@@ -83,8 +83,8 @@ protected:
         std::filesystem::remove_all(directory_);
     }
     static void write(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::filesystem::path directory_;
     std::optional<std::string> saved_;

@@ -18,8 +18,9 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 class HostDirectory : public testing::Test {
 protected:
     void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("selfdoc-host-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory_ =
+            std::filesystem::temp_directory_path() / ("selfdoc-host-" + std::to_string(getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(directory_);
     }
     void TearDown() override { std::filesystem::remove_all(directory_); }
@@ -29,9 +30,11 @@ protected:
 
 TEST(HostCommand, SplitsTheTailIntoSlashCAndOneCommand) {
     const std::vector<std::uint8_t> path = bytesOf("/bin/sh");
-    EXPECT_EQ(commandArguments(path, bytesOf("\x0A/C dir  *.\r")), (std::vector<std::string>{"/bin/sh", "/C", "dir  *."}));
+    EXPECT_EQ(commandArguments(path, bytesOf("\x0A/C dir  *.\r")),
+              (std::vector<std::string>{"/bin/sh", "/C", "dir  *."}));
     EXPECT_EQ(commandArguments(path, bytesOf("\x03/C \r")), (std::vector<std::string>{"/bin/sh", "/C", ""}));
-    EXPECT_EQ(commandArguments(path, bytesOf("\x06/c \x82t\xE9\r")), (std::vector<std::string>{"/bin/sh", "/C", "\xC3\xA9t\xCE\x98"}));
+    EXPECT_EQ(commandArguments(path, bytesOf("\x06/c \x82t\xE9\r")),
+              (std::vector<std::string>{"/bin/sh", "/C", "\xC3\xA9t\xCE\x98"}));
     EXPECT_EQ(commandArguments(path, bytesOf("\x04 ver\r")), (std::vector<std::string>{"/bin/sh", " ver"}));
     // A count beyond the tail is cut at its end.
     EXPECT_EQ(commandArguments(path, bytesOf("\x7F/C x")), (std::vector<std::string>{"/bin/sh", "/C", "x"}));

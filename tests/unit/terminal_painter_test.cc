@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp437.hh"
@@ -29,7 +29,10 @@ public:
     // `wideNonAscii` draws every glyph outside ASCII two cells wide, as some terminals draw
     // the ambiguous-width ones.
     MiniTerminal(int width, int height, bool wideNonAscii = false)
-        : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)), wideNonAscii_(wideNonAscii) {
+        : width_(width),
+          height_(height),
+          cells_(static_cast<std::size_t>(width * height)),
+          wideNonAscii_(wideNonAscii) {
         bottom_ = height - 1;
     }
 
@@ -85,7 +88,8 @@ private:
             lineFeed();
             pendingWrap_ = false;
         }
-        cells_[static_cast<std::size_t>(row_ * width_ + column_)] = {c, foreground_, background_, blink_, bold_, underline_, reverse_};
+        cells_[static_cast<std::size_t>(row_ * width_ + column_)] = {c,     foreground_, background_, blink_,
+                                                                     bold_, underline_,  reverse_};
         if (column_ + cellWidth >= width_) {
             column_ = width_ - 1;
             pendingWrap_ = true;
@@ -157,48 +161,65 @@ private:
             return s.size();
         }
         const char final = s[j];
-        auto p = [&](std::size_t k, int fallback) { return k < params.size() && params[k] >= 0 ? params[k] : fallback; };
+        auto p = [&](std::size_t k, int fallback) {
+            return k < params.size() && params[k] >= 0 ? params[k] : fallback;
+        };
         if (privateMode) {
             if (p(0, 0) == 25) cursorVisible_ = final == 'h';
             return j + 1;
         }
         pendingWrap_ = false;
         switch (final) {
-        case 'H':
-            row_ = std::min(p(0, 1), height_) - 1;
-            column_ = std::min(p(1, 1), width_) - 1;
-            break;
-        case 'C': column_ = std::min(column_ + p(0, 1), width_ - 1); break;
-        case 'A': row_ = std::max(row_ - p(0, 1), row_ >= top_ ? top_ : 0); break;
-        case 'B': row_ = std::min(row_ + p(0, 1), row_ <= bottom_ ? bottom_ : height_ - 1); break;
-        case 'D': column_ = std::max(column_ - p(0, 1), 0); break;
-        case 'G': column_ = std::min(p(0, 1), width_) - 1; break;
-        case 'd': row_ = std::min(p(0, 1), height_) - 1; break;
-        case 'X':
-            for (int k = 0; k < p(0, 1) && column_ + k < width_; ++k) {
-                cells_[static_cast<std::size_t>(row_ * width_ + column_ + k)] = blank();
-            }
-            break;
-        case 'K':
-            for (int c = column_; c < width_; ++c) cells_[static_cast<std::size_t>(row_ * width_ + c)] = blank();
-            break;
-        case 'J':
-            EXPECT_EQ(p(0, 0), 2);
-            for (auto& cell : cells_) cell = blank();
-            break;
-        case 'S':
-            for (int k = 0; k < p(0, 1); ++k) scrollUp(top_, bottom_);
-            break;
-        case 'T':
-            for (int k = 0; k < p(0, 1); ++k) scrollDown(top_, bottom_);
-            break;
-        case 'r':
-            top_ = p(0, 1) - 1;
-            bottom_ = p(1, height_) - 1;
-            row_ = column_ = 0;
-            break;
-        case 'm': sgr(params); break;
-        default: ADD_FAILURE() << "unknown CSI final " << final;
+            case 'H':
+                row_ = std::min(p(0, 1), height_) - 1;
+                column_ = std::min(p(1, 1), width_) - 1;
+                break;
+            case 'C':
+                column_ = std::min(column_ + p(0, 1), width_ - 1);
+                break;
+            case 'A':
+                row_ = std::max(row_ - p(0, 1), row_ >= top_ ? top_ : 0);
+                break;
+            case 'B':
+                row_ = std::min(row_ + p(0, 1), row_ <= bottom_ ? bottom_ : height_ - 1);
+                break;
+            case 'D':
+                column_ = std::max(column_ - p(0, 1), 0);
+                break;
+            case 'G':
+                column_ = std::min(p(0, 1), width_) - 1;
+                break;
+            case 'd':
+                row_ = std::min(p(0, 1), height_) - 1;
+                break;
+            case 'X':
+                for (int k = 0; k < p(0, 1) && column_ + k < width_; ++k) {
+                    cells_[static_cast<std::size_t>(row_ * width_ + column_ + k)] = blank();
+                }
+                break;
+            case 'K':
+                for (int c = column_; c < width_; ++c) cells_[static_cast<std::size_t>(row_ * width_ + c)] = blank();
+                break;
+            case 'J':
+                EXPECT_EQ(p(0, 0), 2);
+                for (auto& cell : cells_) cell = blank();
+                break;
+            case 'S':
+                for (int k = 0; k < p(0, 1); ++k) scrollUp(top_, bottom_);
+                break;
+            case 'T':
+                for (int k = 0; k < p(0, 1); ++k) scrollDown(top_, bottom_);
+                break;
+            case 'r':
+                top_ = p(0, 1) - 1;
+                bottom_ = p(1, height_) - 1;
+                row_ = column_ = 0;
+                break;
+            case 'm':
+                sgr(params);
+                break;
+            default:
+                ADD_FAILURE() << "unknown CSI final " << final;
         }
         return j + 1;
     }
@@ -239,7 +260,8 @@ private:
     bool wideNonAscii_;
     int row_ = 0, column_ = 0, top_ = 0, bottom_ = 0;
     int foreground_ = -1, background_ = -1;
-    bool blink_ = false, bold_ = false, underline_ = false, reverse_ = false, pendingWrap_ = false, cursorVisible_ = true;
+    bool blink_ = false, bold_ = false, underline_ = false, reverse_ = false, pendingWrap_ = false,
+         cursorVisible_ = true;
 };
 
 constexpr int pcToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
@@ -314,7 +336,8 @@ void scrollImage(TerminalPainter::Image& image, int top, int bottom, int lines, 
     for (int step = 0; step < bottom - top + 1 - lines; ++step) {
         const int to = up ? top + step : bottom - step;
         const int from = up ? to + lines : to - lines;
-        for (int c = 0; c < 80; ++c) image[static_cast<std::size_t>(to * 80 + c)] = image[static_cast<std::size_t>(from * 80 + c)];
+        for (int c = 0; c < 80; ++c)
+            image[static_cast<std::size_t>(to * 80 + c)] = image[static_cast<std::size_t>(from * 80 + c)];
     }
     for (int k = 0; k < lines; ++k) {
         const int row = up ? bottom - k : top + k;
@@ -375,12 +398,13 @@ TEST(TerminalPainter, KeepsTheTerminalEqualToTextMemoryThroughWritesAndScrolls) 
                 }
             }
             const bool phase = random() % 2;
-            const CursorPosition cursor{static_cast<std::uint8_t>(random() % 26), static_cast<std::uint8_t>(random() % 80)};
+            const CursorPosition cursor{static_cast<std::uint8_t>(random() % 26),
+                                        static_cast<std::uint8_t>(random() % 80)};
             std::string out;
             painter.paint(image, cursor, phase, out);
             terminal.feed(out);
-            const std::string context = std::to_string(setup.width) + "x" + std::to_string(setup.height) + " round " +
-                                        std::to_string(round);
+            const std::string context =
+                std::to_string(setup.width) + "x" + std::to_string(setup.height) + " round " + std::to_string(round);
             expectShows(terminal, image, setup.options, phase, context, firstRow, top, left);
             if (cursor.row < 25 && cursor.row >= firstRow) {
                 ASSERT_TRUE(terminal.cursorVisible());
@@ -424,7 +448,8 @@ TEST(TerminalPainter, TurnsAScrollOfTheTextWindowIntoATerminalScroll) {
     TerminalPainter painter;
     TerminalPainter::Image image = blankImage(0x1F);
     for (int row = 1; row <= 23; ++row) {
-        for (int column = 0; column < 60; ++column) image[static_cast<std::size_t>(row * 80 + column)] = {static_cast<std::uint8_t>('A' + row), 0x1F};
+        for (int column = 0; column < 60; ++column)
+            image[static_cast<std::size_t>(row * 80 + column)] = {static_cast<std::uint8_t>('A' + row), 0x1F};
     }
     MiniTerminal terminal(80, 25);
     std::string out;
@@ -457,7 +482,8 @@ TEST(TerminalPainter, StartsEveryRowInPlaceWhenGlyphsAreDrawnWide) {
     TerminalPainter::Image image = blankImage(0x1F);
     for (int row = 0; row < 25; ++row) {
         for (int column = 0; column < 80; ++column) {
-            image[static_cast<std::size_t>(row * 80 + column)] = {static_cast<std::uint8_t>(row % 2 ? 0xC4 : 'a' + row % 26), 0x1F};
+            image[static_cast<std::size_t>(row * 80 + column)] = {
+                static_cast<std::uint8_t>(row % 2 ? 0xC4 : 'a' + row % 26), 0x1F};
         }
     }
     MiniTerminal terminal(80, 25, true);
@@ -465,7 +491,8 @@ TEST(TerminalPainter, StartsEveryRowInPlaceWhenGlyphsAreDrawnWide) {
     painter.paint(image, {0, 0}, true, out);
     terminal.feed(out);
     for (int row = 0; row < 25; ++row) {
-        EXPECT_EQ(terminal.at(row, 0).glyph, row % 2 ? U'\u2500' : static_cast<char32_t>('a' + row % 26)) << "row " << row;
+        EXPECT_EQ(terminal.at(row, 0).glyph, row % 2 ? U'\u2500' : static_cast<char32_t>('a' + row % 26))
+            << "row " << row;
     }
 }
 
@@ -474,7 +501,10 @@ TEST(TerminalPainter, ShowsTheSizeItNeedsOnATerminalTooSmall) {
     painter.resize(70, 20);
     std::string out;
     painter.paint(blankImage(0x1F), {0, 0}, true, out);
-    EXPECT_NE(out.find("needs 80\xC3\x97" "24, have 70\xC3\x97" "20"), std::string::npos);
+    EXPECT_NE(out.find("needs 80\xC3\x97"
+                       "24, have 70\xC3\x97"
+                       "20"),
+              std::string::npos);
     out.clear();
     painter.paint(blankImage(0x1F), {0, 0}, true, out);
     EXPECT_EQ(out, "") << "the notice is written once";
@@ -482,7 +512,8 @@ TEST(TerminalPainter, ShowsTheSizeItNeedsOnATerminalTooSmall) {
     painter.paint(blankImage(0x1F), {0, 0}, true, out);
     EXPECT_NE(out.find("\x1B[2J"), std::string::npos) << "a full repaint once it fits";
     // 24 rows are enough (the title goes to the window title); 23 rows or 79 columns are not.
-    for (const auto& [width, height, fits] : {std::tuple{80, 24, true}, {200, 24, true}, {80, 23, false}, {79, 24, false}}) {
+    for (const auto& [width, height, fits] :
+         {std::tuple{80, 24, true}, {200, 24, true}, {80, 23, false}, {79, 24, false}}) {
         painter.resize(width, height);
         EXPECT_EQ(painter.fits(), fits) << width << "x" << height;
         EXPECT_EQ(painter.titleInWindow(), fits && height == 24) << width << "x" << height;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/shown_text.hh"
 #include "selfdoc_binary_fixture.hh"
+#include "text/shown_text.hh"
 
 namespace selfdoc {
 namespace {
@@ -35,7 +35,7 @@ TEST(ShownText, LeavesOutMarkupAsTheDrawingTakesIt) {
         {"a~Rb~rc\r\n", "abc\n"},
         {"go ~=k\"CHAPTER\"now\r\n", "go now\n"},
         {"~=k\"0123456789AB\"x\r\n", "AB\"x\n"},  // ten target bytes; the rest is text
-        {"~=k x\r\n", " x\n"},               // a deletion draws the byte after the key
+        {"~=k x\r\n", " x\n"},                    // a deletion draws the byte after the key
         {"~=k~x\r\n", "~x\n"},
         {"~/F{Esc=Quit}~/H{Title}text\r\n", "text\n"},
         {"~/Fxtext\r\n", "text\n"},  // the byte after F is taken

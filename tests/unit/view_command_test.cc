@@ -28,8 +28,11 @@ CommandRun run(const std::string& command) {
 TEST(ViewCommand, SaysSoWithoutATerminalAndExits2) {
     const std::filesystem::path document =
         std::filesystem::temp_directory_path() / ("selfdoc-view-" + std::to_string(getpid()) + ".sdx");
-    ASSERT_EQ(run(std::string(SELFDOC_BINARY) + " pack " SELFDOC_SOURCE_DIR "/docs/sample.txt -o " + document.string()).exitCode, 0);
-    const CommandRun direct = run(std::string(SELFDOC_BINARY) + " view " + document.string() + " < /dev/null > /dev/null");
+    ASSERT_EQ(run(std::string(SELFDOC_BINARY) + " pack " SELFDOC_SOURCE_DIR "/docs/sample.txt -o " + document.string())
+                  .exitCode,
+              0);
+    const CommandRun direct =
+        run(std::string(SELFDOC_BINARY) + " view " + document.string() + " < /dev/null > /dev/null");
     EXPECT_EQ(direct.exitCode, 2);
     EXPECT_NE(direct.output.find("terminal"), std::string::npos) << direct.output;
     std::filesystem::remove(document);

@@ -184,11 +184,12 @@ TEST_F(VirtualPcDos, ExecuteIsRecordedWithTailAndEnvironment) {
     EXPECT_EQ(pc->executions()[0].environment, std::get<std::vector<std::uint8_t>>(block));
     EXPECT_TRUE(pc->executions()[1].environment.empty());
     EXPECT_EQ(pc->memoryResizes(), std::vector<std::uint16_t>{0x01A3});
-    EXPECT_EQ(pc->trace(), (std::vector<std::string>{
-                               "4Ah resize memory block to 419 paragraphs",
-                               "4Bh execute \"C:\\\\COMMAND.COM\" tail 6 \"/C dir\\r\" environment copy -> loaded",
-                               "4Bh execute \"C:\\\\COMMAND.COM\" tail 6 \"/C dir\\r\" environment segment 2000h -> not loaded",
-                           }));
+    EXPECT_EQ(pc->trace(),
+              (std::vector<std::string>{
+                  "4Ah resize memory block to 419 paragraphs",
+                  "4Bh execute \"C:\\\\COMMAND.COM\" tail 6 \"/C dir\\r\" environment copy -> loaded",
+                  "4Bh execute \"C:\\\\COMMAND.COM\" tail 6 \"/C dir\\r\" environment segment 2000h -> not loaded",
+              }));
 }
 
 TEST(DosEnvironment, BlockHoldsOnlyWellFormedSettings) {

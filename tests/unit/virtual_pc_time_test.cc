@@ -70,8 +70,9 @@ TEST_F(VirtualPcTime, ATimedKeyBeyondTheTickLimitEndsTheWaitAtTheLimit) {
 }
 
 TEST_F(VirtualPcTime, KeysTypedAheadWaitInABufferOfFifteen) {
-    script("a wait:0 b wait:0 c wait:0 d wait:0 e wait:0 f wait:0 g wait:0 h wait:0 i wait:0 j "
-           "wait:0 k wait:0 l wait:0 m wait:0 n wait:0 o wait:0 p wait:0 q");
+    script(
+        "a wait:0 b wait:0 c wait:0 d wait:0 e wait:0 f wait:0 g wait:0 h wait:0 i wait:0 j "
+        "wait:0 k wait:0 l wait:0 m wait:0 n wait:0 o wait:0 p wait:0 q");
     std::vector<KeyWord> read;
     pc->run([&](Pc& machine) -> std::uint8_t {
         const KeyWord first = machine.waitKey();  // 'a' typed, and with it every key of wait:0

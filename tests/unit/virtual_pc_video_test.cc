@@ -43,8 +43,8 @@ TEST_F(VirtualPcVideo, ScrollMovesTheWindowAndFillsWithTheAttribute) {
         // ' ' is a fill cell.
         const char* rows;
     } table[] = {
-        {true, 1, "CDEF "},  {true, 2, "DEF  "},  {true, 0, "     "}, {true, 5, "     "},
-        {true, 9, "     "},  {false, 1, " BCDE"}, {false, 4, "    B"}, {false, 0, "     "},
+        {true, 1, "CDEF "}, {true, 2, "DEF  "},  {true, 0, "     "},  {true, 5, "     "},
+        {true, 9, "     "}, {false, 1, " BCDE"}, {false, 4, "    B"}, {false, 0, "     "},
     };
     for (const auto& [up, lines, rows] : table) {
         numberRows();
@@ -144,9 +144,9 @@ TEST_F(VirtualPcVideo, DirectStoreAndBiosWritePutTheSameCellInMemory) {
     EXPECT_TRUE(std::equal(biosBytes.begin(), biosBytes.end(), other.video().memory().begin()));
     EXPECT_EQ(other.cursor(), (CursorPosition{0, 0}));  // the direct path never moves the cursor
 
-    other.storeVideoWord(0xB000, 0, 0x4F41);  // not the memory of mode 3
+    other.storeVideoWord(0xB000, 0, 0x4F41);       // not the memory of mode 3
     other.storeVideoWord(0xB700, 0x1002, 0x4F42);  // the same address as B800:0002
-    other.storeVideoWord(0xB800, 4000, 0x4F43);  // past the shown cells
+    other.storeVideoWord(0xB800, 4000, 0x4F43);    // past the shown cells
     EXPECT_EQ(other.cell(0, 0), (TextCell{0x20, 0x07}));
     EXPECT_EQ(other.cell(0, 1), (TextCell{0x42, 0x4F}));
 }

@@ -58,7 +58,8 @@ TEST_F(WriteOut, AFileThatCannotBeCreatedButOpensIsWrittenOverItsStart) {
 
 TEST_F(WriteOut, AnExecutableFileIsReplacedByTheTextAloneAndKept) {
     const std::string old(100, 's');
-    seed(directory / "BUILD.SH", old, fs::perms::none, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    seed(directory / "BUILD.SH", old, fs::perms::none,
+         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
     EXPECT_EQ(play(text, "T \"build.sh\" Enter"), RunEnd::waiting);
     EXPECT_EQ(contentOf(directory / "BUILD.SH"), stored);
     EXPECT_EQ(contentOf(directory / "BUILD.SH~"), old);

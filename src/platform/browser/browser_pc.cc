@@ -146,10 +146,15 @@ std::optional<FileHandle> BrowserPc::open(std::span<const std::uint8_t> name, bo
     OpenFile file;
     if (const auto* device = std::get_if<DosDevice>(dosName)) {
         switch (*device) {
-        case DosDevice::nul: file.sink = Sink::nul; break;
-        case DosDevice::lpt1:
-        case DosDevice::lpt2: file.sink = Sink::printer; break;
-        default: return std::nullopt;  // no console, serial line or clock in a page
+            case DosDevice::nul:
+                file.sink = Sink::nul;
+                break;
+            case DosDevice::lpt1:
+            case DosDevice::lpt2:
+                file.sink = Sink::printer;
+                break;
+            default:
+                return std::nullopt;  // no console, serial line or clock in a page
         }
     } else if (create) {
         // Only the file's own name reaches the download; the browser picks the folder.
@@ -176,7 +181,8 @@ std::optional<FileHandle> BrowserPc::openFile(std::span<const std::uint8_t> name
 
 std::optional<std::uint16_t> BrowserPc::writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) {
     lastCall_ = LastCall::other;
-    if (handle < firstHandle || handle >= firstHandle + files_.size() || !files_[handle - firstHandle]) return std::nullopt;
+    if (handle < firstHandle || handle >= firstHandle + files_.size() || !files_[handle - firstHandle])
+        return std::nullopt;
     OpenFile& file = *files_[handle - firstHandle];
     if (file.sink != Sink::nul) file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
     return static_cast<std::uint16_t>(bytes.size());

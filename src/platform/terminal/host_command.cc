@@ -71,8 +71,7 @@ std::vector<std::uint8_t> hostEnvironmentBlock(char** environment) {
         if (!setting.starts_with(comspecSetting)) continue;
         // The first COMSPEC is the one getenv and the shell see.
         const std::string path(setting.substr(comspecSetting.size()));
-        const bool runnable =
-            path.starts_with('/') && setting.size() + 2 <= environmentLimit && isExecutableFile(path);
+        const bool runnable = path.starts_with('/') && setting.size() + 2 <= environmentLimit && isExecutableFile(path);
         if (runnable) {
             block.insert(block.end(), setting.begin(), setting.end());
             block.push_back(0);

@@ -35,8 +35,8 @@ bool isExecutableFile(const std::string& path);
 
 // Starts a program with the default signal dispositions and no signal blocked. With
 // `standardInput` >= 0 it reads that descriptor; `quiet` sends its output to /dev/null.
-std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment,
-                                  int standardInput = -1, bool quiet = false);
+std::optional<pid_t> spawnProgram(const std::vector<std::string>& arguments, char** environment, int standardInput = -1,
+                                  bool quiet = false);
 // Waits for the program to end; returns its wait status.
 int waitProgram(pid_t program);
 

@@ -15,7 +15,9 @@ std::optional<Result> taken(const std::variant<Result, DosError>& result) {
 
 // The terminal writes the standard output itself; nothing else reaches the console here.
 HostFiles::HostFiles(std::filesystem::path spooler)
-    : spooler_(std::move(spooler)), files_(".", [](std::uint8_t) {}, spooler_) {}
+    : spooler_(std::move(spooler)),
+      files_(
+          ".", [](std::uint8_t) {}, spooler_) {}
 
 std::optional<FileHandle> HostFiles::create(std::span<const std::uint8_t> name, std::uint16_t attribute) {
     return taken(files_.create(name, attribute));

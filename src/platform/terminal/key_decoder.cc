@@ -23,7 +23,16 @@ constexpr std::array<KeyWord, 18> keypadWords = {
     0x532E, 0x352F, 0x372A, 0x4A2D, 0x4E2B, 0x1C0D, 0x0D3D, 0x332C,
 };
 // clang-format on
-enum KeypadIndex : std::size_t { kpDecimal = 10, kpDivide, kpMultiply, kpSubtract, kpAdd, kpEnter, kpEqual, kpSeparator };
+enum KeypadIndex : std::size_t {
+    kpDecimal = 10,
+    kpDivide,
+    kpMultiply,
+    kpSubtract,
+    kpAdd,
+    kpEnter,
+    kpEqual,
+    kpSeparator
+};
 
 // The parameters of a control sequence: fields split by ';', sub-fields by ':'.
 struct Parameters {
@@ -35,9 +44,7 @@ struct Parameters {
     Parameters() {
         for (auto& field : values) field.fill(noNumber);
     }
-    int get(std::size_t field, std::size_t sub = 0) const {
-        return field < maxFields ? values[field][sub] : noNumber;
-    }
+    int get(std::size_t field, std::size_t sub = 0) const { return field < maxFields ? values[field][sub] : noNumber; }
 };
 
 Parameters parseParameters(std::span<const std::uint8_t> bytes) {
@@ -64,25 +71,36 @@ Parameters parseParameters(std::span<const std::uint8_t> bytes) {
     return parameters;
 }
 
-std::uint8_t modifiersOf(int parameter) {
-    return parameter >= 1 ? static_cast<std::uint8_t>((parameter - 1) & 7) : 0;
-}
+std::uint8_t modifiersOf(int parameter) { return parameter >= 1 ? static_cast<std::uint8_t>((parameter - 1) & 7) : 0; }
 
 std::optional<NamedKey> letterKey(std::uint8_t final) {
     switch (final) {
-    case 'A': return NamedKey::up;
-    case 'B': return NamedKey::down;
-    case 'C': return NamedKey::right;
-    case 'D': return NamedKey::left;
-    case 'H': return NamedKey::home;
-    case 'F': return NamedKey::end;
-    case 'E': return NamedKey::begin;
-    case 'P': return NamedKey::f1;
-    case 'Q': return NamedKey::f2;
-    case 'R': return NamedKey::f3;
-    case 'S': return NamedKey::f4;
-    case 'Z': return NamedKey::backTab;
-    default: return std::nullopt;
+        case 'A':
+            return NamedKey::up;
+        case 'B':
+            return NamedKey::down;
+        case 'C':
+            return NamedKey::right;
+        case 'D':
+            return NamedKey::left;
+        case 'H':
+            return NamedKey::home;
+        case 'F':
+            return NamedKey::end;
+        case 'E':
+            return NamedKey::begin;
+        case 'P':
+            return NamedKey::f1;
+        case 'Q':
+            return NamedKey::f2;
+        case 'R':
+            return NamedKey::f3;
+        case 'S':
+            return NamedKey::f4;
+        case 'Z':
+            return NamedKey::backTab;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -95,35 +113,64 @@ struct TildeKey {
 
 std::optional<TildeKey> tildeKey(int number) {
     switch (number) {
-    case 1: return TildeKey{NamedKey::home, 0};
-    case 2: return TildeKey{NamedKey::insert, 0};
-    case 3: return TildeKey{NamedKey::del, 0};
-    case 4: return TildeKey{NamedKey::end, 0};
-    case 5: return TildeKey{NamedKey::pageUp, 0};
-    case 6: return TildeKey{NamedKey::pageDown, 0};
-    case 7: return TildeKey{NamedKey::home, 0};
-    case 8: return TildeKey{NamedKey::end, 0};
-    case 11: return TildeKey{NamedKey::f1, 0};
-    case 12: return TildeKey{NamedKey::f2, 0};
-    case 13: return TildeKey{NamedKey::f3, 0};
-    case 14: return TildeKey{NamedKey::f4, 0};
-    case 15: return TildeKey{NamedKey::f5, 0};
-    case 17: return TildeKey{NamedKey::f6, 0};
-    case 18: return TildeKey{NamedKey::f7, 0};
-    case 19: return TildeKey{NamedKey::f8, 0};
-    case 20: return TildeKey{NamedKey::f9, 0};
-    case 21: return TildeKey{NamedKey::f10, 0};
-    case 23: return TildeKey{NamedKey::f11, 0};
-    case 24: return TildeKey{NamedKey::f12, 0};
-    case 25: return TildeKey{NamedKey::f3, modifier::shift};
-    case 26: return TildeKey{NamedKey::f4, modifier::shift};
-    case 28: return TildeKey{NamedKey::f5, modifier::shift};
-    case 29: return TildeKey{NamedKey::f6, modifier::shift};
-    case 31: return TildeKey{NamedKey::f7, modifier::shift};
-    case 32: return TildeKey{NamedKey::f8, modifier::shift};
-    case 33: return TildeKey{NamedKey::f9, modifier::shift};
-    case 34: return TildeKey{NamedKey::f10, modifier::shift};
-    default: return std::nullopt;
+        case 1:
+            return TildeKey{NamedKey::home, 0};
+        case 2:
+            return TildeKey{NamedKey::insert, 0};
+        case 3:
+            return TildeKey{NamedKey::del, 0};
+        case 4:
+            return TildeKey{NamedKey::end, 0};
+        case 5:
+            return TildeKey{NamedKey::pageUp, 0};
+        case 6:
+            return TildeKey{NamedKey::pageDown, 0};
+        case 7:
+            return TildeKey{NamedKey::home, 0};
+        case 8:
+            return TildeKey{NamedKey::end, 0};
+        case 11:
+            return TildeKey{NamedKey::f1, 0};
+        case 12:
+            return TildeKey{NamedKey::f2, 0};
+        case 13:
+            return TildeKey{NamedKey::f3, 0};
+        case 14:
+            return TildeKey{NamedKey::f4, 0};
+        case 15:
+            return TildeKey{NamedKey::f5, 0};
+        case 17:
+            return TildeKey{NamedKey::f6, 0};
+        case 18:
+            return TildeKey{NamedKey::f7, 0};
+        case 19:
+            return TildeKey{NamedKey::f8, 0};
+        case 20:
+            return TildeKey{NamedKey::f9, 0};
+        case 21:
+            return TildeKey{NamedKey::f10, 0};
+        case 23:
+            return TildeKey{NamedKey::f11, 0};
+        case 24:
+            return TildeKey{NamedKey::f12, 0};
+        case 25:
+            return TildeKey{NamedKey::f3, modifier::shift};
+        case 26:
+            return TildeKey{NamedKey::f4, modifier::shift};
+        case 28:
+            return TildeKey{NamedKey::f5, modifier::shift};
+        case 29:
+            return TildeKey{NamedKey::f6, modifier::shift};
+        case 31:
+            return TildeKey{NamedKey::f7, modifier::shift};
+        case 32:
+            return TildeKey{NamedKey::f8, modifier::shift};
+        case 33:
+            return TildeKey{NamedKey::f9, modifier::shift};
+        case 34:
+            return TildeKey{NamedKey::f10, modifier::shift};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -158,9 +205,8 @@ KeyWord modifiedCharacterWord(int code, std::uint8_t modifiers) {
     }
     if (code >= keypadLeft && code <= keypadLeft + 10) {
         constexpr std::array<NamedKey, 11> keys = {
-            NamedKey::left, NamedKey::right, NamedKey::up, NamedKey::down, NamedKey::pageUp,
-            NamedKey::pageDown, NamedKey::home, NamedKey::end, NamedKey::insert, NamedKey::del,
-            NamedKey::begin,
+            NamedKey::left, NamedKey::right, NamedKey::up,     NamedKey::down, NamedKey::pageUp, NamedKey::pageDown,
+            NamedKey::home, NamedKey::end,   NamedKey::insert, NamedKey::del,  NamedKey::begin,
         };
         return namedKeyWord(keys[static_cast<std::size_t>(code - keypadLeft)], modifiers);
     }
@@ -173,15 +219,24 @@ KeyWord modifiedCharacterWord(int code, std::uint8_t modifiers) {
 std::optional<KeyWord> ss3KeypadWord(std::uint8_t final) {
     if (final >= 'p' && final <= 'y') return keypadWords[final - 'p'];
     switch (final) {
-    case 'n': return keypadWords[kpDecimal];
-    case 'o': return keypadWords[kpDivide];
-    case 'j': return keypadWords[kpMultiply];
-    case 'm': return keypadWords[kpSubtract];
-    case 'k': return keypadWords[kpAdd];
-    case 'M': return keypadWords[kpEnter];
-    case 'X': return keypadWords[kpEqual];
-    case 'l': return keypadWords[kpSeparator];
-    default: return std::nullopt;
+        case 'n':
+            return keypadWords[kpDecimal];
+        case 'o':
+            return keypadWords[kpDivide];
+        case 'j':
+            return keypadWords[kpMultiply];
+        case 'm':
+            return keypadWords[kpSubtract];
+        case 'k':
+            return keypadWords[kpAdd];
+        case 'M':
+            return keypadWords[kpEnter];
+        case 'X':
+            return keypadWords[kpEqual];
+        case 'l':
+            return keypadWords[kpSeparator];
+        default:
+            return std::nullopt;
     }
 }
 
@@ -272,7 +327,8 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
         if (i + 1 == size) return final ? complete(size - at, std::nullopt) : incomplete();
         const std::uint8_t f = held_[i + 1];
         if (f < 'A' || f > 'E') return complete(i + 2 - at, std::nullopt);
-        const KeyWord key = namedKeyWord(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (f - 'A')), extraModifiers);
+        const KeyWord key =
+            namedKeyWord(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (f - 'A')), extraModifiers);
         Step step = complete(i + 2 - at, TerminalInput::ofKey(key));
         step.altApplied = extraModifiers != 0;
         return step;
@@ -313,8 +369,10 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
 
     if (marker == '?') {
         if (extraModifiers) return complete(length, std::nullopt);
-        if (finalByte == 'u' && !intermediate) return complete(length, TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, std::max(p.get(0), 0)});
-        if (finalByte == 'c' && !intermediate) return complete(length, TerminalInput{TerminalInput::Kind::deviceAttributes, 0, 0, 0});
+        if (finalByte == 'u' && !intermediate)
+            return complete(length, TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, std::max(p.get(0), 0)});
+        if (finalByte == 'c' && !intermediate)
+            return complete(length, TerminalInput{TerminalInput::Kind::deviceAttributes, 0, 0, 0});
         if (finalByte == 'y' && intermediate == '$') {
             return complete(length, TerminalInput{TerminalInput::Kind::modeReport, 0, p.get(0), std::max(p.get(1), 0)});
         }
@@ -322,12 +380,14 @@ KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifie
     }
     if (marker == '<' && !intermediate && finalByte == 'M' && p.count == 3 && !extraModifiers) {
         // A press (or a wheel notch: b 64 and 65); releases and motion end in 'm' or add 32.
-        return complete(length, TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(std::max(p.get(0), 0)),
-                                              std::max(p.get(1), 1), std::max(p.get(2), 1)});
+        return complete(length,
+                        TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(std::max(p.get(0), 0)),
+                                      std::max(p.get(1), 1), std::max(p.get(2), 1)});
     }
     if (marker || intermediate) return complete(length, std::nullopt);
     if (finalByte == 'R' && expectCursorReport_ && p.count == 2 && !extraModifiers) {
-        return complete(length, TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)});
+        return complete(
+            length, TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)});
     }
 
     std::optional<KeyWord> key;

@@ -8,8 +8,29 @@
 namespace selfdoc {
 
 enum class NamedKey : std::uint8_t {
-    up, down, right, left, home, end, insert, del, pageUp, pageDown, begin,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+    up,
+    down,
+    right,
+    left,
+    home,
+    end,
+    insert,
+    del,
+    pageUp,
+    pageDown,
+    begin,
+    f1,
+    f2,
+    f3,
+    f4,
+    f5,
+    f6,
+    f7,
+    f8,
+    f9,
+    f10,
+    f11,
+    f12,
     backTab,
 };
 

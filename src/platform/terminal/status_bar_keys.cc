@@ -14,20 +14,24 @@ struct NamedWord {
 };
 
 constexpr NamedWord namedWords[] = {
-    {"esc", 0x011B},    {"pgup", 0x4900},  {"pageup", 0x4900}, {"pgdn", 0x5100}, {"pagedown", 0x5100},
-    {"home", 0x4700},   {"end", 0x4F00},   {"up", 0x4800},     {"down", 0x5000}, {"left", 0x4B00},
-    {"right", 0x4D00},  {"enter", 0x1C0D}, {"tab", 0x0F09},    {"ins", 0x5200},  {"insert", 0x5200},
-    {"del", 0x5300},    {"delete", 0x5300}, {"space", 0x3920},
+    {"esc", 0x011B}, {"pgup", 0x4900}, {"pageup", 0x4900}, {"pgdn", 0x5100}, {"pagedown", 0x5100}, {"home", 0x4700},
+    {"end", 0x4F00}, {"up", 0x4800},   {"down", 0x5000},   {"left", 0x4B00}, {"right", 0x4D00},    {"enter", 0x1C0D},
+    {"tab", 0x0F09}, {"ins", 0x5200},  {"insert", 0x5200}, {"del", 0x5300},  {"delete", 0x5300},   {"space", 0x3920},
 };
 
 // The arrows of code page 437: 0x18 up, 0x19 down, 0x1A right, 0x1B left.
 std::optional<KeyWord> arrowKey(std::uint8_t glyph) {
     switch (glyph) {
-    case 0x18: return 0x4800;
-    case 0x19: return 0x5000;
-    case 0x1A: return 0x4D00;
-    case 0x1B: return 0x4B00;
-    default: return std::nullopt;
+        case 0x18:
+            return 0x4800;
+        case 0x19:
+            return 0x5000;
+        case 0x1A:
+            return 0x4D00;
+        case 0x1B:
+            return 0x4B00;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -98,7 +98,8 @@ std::optional<std::string> terminalRefusal(std::string_view term) {
     const auto first = static_cast<unsigned char>(term[0]);
     for (const std::string& directory : terminfoDirectories()) {
         for (const std::string& letter : {std::string(1, term[0]), std::string{hex[first >> 4], hex[first & 15]}}) {
-            const std::optional<std::vector<unsigned char>> entry = readEntry(directory + "/" + letter + "/" + std::string(term));
+            const std::optional<std::vector<unsigned char>> entry =
+                readEntry(directory + "/" + letter + "/" + std::string(term));
             if (!entry) continue;
             const std::optional<bool> addressing = terminfoHasCursorAddressing(*entry);
             if (!addressing) continue;

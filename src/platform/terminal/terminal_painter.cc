@@ -102,9 +102,8 @@ TerminalPainter::Look TerminalPainter::lookOf(TextCell cell, bool blinkPhase) co
 
 bool TerminalPainter::blinks(const Image& image) const {
     if (!options_.softwareBlink) return false;
-    return std::any_of(image.begin(), image.end(), [this](TextCell cell) {
-        return (cell.attribute & 0x80) && !lookOf(cell, true).blank();
-    });
+    return std::any_of(image.begin(), image.end(),
+                       [this](TextCell cell) { return (cell.attribute & 0x80) && !lookOf(cell, true).blank(); });
 }
 
 void TerminalPainter::scrolled(int top, int bottom, int lines, bool up, std::uint8_t fillAttribute) {
@@ -114,12 +113,14 @@ void TerminalPainter::scrolled(int top, int bottom, int lines, bool up, std::uin
     for (int step = 0; step < height - lines; ++step) {
         const int to = up ? top + step : bottom - step;
         const int from = up ? to + lines : to - lines;
-        std::copy_n(&shown_[static_cast<std::size_t>(from * columns)], columns, &shown_[static_cast<std::size_t>(to * columns)]);
+        std::copy_n(&shown_[static_cast<std::size_t>(from * columns)], columns,
+                    &shown_[static_cast<std::size_t>(to * columns)]);
     }
     const Look fill = lookOf({0x20, fillAttribute}, true);
     for (int k = 0; k < lines; ++k) {
         const int row = up ? bottom - k : top + k;
-        for (int column = 0; column < columns; ++column) shown_[static_cast<std::size_t>(row * columns + column)] = {fill, true};
+        for (int column = 0; column < columns; ++column)
+            shown_[static_cast<std::size_t>(row * columns + column)] = {fill, true};
     }
     // Rows above the terminal's top never show: what scrolls out of them is drawn anew.
     for (int k = 0; k < firstRow() * columns; ++k) shown_[static_cast<std::size_t>(k)].known = false;
@@ -267,7 +268,8 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
         for (int k = 0; cheap && k < first; ++k) {
             const Look& look = looks[k];
             cheap = glyphBytes(look.glyph) == 1 && look.background == target.background &&
-                    (look.blank() || (!target.blank() && look.foreground == target.foreground && !look.blink && !target.blink));
+                    (look.blank() ||
+                     (!target.blank() && look.foreground == target.foreground && !look.blink && !target.blink));
         }
         if (cheap) {
             forced = first;
@@ -513,8 +515,8 @@ void TerminalPainter::setMonochromeLook(const Look& look, std::string& out) {
     const bool blink = text && look.blink;
     std::string params;
     Sgr next = sgr_;
-    if (sgr_.foreground == -1 || sgr_.background == -1 || (sgr_.reverse && !reverse) || (sgr_.underline && !underline) ||
-        (text && sgr_.bold && !bold) || (text && sgr_.blink && !blink)) {
+    if (sgr_.foreground == -1 || sgr_.background == -1 || (sgr_.reverse && !reverse) ||
+        (sgr_.underline && !underline) || (text && sgr_.bold && !bold) || (text && sgr_.blink && !blink)) {
         params = "0";
         next = Sgr{-2, -2, false, false};
     }

@@ -15,13 +15,13 @@
 namespace selfdoc {
 
 struct PainterOptions {
-    bool trueColour = false;           // 24-bit SGR with the VGA palette, else the 16 SGR colours
-    bool utf8 = true;                  // glyphs as UTF-8, else ASCII stand-ins
-    bool brightByBold = false;         // the Linux console: bright foregrounds through SGR 1
-    bool softwareBlink = false;        // the terminal will not blink SGR 5: hide blinking text by phase
-    bool synchronizedOutput = false;   // wrap each paint in mode 2026
-    bool scrollByIndex = false;        // scroll with LF and RI at the margins (the Linux console), not SU and SD
-    bool monochrome = false;           // the look of a mode 7 screen: bright, underline, reverse, no colours
+    bool trueColour = false;          // 24-bit SGR with the VGA palette, else the 16 SGR colours
+    bool utf8 = true;                 // glyphs as UTF-8, else ASCII stand-ins
+    bool brightByBold = false;        // the Linux console: bright foregrounds through SGR 1
+    bool softwareBlink = false;       // the terminal will not blink SGR 5: hide blinking text by phase
+    bool synchronizedOutput = false;  // wrap each paint in mode 2026
+    bool scrollByIndex = false;       // scroll with LF and RI at the margins (the Linux console), not SU and SD
+    bool monochrome = false;          // the look of a mode 7 screen: bright, underline, reverse, no colours
 };
 
 class TerminalPainter {
@@ -138,7 +138,7 @@ private:
     int cursorRow_ = -1;  // where the terminal's cursor stands; -1 unknown; column 80 after the last
     int cursorColumn_ = -1;
     bool cursorExact_ = false;  // known without trusting the widths of non-ASCII glyphs
-    int regionTop_ = -1;  // the scroll region set; -1 unknown
+    int regionTop_ = -1;        // the scroll region set; -1 unknown
     int regionBottom_ = -1;
     int cursorVisible_ = -1;
 };

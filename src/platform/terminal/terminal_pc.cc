@@ -66,9 +66,9 @@ bool localeIsUtf8() {
 // Terminals known not to blink SGR 5.
 bool terminalWillNotBlink() {
     const std::string_view term = environmentValue("TERM");
-    return term.starts_with("xterm-kitty") || term.starts_with("alacritty") || term.find("ghostty") != std::string_view::npos ||
-           !environmentValue("KITTY_WINDOW_ID").empty() || !environmentValue("ALACRITTY_WINDOW_ID").empty() ||
-           !environmentValue("ALACRITTY_SOCKET").empty();
+    return term.starts_with("xterm-kitty") || term.starts_with("alacritty") ||
+           term.find("ghostty") != std::string_view::npos || !environmentValue("KITTY_WINDOW_ID").empty() ||
+           !environmentValue("ALACRITTY_WINDOW_ID").empty() || !environmentValue("ALACRITTY_SOCKET").empty();
 }
 
 std::int64_t nanosecondsSinceMidnight() {
@@ -157,9 +157,7 @@ void TerminalPc::writeOut(std::string_view bytes) {
     if (!session_->write(bytes)) hangUp();
 }
 
-void TerminalPc::hangUp() {
-    throw MachineHalted{MachineHalted::Reason::hangUp};
-}
+void TerminalPc::hangUp() { throw MachineHalted{MachineHalted::Reason::hangUp}; }
 
 std::uint64_t TerminalPc::ticksAt(Clock::time_point moment) const {
     const std::int64_t since =
@@ -264,32 +262,38 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
 void TerminalPc::takeInput() {
     while (const std::optional<TerminalInput> input = decoder_.next()) {
         switch (input->kind) {
-        case TerminalInput::Kind::key:
-            if (input->key == ctrlZ) {
-                suspend();
-            } else {
-                keys_.push_back(input->key);
-            }
-            break;
-        case TerminalInput::Kind::kittyFlags:
-            setMode(&TerminalModes::kittyKeyboard, true);
-            break;
-        case TerminalInput::Kind::deviceAttributes: answersDone_ = true; break;
-        case TerminalInput::Kind::untypable: bell_ = true; break;
-        case TerminalInput::Kind::mousePress: takeMousePress(input->key, input->mode, input->value); break;
-        case TerminalInput::Kind::modeReport:
-            if (input->mode == 2026 && (input->value == 1 || input->value == 2) &&
-                setMode(&TerminalModes::synchronizedOutput, true)) {
-                painter_.setSynchronizedOutput(true);
-            }
-            break;
-        case TerminalInput::Kind::cursorReport:
-            // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
-            // On a larger terminal the screen stands centred: the margins are taken off.
-            cursorReport_ = CursorPosition{
-                static_cast<std::uint8_t>(std::clamp(input->mode - 1 - painter_.terminalRow(0), 0, 24)),
-                static_cast<std::uint8_t>(std::clamp(input->value - 1 - painter_.terminalColumn(0), 0, 79))};
-            break;
+            case TerminalInput::Kind::key:
+                if (input->key == ctrlZ) {
+                    suspend();
+                } else {
+                    keys_.push_back(input->key);
+                }
+                break;
+            case TerminalInput::Kind::kittyFlags:
+                setMode(&TerminalModes::kittyKeyboard, true);
+                break;
+            case TerminalInput::Kind::deviceAttributes:
+                answersDone_ = true;
+                break;
+            case TerminalInput::Kind::untypable:
+                bell_ = true;
+                break;
+            case TerminalInput::Kind::mousePress:
+                takeMousePress(input->key, input->mode, input->value);
+                break;
+            case TerminalInput::Kind::modeReport:
+                if (input->mode == 2026 && (input->value == 1 || input->value == 2) &&
+                    setMode(&TerminalModes::synchronizedOutput, true)) {
+                    painter_.setSynchronizedOutput(true);
+                }
+                break;
+            case TerminalInput::Kind::cursorReport:
+                // Terminal rows from 1; on 24 rows the first of them shows text memory row 1.
+                // On a larger terminal the screen stands centred: the margins are taken off.
+                cursorReport_ = CursorPosition{
+                    static_cast<std::uint8_t>(std::clamp(input->mode - 1 - painter_.terminalRow(0), 0, 24)),
+                    static_cast<std::uint8_t>(std::clamp(input->value - 1 - painter_.terminalColumn(0), 0, 79))};
+                break;
         }
     }
 }
@@ -440,7 +444,8 @@ void TerminalPc::storeVideoWord(std::uint16_t segment, std::uint16_t offset, std
     for (std::uint16_t i = 0; i < 2; ++i) {
         const std::uint32_t address = (std::uint32_t{segment} << 4) + static_cast<std::uint16_t>(offset + i);
         if (address >= videoBase && address - videoBase < TextVideo::memorySize) {
-            video_.storeByte(static_cast<std::uint16_t>(address - videoBase), static_cast<std::uint8_t>(word >> (8 * i)));
+            video_.storeByte(static_cast<std::uint16_t>(address - videoBase),
+                             static_cast<std::uint8_t>(word >> (8 * i)));
         }
     }
     screenChanged();
@@ -558,7 +563,8 @@ bool TerminalPc::execute(const ExecRequest& request) {
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
         const int row = std::max(painter_.terminalRow(cursor.row), 0);
-        start += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painter_.terminalColumn(cursor.column) + 1) + "H";
+        start +=
+            "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painter_.terminalColumn(cursor.column) + 1) + "H";
     }
     writeOut(start);
 
@@ -604,7 +610,8 @@ bool TerminalPc::execute(const ExecRequest& request) {
 bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
     constexpr int row = TextVideo::rows - 1;
     std::array<TextCell, TextVideo::columns> kept{};
-    for (int column = 0; column < TextVideo::columns; ++column) kept[static_cast<std::size_t>(column)] = video_.cell(row, column);
+    for (int column = 0; column < TextVideo::columns; ++column)
+        kept[static_cast<std::size_t>(column)] = video_.cell(row, column);
     const CursorPosition cursor = video_.cursor();
     // Only a key pressed once the question shows answers it, not one typed ahead.
     flush();

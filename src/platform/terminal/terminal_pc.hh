@@ -150,7 +150,7 @@ private:
     std::optional<Clock::time_point> heldSince_;  // when the decoder began to hold an ESC
     std::optional<CursorPosition> cursorReport_;
     std::optional<std::string> windowTitle_;  // the window title sent last
-    bool answersDone_ = false;                 // the device attributes answer, the last, has come
+    bool answersDone_ = false;                // the device attributes answer, the last, has come
     Clock::time_point start_;
     // Nanoseconds from midnight to the start, by the wall clock read once.
     std::int64_t startSinceMidnight_ = 0;

@@ -92,15 +92,22 @@ extern "C" void onFatalSignal(int signal) {
 extern "C" void onNoteSignal(int signal) {
     const int savedErrno = errno;
     switch (signal) {
-    case SIGHUP:
-        // The terminal may be gone: what still reaches it is handed back, without waiting.
-        gHungUp = 1;
-        restoreTerminal(false);
-        break;
-    case SIGWINCH: gResized = 1; break;
-    case SIGCONT: gContinued = 1; break;
-    case SIGTSTP: gStopAsked = 1; break;
-    default: break;
+        case SIGHUP:
+            // The terminal may be gone: what still reaches it is handed back, without waiting.
+            gHungUp = 1;
+            restoreTerminal(false);
+            break;
+        case SIGWINCH:
+            gResized = 1;
+            break;
+        case SIGCONT:
+            gContinued = 1;
+            break;
+        case SIGTSTP:
+            gStopAsked = 1;
+            break;
+        default:
+            break;
     }
     wake();
     errno = savedErrno;

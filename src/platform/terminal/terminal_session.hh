@@ -12,19 +12,19 @@ namespace selfdoc {
 
 // What the signal handlers have noted since the last look.
 struct SessionEvents {
-    bool resized = false;     // SIGWINCH
-    bool continued = false;   // SIGCONT: the shell may have changed the terminal meanwhile
-    bool stopAsked = false;   // SIGTSTP sent from outside
-    bool hungUp = false;      // SIGHUP
+    bool resized = false;    // SIGWINCH
+    bool continued = false;  // SIGCONT: the shell may have changed the terminal meanwhile
+    bool stopAsked = false;  // SIGTSTP sent from outside
+    bool hungUp = false;     // SIGHUP
 };
 
 struct TerminalModes {
-    bool alternateScreen = true;   // else the screen is cleared (the Linux console has none)
-    bool metaSendsEscape = true;   // xterm's mode 1036, saved and restored around the run
-    bool kittyKeyboard = false;    // pushed with CSI > 1 u, popped on the way out
+    bool alternateScreen = true;  // else the screen is cleared (the Linux console has none)
+    bool metaSendsEscape = true;  // xterm's mode 1036, saved and restored around the run
+    bool kittyKeyboard = false;   // pushed with CSI > 1 u, popped on the way out
     bool synchronizedOutput = false;
-    bool windowTitle = false;      // the window title pushed on xterm's title stack, popped on the way out
-    bool mouse = false;            // presses and the wheel reported (xterm's modes 1000 and 1006)
+    bool windowTitle = false;  // the window title pushed on xterm's title stack, popped on the way out
+    bool mouse = false;        // presses and the wheel reported (xterm's modes 1000 and 1006)
 };
 
 class TerminalSession {

@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: pictures all build test test-sanitize run install clean format fuzz bench fuzz-build fuzz-replay fuzz-merge
+.PHONY: pictures all build test test-sanitize run install clean format format-check fuzz bench fuzz-build fuzz-replay fuzz-merge
 
 all: build
 
@@ -52,8 +52,16 @@ run:
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),/usr/local)
 
+# Every C++ source in the layout of .clang-format: `make format` rewrites them, `make
+# format-check` (which CI runs) only fails, naming each line that differs.
+CLANG_FORMAT ?= clang-format
+FORMATTED = find src tests bench fuzz -name '*.cc' -o -name '*.hh'
+
 format:
-	find src tests bench fuzz -name '*.cc' -o -name '*.hh' | xargs clang-format -i
+	$(FORMATTED) | xargs $(CLANG_FORMAT) -i
+
+format-check:
+	$(FORMATTED) | xargs $(CLANG_FORMAT) --dry-run --Werror
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build; `make fuzz` runs each for
 # FUZZ_SECONDS, the four side by side on one core each (FUZZ_FORK=N: N processes each).

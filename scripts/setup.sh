@@ -11,9 +11,10 @@ set -euo pipefail
 
 # Building selfdoc itself; libpng (and the zlib it compresses with) writes the PNG pictures.
 runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev)
-# The tests, the second compiler, the benchmark and the tools the end-to-end tests drive.
+# The tests, the second compiler, the formatter CI checks with, the benchmark and the tools
+# the end-to-end tests drive.
 # man-db and groff-base make the man pages that the plain-text tests bring in.
-testPackages=(clang libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium man-db groff-base)
+testPackages=(clang clang-format libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium man-db groff-base)
 # The web page's engine (em++ and its optimiser), its VGA glyphs and the font script's library,
 # and node with npm for the browser tests (a node that brings its own npm needs no package).
 testPackages+=(emscripten binaryen fonts-pc python3-fonttools nodejs)

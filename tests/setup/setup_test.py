@@ -14,7 +14,7 @@ import sys
 import tempfile
 
 RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev", "libicu-dev", "libpng-dev", "zlib1g-dev"]
-TEST = RUN + ["clang", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
+TEST = RUN + ["clang", "clang-format", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
               "python3", "dosbox", "chromium", "man-db", "groff-base", "emscripten", "binaryen",
               "fonts-pc", "python3-fonttools", "nodejs", "npm"]
 

@@ -102,14 +102,10 @@ int checkCommand(std::span<char*> args) {
     if (const auto value = options.value("overstrike")) {
         if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
     }
-    std::size_t part = 1;
-    if (const auto value = options.value("part")) {
-        const auto number = partNumber(*value);
-        if (!number) return failUsage("check", "--part takes a part number from 1, not '" + shownName(*value) + "'");
-        part = *number;
-    }
+    const auto part = partOption(options, "check");
+    if (const int* refused = std::get_if<int>(&part)) return *refused;
     std::string afterwards;
-    auto input = readShownFile(path, textOptions, &afterwards, part);
+    auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part));
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "cli/commands.hh"
+#include "cli/document_input.hh"
+#include "platform/console.hh"
 
 namespace selfdoc {
 
@@ -15,6 +17,14 @@ std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<co
     if (options.helpWanted) return showHelp(usage);
     if (options.positional.size() != 1) return failUsage(command, oneArgument);
     return std::move(options);
+}
+
+std::variant<std::size_t, int> partOption(const ParsedOptions& options, std::string_view command) {
+    const auto value = options.value("part");
+    if (!value) return std::size_t{1};
+    const auto number = partNumber(*value);
+    if (!number) return failUsage(command, "--part takes a part number from 1, not '" + shownName(*value) + "'");
+    return *number;
 }
 
 }  // namespace selfdoc

@@ -2,6 +2,7 @@
 // How a command of one FILE starts: its options parsed, --help answered, and exactly one
 // argument besides the options.
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -15,5 +16,9 @@ namespace selfdoc {
 std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const OptionSpec> specs,
                                              std::string_view command, std::string_view usage,
                                              std::string_view oneArgument);
+
+// The part that --part K asks for (1 when it is not given), or the exit code once a value
+// that is no part number is refused.
+std::variant<std::size_t, int> partOption(const ParsedOptions& options, std::string_view command);
 
 }  // namespace selfdoc

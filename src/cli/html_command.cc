@@ -17,7 +17,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc html FILE -o PAGE.html [--title T]\n"
+    "Usage: selfdoc html FILE -o PAGE.html [--title T] [--part K]\n"
     "\n"
     "Writes one web page that shows the self-displaying FILE as the viewer shows it on the\n"
     "PC's 80 x 25 text screen, running the viewer itself in the browser. FILE may also be a\n"
@@ -31,11 +31,14 @@ constexpr std::string_view usage =
     "key to continue\". PAGE.html#line=N opens the page at line N.\n"
     "\n"
     "  -o, --output PAGE  the page to write\n"
-    "  --title T          the page's title in the browser (default: the document's title)\n";
+    "  --title T          the page's title in the browser (default: the document's title)\n"
+    "  --part K           of a text too long for one document, the page of part K (default\n"
+    "                     1) of the cut that 'selfdoc pack --split' makes\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
+    OptionSpec{"part", 0, true},
 };
 
 constexpr std::string_view noTemplate =
@@ -98,11 +101,13 @@ int htmlCommand(std::span<char*> args) {
     const auto& options = std::get<ParsedOptions>(parsed);
     const auto output = options.value("output");
     if (!output || output->empty()) return failUsage("html", "needs -o PAGE.html");
+    const auto part = partOption(options, "html");
+    if (const int* refused = std::get_if<int>(&part)) return *refused;
     const auto layout = pageTemplate();
     if (layout.empty()) return fail("html: " + std::string(noTemplate));
 
     const std::string& path = options.positional[0];
-    auto shown = readShownFile(path);
+    auto shown = readShownFile(path, shownTextOptions(), nullptr, std::get<std::size_t>(part));
     if (auto* code = std::get_if<int>(&shown)) return *code;
     const auto& bytes = std::get<std::vector<std::uint8_t>>(shown);
     auto read = DocumentPackage::read(bytes);

@@ -60,11 +60,24 @@ def main():
         extracted = run(selfdoc, "extract", shown)
         assert extracted.stdout == b"From a pipe\r\n", extracted
 
+        # A text too long for one document: --part K puts part K of pack --split's cut in the page.
+        long_text = os.path.join(work, "long.txt")
+        with open(long_text, "w") as f:
+            f.writelines(f"line {n} of a text longer than one document holds\n" for n in range(3000))
+        assert run(selfdoc, "pack", long_text, "--split", "-o", os.path.join(work, "L.EXE")).returncode == 0
+        with open(os.path.join(work, "L2.EXE"), "rb") as f:
+            second = f.read()
+        result = run(selfdoc, "html", long_text, "-o", out, "--part", "2")
+        assert result.returncode == 0, result.stderr
+        assert document_in(open(out, "rb").read()) == second, "the page holds another part than the second"
+
         # Bad use and bad files: exit 2, a message, and no page.
         missing = os.path.join(work, "missing.html")
         for args, why in [((packed,), "no -o"), ((packed, packed, "-o", missing), "two files"),
                           ((os.path.join(work, "none.sdx"), "-o", missing), "a missing file"),
-                          ((packed, "-o", missing, "--colour"), "an unknown option")]:
+                          ((packed, "-o", missing, "--colour"), "an unknown option"),
+                          ((long_text, "-o", missing, "--part", "0"), "part 0"),
+                          ((long_text, "-o", missing, "--part", "9"), "a part past the last")]:
             result = run(selfdoc, "html", *args)
             assert result.returncode == 2, f"{why}: exit {result.returncode}"
             assert result.stderr.startswith(b"selfdoc: "), f"{why}: {result.stderr!r}"

@@ -363,9 +363,8 @@ private:
 
     // The lines that hold a hotkey's target where the search can stop: the key can be pressed
     // with any line at the top, so every one of them can be its landing.
-    std::vector<std::size_t> landings(const HotkeyDefinition& d) const {
-        std::set<std::uint32_t> targetStarts;
-        for (const auto& other : definitions_) targetStarts.insert(other.targetAt);
+    // A search never stops at a target's own place in a definition: `targetStarts`.
+    std::vector<std::size_t> landings(const HotkeyDefinition& d, const std::set<std::uint32_t>& targetStarts) const {
         std::vector<std::size_t> out;
         for (std::size_t k = 0; k < lines_; ++k) {
             const std::uint32_t start = lineStart(k);
@@ -388,6 +387,9 @@ private:
     void checkHotkeys() {
         std::array<const HotkeyDefinition*, 256> first{};
         std::set<std::pair<std::uint8_t, std::size_t>> startLines;
+        std::set<std::uint32_t> targetStarts;
+        for (const auto& d : definitions_) targetStarts.insert(d.targetAt);
+        std::map<std::vector<std::uint8_t>, std::vector<std::size_t>> landingsOf;
         for (const auto& d : definitions_) {
             const std::uint32_t at = static_cast<std::uint32_t>(lineStart(d.line) + d.byte);
             if (const HotkeyDefinition* earlier = first[d.key]; earlier && d.target != earlier->target) {
@@ -406,15 +408,18 @@ private:
                     "hotkey " + shown(d.key) + " has an empty target: the key is taken and does nothing");
                 continue;
             }
-            const auto lines = landings(d);
+            // Definitions repeat their targets: each is looked for in the text once.
+            const auto [found, unseen] = landingsOf.try_emplace(d.target);
+            if (unseen) found->second = landings(d, targetStarts);
+            const std::vector<std::size_t>& lines = found->second;
             if (lines.empty()) {
                 add(FindingLevel::warning, d.line, at, "hotkey-target",
                     "the target \"" + shownText(d.target) + "\" of hotkey " + shown(d.key) +
                         " stands nowhere else in the text: the key leaves the view as it is");
             }
             for (const std::size_t k : lines) {
-                landingLines_[k].push_back(d.key);
                 if (startLines.insert({d.key, k}).second) {
+                    landingLines_[k].push_back(d.key);
                     result_.starts.push_back(
                         {static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
                 }

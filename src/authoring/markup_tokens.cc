@@ -13,12 +13,6 @@ constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t quote = 0x22;
 
-int hexValue(std::uint8_t b) {
-    if (b <= '9') return b - '0';
-    if (b <= 'F') return b - 'A' + 10;
-    return b - 'a' + 10;
-}
-
 class StepReader {
 public:
     StepReader(const Segment& segment, layout::Address at) : memory_(segment), p_(at) { step_.at = at; }

@@ -10,12 +10,6 @@ namespace {
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 
-int hexValue(std::uint8_t b) {
-    if (b <= '9') return b - '0';
-    if (b <= 'F') return b - 'A' + 10;
-    return b - 'a' + 10;
-}
-
 }  // namespace
 
 std::optional<layout::Address> skipColumnOffset(const Viewer& v, layout::Address p) {

@@ -25,5 +25,11 @@ std::optional<layout::Address> skipColumnOffset(const Viewer& viewer, layout::Ad
 constexpr bool isHexDigit(std::uint8_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'F') || (b >= 'a' && b <= 'f');
 }
+// The value of a digit isHexDigit takes.
+constexpr int hexValue(std::uint8_t b) {
+    if (b <= '9') return b - '0';
+    if (b <= 'F') return b - 'A' + 10;
+    return b - 'a' + 10;
+}
 
 }  // namespace selfdoc

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -143,16 +142,8 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// The file that writing to `path` replaces: the target of a symbolic link, so that the
-// link stays a link.
-std::variant<std::string, FileError> outputTarget(const std::string& path) {
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return errnoError(path, "create");
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+FileError linkRefused(const std::string& path) {
+    return FileError{shownName(path) + ": is a symbolic link; not followed, nothing written"};
 }
 
 void syncDirectory(const std::string& directory) {
@@ -208,21 +199,22 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
 
 std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                          std::span<const std::string> inputs, bool executable) {
-    auto resolved = outputTarget(path);
-    if (auto* error = std::get_if<FileError>(&resolved)) return *error;
-    const std::string& target = std::get<std::string>(resolved);
-
+    // A link at the name is refused, as the viewer's write-out refuses one: in a shared
+    // directory it may be another user's, planted to make the write land on a file of the
+    // writer's. The rename below replaces the name itself, never what a link there (made
+    // after this look) points to.
     struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0;
     if (!replacing && errno != ENOENT) return errnoError(path, "create");
     if (replacing) {
+        if (S_ISLNK(existing.st_mode)) return linkRefused(path);
         if (!S_ISREG(existing.st_mode)) return FileError{notRegular(path, existing.st_mode)};
         if (auto error = sameFileAsInput(path, existing, inputs)) return error;
         // The rename needs only the directory's permission; a file one may not change stays as it is.
-        if (::access(target.c_str(), W_OK) != 0) return errnoError(path, "create");
+        if (::access(path.c_str(), W_OK) != 0) return errnoError(path, "create");
     }
 
-    const std::string directory = directoryOf(target);
+    const std::string directory = directoryOf(path);
     std::string temporary = directory + "/.selfdoc-XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.get() < 0) return errnoError(path, "create");
@@ -237,7 +229,7 @@ std::optional<FileError> writeOutputFile(const std::string& path, std::span<cons
     if (::fchmod(file.get(), mode) != 0) return failed("create");
     if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return failed("write");
     if (!file.close()) return failed("write");
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return failed("replace");
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return failed("replace");
     syncDirectory(directory);
     return std::nullopt;
 }
@@ -267,8 +259,7 @@ std::optional<FileError> writeFileInDirectory(const std::string& directory, cons
     mode_t mode = 0666;
     bool exactMode = false;
     if (::fstatat(folder.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(existing.st_mode))
-            return FileError{shownName(path) + ": is a symbolic link; not followed, nothing written"};
+        if (S_ISLNK(existing.st_mode)) return linkRefused(path);
         if (!S_ISREG(existing.st_mode)) return FileError{notRegular(path, existing.st_mode)};
         if (::faccessat(folder.get(), name.c_str(), W_OK, AT_EACCESS) != 0) return errnoError(path, "create");
         mode = existing.st_mode & 0666;

@@ -48,11 +48,11 @@ struct PackageFile {
 // program as "PATH: the document in this file is damaged".
 std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
 
-// Creates or replaces the regular file `path` (or the file a symbolic link there points to)
-// with `bytes`: written to a new file in the same directory, synced, then renamed over the
-// name, keeping the mode of the file it replaces. Refused before anything is written: a
-// directory, anything but a regular file (a device, a FIFO, a socket), and a file that is
-// one of `inputs`. With `executable`, the new file also gets the execute bits that its read
+// Creates or replaces the regular file `path` with `bytes`: written to a new file in the
+// same directory, synced, then renamed over the name, keeping the mode of the file it
+// replaces. Refused before anything is written: a symbolic link (never followed, whoever
+// made it), a directory, anything but a regular file (a device, a FIFO, a socket), and a
+// file that is one of `inputs`. With `executable`, the new file also gets the execute bits that its read
 // bits allow (as chmod +x under a umask of 022 would).
 std::optional<FileError> writeOutputFile(const std::string& path, std::span<const std::uint8_t> bytes,
                                          std::span<const std::string> inputs, bool executable = false);

@@ -128,7 +128,8 @@ TEST_F(FileSafety, RefusesAnOutputThatIsTheInputADeviceOrADirectory) {
     const std::vector<Case> cases = {
         {{"pack", path("text.txt"), "-o", path("text.txt")}, path("text.txt") + ": is the file being read"},
         {{"pack", path("text.txt"), "--exe", "-o", path("text.txt")}, path("text.txt") + ": is the file being read"},
-        {{"pack", path("text.txt"), "-o", path("link-to-text")}, path("link-to-text") + ": is the file being read"},
+        {{"pack", path("text.txt"), "-o", path("link-to-text")},
+         path("link-to-text") + ": is a symbolic link; not followed, nothing written"},
         {{"extract", path("doc.sdx"), "-o", path("doc.sdx")}, path("doc.sdx") + ": is the file being read"},
         {{"extract", path("doc.sdx"), "-o", path("doc-again.sdx")}, path("doc-again.sdx") + ": is the file being read"},
         {{"pack", path("text.txt"), "-o", "/dev/full"}, "/dev/full: is a character device, not a regular file"},
@@ -216,7 +217,7 @@ TEST_F(FileSafety, PastTheFileSizeLimitEveryWriterSaysTheDiskIsFull) {
     }
 }
 
-TEST_F(FileSafety, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+TEST_F(FileSafety, AReplacedFileKeepsItsMode) {
     write("kept.sdx", "old\n");
     fs::permissions(path("kept.sdx"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(run({"pack", path("text.txt"), "-o", path("kept.sdx")}).exitCode, 0);
@@ -232,14 +233,60 @@ TEST_F(FileSafety, AReplacedFileKeepsItsModeAndALinkStaysALink) {
     EXPECT_EQ(fs::status(path("new")).permissions(), fs::perms::owner_all | fs::perms::group_read |
                                                          fs::perms::group_exec | fs::perms::others_read |
                                                          fs::perms::others_exec);
-
-    fs::create_directory(path("sub"));
-    write("sub/target.txt", "old\n");
-    fs::create_symlink(path("sub/target.txt"), path("link.txt"));
-    ASSERT_EQ(run({"extract", path("doc.sdx"), "-o", path("link.txt")}).exitCode, 0);
-    EXPECT_TRUE(fs::is_symlink(path("link.txt")));
-    EXPECT_EQ(readText(path("sub/target.txt")), "one\r\ntwo\r\n");
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// Another user's link in a shared directory (sticky, writable by all, as /tmp) names the
+// output: no write lands on the file it points to, nor creates the one a dangling link names.
+TEST_F(FileSafety, NoWriteFollowsALinkPlantedInASharedDirectory) {
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    write("victim", "the victim's file\n");
+    std::string longText;
+    for (int line = 0; line < 6000; ++line) longText += "line " + std::to_string(line) + " of a long text\n";
+    write("long.txt", longText);
+    const bool haveHtml = run({"html", path("doc.sdx"), "-o", path("page.html")}).exitCode == 0;
+    struct Case {
+        std::vector<std::string> args;
+        std::string planted;  // the link's name in the shared directory
+    };
+    const auto in = [&](const std::string& name) { return (shared / name).string(); };
+    std::vector<Case> cases = {
+        {{"pack", path("text.txt"), "-o", in("out.sdx")}, "out.sdx"},
+        {{"pack", path("text.txt"), "--exe", "-o", in("out")}, "out"},
+        {{"pack", path("long.txt"), "--split", "-o", in("part.exe")}, "part2.exe"},
+        {{"shot", path("doc.sdx"), "-o", in("shot.svg")}, "shot.svg"},
+        {{"text", path("doc.sdx"), "-o", in("out.txt")}, "out.txt"},
+        {{"extract", path("doc.sdx"), "-o", in("out.txt")}, "out.txt"},
+    };
+    if (haveHtml) cases.push_back({{"html", path("doc.sdx"), "-o", in("page.html")}, "page.html"});
+    for (const bool dangling : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.args[0] + " " + c.planted + (dangling ? " (dangling)" : ""));
+            const std::string victim = dangling ? path("not-yet") : path("victim");
+            fs::create_symlink(victim, in(c.planted));
+            const Outcome r = run(c.args);
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_THAT(r.err, HasSubstr(in(c.planted) + ": is a symbolic link; not followed, nothing written"));
+            EXPECT_EQ(readText(path("victim")), "the victim's file\n");
+            EXPECT_FALSE(fs::exists(path("not-yet")));
+            EXPECT_TRUE(fs::is_symlink(in(c.planted)));
+            for (const auto& entry : fs::directory_iterator(shared)) {
+                if (entry.path().filename() != c.planted) fs::remove(entry.path());
+            }
+            fs::remove(in(c.planted));
+        }
+    }
+    // Without a link the same outputs are written, there and over what they wrote before.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            const Outcome r = run(c.args);
+            EXPECT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(in("part2.exe")));
+    EXPECT_EQ(readText(path("victim")), "the victim's file\n");
 }
 
 }  // namespace

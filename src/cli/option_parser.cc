@@ -1,5 +1,7 @@
 #include "cli/option_parser.hh"
 
+#include "platform/console.hh"
+
 namespace selfdoc {
 
 std::optional<std::string> ParsedOptions::value(std::string_view name) const {
@@ -41,7 +43,7 @@ std::variant<ParsedOptions, std::string> parseOptions(std::span<char*> args, std
                 if (candidate.shortName != 0 && candidate.shortName == arg[1]) option = &candidate;
             }
         }
-        if (option == nullptr) return "unknown option " + std::string(arg);
+        if (option == nullptr) return "unknown option " + shownName(arg);
         const std::string name(option->name);
         if (!option->takesValue) {
             if (inlineValue) return "option --" + name + " takes no value";

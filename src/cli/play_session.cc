@@ -25,7 +25,9 @@ std::optional<Number> parseNumber(std::string_view text, Number least, Number mo
 
 std::string keysFrom(std::string_view script, std::vector<ScriptedKey>& keys, std::string_view where) {
     auto parsed = parseKeyScript(script);
-    if (auto* error = std::get_if<KeyScriptError>(&parsed)) return std::string(where) + ": " + error->message;
+    // A script's words come back in the message: escaped, as names are, so that a word of
+    // control bytes cannot steer the terminal.
+    if (auto* error = std::get_if<KeyScriptError>(&parsed)) return shownName(where) + ": " + shownName(error->message);
     keys = std::move(std::get<std::vector<ScriptedKey>>(parsed));
     return {};
 }
@@ -160,7 +162,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 settings.directory = value;
             }
         } else {
-            return "unknown option " + name;
+            return "unknown option " + shownName(name);
         }
     }
     auto block = makeEnvironmentBlock(environment);

@@ -80,6 +80,13 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
          "--dir " + shown + ".missing: no such directory"},
         {{"pack", raw + ".txt", "-o", "missing/" + raw}, "selfdoc: missing/" + shown + ": cannot create"},
         {{raw + "-command"}, "unknown command '" + shown + "-command'"},
+        // An option's name comes back escaped as a file's does.
+        {{"pack", "--" + raw}, "unknown option --" + shown},
+        {{"check", "-" + raw, raw + ".txt"}, "unknown option -" + shown},
+        {{"view", "--" + raw, raw + ".txt"}, "unknown option --" + shown},
+        {{"play", raw + ".txt", "--" + raw}, "unknown option --" + shown},
+        {{"shot", raw + ".txt", "-o", "out.svg", "--" + raw}, "unknown option --" + shown},
+        {{"play", raw + ".txt", "--keys", "Down " + raw}, "--keys: line 1, column 6: '" + shown + "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -93,6 +100,8 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
     const Outcome r = shell("./'" + raw + "' --no-such-option");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, shown + ": unknown argument '--no-such-option'\nTry '" + shown + " --help'.\n");
+    const Outcome option = shell("./'" + raw + "' \"$(printf '%s' '--" + raw + "')\"");
+    EXPECT_EQ(option.err, shown + ": unknown argument '--" + shown + "'\nTry '" + shown + " --help'.\n");
 }
 
 }  // namespace

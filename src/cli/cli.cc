@@ -36,6 +36,7 @@ std::string usage() {
     std::string out =
         "Usage: selfdoc COMMAND [ARGUMENTS]\n"
         "       selfdoc FILE          (as 'selfdoc view FILE' when FILE is no command)\n"
+        "       selfdoc -- FILE       (as 'selfdoc view -- FILE')\n"
         "       selfdoc --help | --version\n"
         "\n"
         "selfdoc makes and shows self-displaying documents: DOS programs that carry a text\n"
@@ -80,8 +81,10 @@ int cliMain(int argc, char** argv) {
     for (const Command& command : commands) {
         if (command.name == first) return command.run(args.subspan(2));
     }
-    // Not a command's name but a file's: shown as 'selfdoc view FILE' shows it.
+    // Not a command's name but a file's: shown as 'selfdoc view FILE' shows it; after "--"
+    // the name is a file's whatever it looks like.
     if (!first.starts_with('-') && ::access(args[1], F_OK) == 0) return viewCommand(args.subspan(1));
+    if (first == "--") return viewCommand(args.subspan(1));
     writeError("selfdoc: unknown command '" + shownName(first) +
                "', and no file of that name\n"
                "Run 'selfdoc --help' for the commands.\n");

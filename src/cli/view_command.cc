@@ -24,6 +24,7 @@ constexpr std::string_view usage =
     "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
     "                         [--overstrike colour|strip] [--pager-keys] [--mouse]\n"
     "                         [--part K]\n"
+    "       selfdoc view [OPTIONS] -- FILE\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
@@ -61,6 +62,9 @@ constexpr std::string_view usage =
     "  --mouse          the wheel moves three lines a notch; a click on a key's name in the\n"
     "                   status bar (Esc, PgDn, F=...) is that key\n"
     "  --no-pager-keys, --no-mouse  turn them off again\n"
+    "  --               end the options: what follows is the FILE, whatever its name\n"
+    "                   (selfdoc view -- * in a directory that may hold a file named\n"
+    "                   like an option, such as --allow-commands)\n"
     "\n"
     "SELFDOC_OPTIONS sets --pager-keys and --mouse (and their --no- forms) for every view and\n"
     "document program, e.g. SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
@@ -78,8 +82,19 @@ int viewCommand(std::span<char*> args) {
     std::size_t part = 1;
     TerminalOptions terminal;
     const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
+        // After "--" every argument is a file, so that a file named like an option
+        // ("--allow-commands" among the names of `selfdoc view -- *`) stays a file.
+        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+            files.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
         }
@@ -119,9 +134,7 @@ int viewCommand(std::span<char*> args) {
             if (problem) return failUsage("view", *problem);
             continue;
         }
-        if (argument.size() > 1 && argument[0] == '-')
-            return failUsage("view", "unknown option " + shownName(argument));
-        files.emplace_back(argument);
+        return failUsage("view", "unknown option " + shownName(argument));
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     if (badVariable) return failUsage("view", *badVariable);

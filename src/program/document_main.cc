@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "package/document_package.hh"
 #include "platform/console.hh"
@@ -51,6 +52,7 @@ int printHelp(const std::string& name, const DocumentPackage& package) {
                              "  --mouse           the wheel scrolls three lines a notch; a click on a key's name\n"
                              "                    in the status bar is that key\n"
                              "  --no-pager-keys, --no-mouse  turn them off again\n"
+                             "  --                ends the options; the program takes no FILE after it\n"
                              "  --text            write the document's text, exactly as stored, to standard output\n"
                              "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
                              "  --raw             the same as --text: the stored bytes, markup and CR LF included\n"
@@ -81,6 +83,53 @@ int writeReadable(const std::string& name, std::span<const std::uint8_t> stored)
     return exitSuccess;
 }
 
+// What the program's command line asks for, or the exit code it ends with at once.
+struct ProgramArguments {
+    bool text = false;
+    bool utf8 = false;
+    bool allowCommands = false;
+    bool terminalOption = false;
+    TerminalOptions terminal;
+};
+
+std::variant<ProgramArguments, int> readArguments(int argc, char** argv, const std::string& name,
+                                                  const DocumentPackage& package, TerminalOptions terminal) {
+    ProgramArguments wanted{.terminal = terminal};
+    const auto refuse = [&name](const std::string& message) {
+        writeError(name + ": " + message + "\nTry '" + name + " --help'.\n");
+        return exitFailure;
+    };
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        // The program takes no file: what follows "--" is never an option either.
+        if (optionsEnded) return refuse("takes no FILE, not '" + shownName(argument) + "'");
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            return printHelp(name, package);
+        } else if (argument == "--version") {
+            if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n"))
+                return complain(name, "cannot write to standard output");
+            return exitSuccess;
+        } else if (argument == "--text" || argument == "--raw") {
+            wanted.text = true;
+        } else if (argument == "--allow-commands") {
+            wanted.allowCommands = true;
+        } else if (takeViewOption(argument, wanted.terminal)) {
+            wanted.terminalOption = true;
+        } else if (argument == "--utf8") {
+            wanted.utf8 = true;
+        } else {
+            return refuse("unknown argument '" + shownName(argument) + "'");
+        }
+    }
+    if (wanted.utf8 && !wanted.text) return refuse("--utf8 goes with --text");
+    if ((wanted.allowCommands || wanted.terminalOption) && wanted.text)
+        return refuse("--allow-commands, --pager-keys and --mouse go with viewing, not with --text");
+    return wanted;
+}
+
 }  // namespace
 
 int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
@@ -94,50 +143,19 @@ int documentMain(int argc, char** argv, std::span<const std::uint8_t> slot) {
     if (std::holds_alternative<PackageError>(read)) return complain(name, "the document in this file is damaged");
     DocumentPackage& package = std::get<DocumentPackage>(read);
 
-    bool text = false;
-    bool utf8 = false;
-    bool allowCommands = false;
-    bool terminalOption = false;
+    // The variable's options first, so that the command line's win.
     TerminalOptions terminal;
     const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        if (argument == "--help" || argument == "-h") {
-            return printHelp(name, package);
-        }
-        if (argument == "--version") {
-            if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n"))
-                return complain(name, "cannot write to standard output");
-            return exitSuccess;
-        }
-        if (argument == "--text" || argument == "--raw") {
-            text = true;
-        } else if (argument == "--allow-commands") {
-            allowCommands = true;
-        } else if (takeViewOption(argument, terminal)) {
-            terminalOption = true;
-        } else if (argument == "--utf8") {
-            utf8 = true;
-        } else {
-            writeError(name + ": unknown argument '" + shownName(argument) + "'\nTry '" + name + " --help'.\n");
-            return exitFailure;
-        }
-    }
-    if (utf8 && !text) {
-        writeError(name + ": --utf8 goes with --text\nTry '" + name + " --help'.\n");
-        return exitFailure;
-    }
-    if ((allowCommands || terminalOption) && text) {
-        writeError(name + ": --allow-commands, --pager-keys and --mouse go with viewing, not with --text\nTry '" +
-                   name + " --help'.\n");
-        return exitFailure;
-    }
-    if (text) return writeText(name, package.text(), utf8);
+    auto arguments = readArguments(argc, argv, name, package, terminal);
+    if (auto* exitCode = std::get_if<int>(&arguments)) return *exitCode;
+    ProgramArguments& wanted = std::get<ProgramArguments>(arguments);
+    if (wanted.text) return writeText(name, package.text(), wanted.utf8);
     // Piped or redirected, the document reads as it does on the screen.
     if (!isatty(STDOUT_FILENO)) return writeReadable(name, package.text());
     if (!takeKeysFromTerminal()) return complain(name, "the viewer needs a terminal to read keys from");
     if (badVariable) return complain(name, *badVariable);
-    terminal.askBeforeCommands = !allowCommands;
+    terminal = wanted.terminal;
+    terminal.askBeforeCommands = !wanted.allowCommands;
     return runOnTerminal(name, terminal, [&package](TerminalPc& pc) {
         return runViewer(Engine::native, pc, package,
                          [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });

@@ -13,7 +13,8 @@ comspec: a document's command runs only through a COMSPEC that names a program b
 full path.
 consent: a document's command runs only after the reader's Y on the status row, asked once
 per command, on both engines and in a document program; N, Esc or another key runs nothing
-and gives the screen back as it was; --allow-commands runs it without asking. The commands
+and gives the screen back as it was; --allow-commands runs it without asking, a file of that
+name under `view -- *` does not. The commands
 hidden in the documents of tests/corpus/hidden-commands/ are asked about too.
 everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
 as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
@@ -492,6 +493,23 @@ def test_consent(selfdoc, source, tmux, work):
         if bool(ran()) != runs:
             raise Failure(f"{what}: the command {'did not run' if runs else 'ran'}")
         print(f"ok {what}: the command {'runs without a question' if runs else 'is asked about and refused'}")
+
+    # A file named like an option, among the names `selfdoc view -- *` gives, is a file: the
+    # document it holds is shown, and its command is asked about.
+    dashes = os.path.join(work, "dashes")
+    os.makedirs(dashes, exist_ok=True)
+    subprocess.run(["cp", document, os.path.join(dashes, "--allow-commands")], check=True)
+    what = "a file named --allow-commands under view -- *"
+    if os.path.exists(log):
+        os.remove(log)
+    tmux.start(f"cd {dashes} && COMSPEC={comspec} {selfdoc} view -- *; sleep 600")
+    wait_for_screen(tmux, start, f"{what}: the first screen")
+    asked(what)
+    tmux.keys("n")
+    wait_for_screen(tmux, refused, f"{what}: the screen of a command that cannot run")
+    if ran():
+        raise Failure(f"{what}: the command ran: {ran()}")
+    print(f"ok {what}: the file is shown and its command asked about")
 
     # A command that a reading of each line from its first byte does not see is asked about
     # like any other, and N leaves it unrun.

@@ -54,6 +54,19 @@ TEST_F(DocumentProgram, SpeaksUnderItsOwnNameInUtf8) {
     EXPECT_EQ(shell("./my-notes --version").out, "my-notes (selfdoc 1.0.0)\n");
 }
 
+// "--" ends the options: a word after it is never taken as one (the program takes no file,
+// so it is refused), and "--" alone changes nothing.
+TEST_F(DocumentProgram, TakesNoOptionAfterTheEndOfTheOptions) {
+    for (const char* after : {"--text", "--allow-commands", "notes.txt"}) {
+        const Outcome r = shell(std::string("./notes -- ") + after);
+        EXPECT_EQ(r.exitCode, 2) << after;
+        EXPECT_EQ(r.out, "") << after;
+        EXPECT_EQ(r.err, std::string("notes: takes no FILE, not '") + after + "'\nTry 'notes --help'.\n");
+    }
+    EXPECT_EQ(shell("./notes --text --").out, "Caf\x82 \xB0 notes\r\nsecond line\r\n");
+    EXPECT_EQ(shell("./notes -- | cat").out, readableText);
+}
+
 TEST_F(DocumentProgram, ADamagedDocumentSaysSo) {
     const auto program = readBytes(path("notes"));
     const std::size_t slot = *documentSlotOffset(program);

@@ -48,6 +48,25 @@ TEST(ViewCommand, RefusesBadUse) {
     const CommandRun missing = run(std::string(SELFDOC_BINARY) + " view /no/such/file.sdx");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.output.find("/no/such/file.sdx"), std::string::npos) << missing.output;
+    // After "--" a name like an option's is a file's: it is opened, and only then is the
+    // terminal found missing.
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("selfdoc-view-dashes-" + std::to_string(getpid()));
+    std::filesystem::create_directory(directory);
+    ASSERT_EQ(run(std::string(SELFDOC_BINARY) + " pack " SELFDOC_SOURCE_DIR "/docs/sample.txt -o " +
+                  (directory / "-notes").string())
+                  .exitCode,
+              0);
+    const std::string inDirectory = "cd " + directory.string() + " && " + SELFDOC_BINARY;
+    for (const std::string line : {" view -- -notes", " -- -notes", " view --engine image -- -notes"}) {
+        const CommandRun opened = run(inDirectory + line + " < /dev/null > /dev/null");
+        EXPECT_EQ(opened.exitCode, 2) << line;
+        EXPECT_NE(opened.output.find("view needs a terminal"), std::string::npos) << line << ": " << opened.output;
+    }
+    const CommandRun optionsEnded = run(inDirectory + " view -- --allow-commands < /dev/null > /dev/null");
+    EXPECT_NE(optionsEnded.output.find("--allow-commands: cannot open"), std::string::npos) << optionsEnded.output;
+    EXPECT_NE(run(inDirectory + " view -notes").output.find("unknown option -notes"), std::string::npos);
+    std::filesystem::remove_all(directory);
     const CommandRun help = run(std::string(SELFDOC_BINARY) + " view --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: selfdoc view FILE"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
+#include "program/executable_package.hh"
 
 namespace selfdoc {
 namespace {
@@ -32,7 +33,8 @@ constexpr std::string_view usage =
     "           target of 10 characters or more, whose closing quote shows, a command that\n"
     "           the text does not show (reached at another column offset, behind an escaped\n"
     "           tilde, or past the end of the text), a loop that the reader's keys lead\n"
-    "           back into;\n"
+    "           back into, a document program that is not selfdoc's own viewer program\n"
+    "           outside its document slot (what it runs is not what was checked);\n"
     "  note     every program the document runs, with the keys and pages that lead to it,\n"
     "           function keys without labels, a loop that the reader's key leaves, such as\n"
     "           a slide show.\n"
@@ -101,13 +103,19 @@ int checkCommand(std::span<char*> args) {
     const auto part = partOption(options, "check");
     if (const int* refused = std::get_if<int>(&part)) return *refused;
     std::string afterwards;
-    auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part));
+    bool foreignProgram = false;
+    auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part), &foreignProgram);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
     auto read = DocumentPackage::read(file);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
     auto check = checkDocument(std::get<DocumentPackage>(read));
+    if (foreignProgram) {
+        check.findings.push_back(
+            {FindingLevel::warning, 0, 0, "foreign-program", "the program: " + std::string(foreignProgramNote)});
+        sortFindings(check.findings);
+    }
     if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
         check.findings.push_back({FindingLevel::warning, damage->firstLine, 1, "dos-overwrites", damage->message});
         sortFindings(check.findings);

@@ -8,6 +8,7 @@
 #include "platform/console.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
+#include "program/viewer_program.hh"
 #include "text/text_parts.hh"
 
 namespace selfdoc {
@@ -84,7 +85,9 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
     }
     const CarriedPackage carried = carriedPackage(bytes);
     if (carried.kind == Carried::document) {
-        return oneDocument(std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()));
+        ShownParts shown = oneDocument(std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()));
+        shown.foreignProgram = !sameProgramOutsideSlot(bytes, viewerProgram());
+        return shown;
     }
     if (const auto why = whyNoDocument(carried, bytes)) return fail(where + ": " + std::string(*why));
     if (isDocument(bytes) || !readsAsText(bytes)) return oneDocument(std::move(bytes));
@@ -99,10 +102,12 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
     if (path == "-") return fromStream(readStandardInput(textFileLimit + 1), "standard input", input);
     if (isPipe(path)) return fromStream(readPipe(path, textFileLimit + 1), path, input);
 
-    auto package = readPackageFile(path);
+    auto package = readPackageFile(path, viewerProgram());
     if (auto* file = std::get_if<PackageFile>(&package)) {
         if (file->executableSize != 0 || isDocument(file->bytes) || !readsAsText(file->bytes)) {
-            return oneDocument(std::move(file->bytes));  // a document, or what its reading says it is not
+            ShownParts shown = oneDocument(std::move(file->bytes));  // a document, or what its reading says it is not
+            shown.foreignProgram = file->foreignProgram;
+            return shown;
         }
         return plainText(file->bytes, path, titleForName(baseName(path), options), input);
     }
@@ -119,10 +124,12 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
 }
 
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path, const TextOptions& options,
-                                                           std::string* afterwards, std::size_t part) {
+                                                           std::string* afterwards, std::size_t part,
+                                                           bool* foreignProgram) {
     auto read = readShownParts(path, options, afterwards);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
     auto& shown = std::get<ShownParts>(read);
+    if (foreignProgram) *foreignProgram = shown.foreignProgram;
     const std::size_t parts = shown.files.size();
     const std::string where = path == "-" ? "standard input" : shownName(path);
     if (part > parts) {

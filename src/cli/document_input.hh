@@ -27,6 +27,8 @@ struct ShownParts {
     std::vector<std::vector<std::uint8_t>> files;
     // A plain text's stored size when it took more than one part, else 0.
     std::uint64_t storedSize = 0;
+    // A document program that is not selfdoc's own viewer program outside its slot.
+    bool foreignProgram = false;
 };
 
 // Every part, or the exit code once the reason is said on standard error. What the user
@@ -38,9 +40,11 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
 
 // Part `part` (from 1) of the file, or the exit code once the reason is said; a text in more
 // than one part adds how many there are and which one this is to `afterwards`.
+// `foreignProgram`, when given, is set as ShownParts says.
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path,
                                                            const TextOptions& options = shownTextOptions(),
-                                                           std::string* afterwards = nullptr, std::size_t part = 1);
+                                                           std::string* afterwards = nullptr, std::size_t part = 1,
+                                                           bool* foreignProgram = nullptr);
 
 // Parses a --part value: a number from 1.
 std::optional<std::size_t> partNumber(std::string_view text);

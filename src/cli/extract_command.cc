@@ -7,6 +7,7 @@
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "program/file_io.hh"
+#include "program/viewer_program.hh"
 #include "text/text_encoding.hh"
 #include "text/text_out.hh"
 
@@ -41,7 +42,7 @@ int extractCommand(std::span<char*> args) {
     if (options.has("utf8") && options.has("plain")) return failUsage("extract", "give --utf8 or --plain, not both");
     const std::string& path = options.positional[0];
 
-    auto bytes = readPackageFile(path);
+    auto bytes = readPackageFile(path, viewerProgram());
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     auto read = DocumentPackage::read(std::get<PackageFile>(bytes).bytes);
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);

@@ -14,7 +14,9 @@
 #include "package/mz_header.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
+#include "program/executable_package.hh"
 #include "program/file_io.hh"
+#include "program/viewer_program.hh"
 
 namespace selfdoc {
 namespace {
@@ -27,7 +29,9 @@ constexpr std::string_view usage =
     "document can run (each '~/X' that some drawing reaches, at any column offset, past\n"
     "column 80 or past the end of the text, with its line and byte). A viewer image that\n"
     "differs from selfdoc's own outside the title and the DocumentHeader is reported item by\n"
-    "item; selfdoc shows such a file with its own image. Exits with 0 when the file is sound,\n"
+    "item; selfdoc shows such a file with its own image. Of a document program, the document\n"
+    "is the one in the slot that the loader maps, and a program that differs from selfdoc's\n"
+    "own viewer program outside that slot is named so. Exits with 0 when the file is sound,\n"
     "with 2 and the reason when it is not.\n";
 
 using mz::hex4;
@@ -177,7 +181,7 @@ int infoCommand(std::span<char*> args) {
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];
 
-    auto bytes = readPackageFile(path);
+    auto bytes = readPackageFile(path, viewerProgram());
     if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
     const PackageFile& file = std::get<PackageFile>(bytes);
     auto read = DocumentPackage::read(file.bytes);
@@ -189,6 +193,7 @@ int infoCommand(std::span<char*> args) {
     out << "file: " << shownName(path) << "\n";
     if (file.executableSize != 0) {
         out << "executable: " << file.executableSize << " bytes, the program and the self-displaying file it carries\n";
+        if (file.foreignProgram) out << "program: " << foreignProgramNote << "\n";
     }
     out << "size: " << size << " bytes, " << (size + 511) / 512 << " pages of 512 bytes\n";
     printHeader(out, package);

@@ -46,6 +46,7 @@ bool isElf64(std::span<const std::uint8_t> file) {
 struct Section {
     std::uint64_t nameAt;
     std::uint32_t type;
+    std::uint64_t address;
     std::uint64_t offset;
     std::uint64_t size;
 };
@@ -54,7 +55,7 @@ std::optional<Section> sectionHeader(std::span<const std::uint8_t> file, std::ui
     const std::uint64_t at = tableAt + index * sectionHeaderSize;
     if (at > file.size() || file.size() - at < sectionHeaderSize) return std::nullopt;
     return Section{readLittle(file, at, 4), static_cast<std::uint32_t>(readLittle(file, at + 4, 4)),
-                   readLittle(file, at + 0x18, 8), readLittle(file, at + 0x20, 8)};
+                   readLittle(file, at + 0x10, 8), readLittle(file, at + 0x18, 8), readLittle(file, at + 0x20, 8)};
 }
 
 bool fits(std::span<const std::uint8_t> file, std::uint64_t offset, std::uint64_t size) {
@@ -80,15 +81,20 @@ CarriedPackage slotPackage(std::span<const std::uint8_t> slot) {
 namespace {
 
 // Where the slot lies: its offset; nothing when the file has no ".selfdoc" section; a
-// damaged slot when the section is there but its header no longer describes the slot (a
-// size, type or place altered).
+// damaged slot when the section is there but no longer describes a slot that the program
+// loads whole (a size or type altered, an address the program headers do not map).
 struct SlotPlace {
     Carried kind = Carried::nothing;
     std::size_t offset = 0;
 };
 
-SlotPlace findSlot(std::span<const std::uint8_t> file) {
-    if (!isElf64(file)) return {};
+// The section ".selfdoc": its address, when it is there; damaged when its header was altered.
+struct SlotSection {
+    Carried kind = Carried::nothing;
+    std::uint64_t address = 0;
+};
+
+SlotSection slotSection(std::span<const std::uint8_t> file) {
     const std::uint64_t tableAt = readLittle(file, 0x28, 8);
     const std::uint64_t entrySize = readLittle(file, 0x3A, 2);
     const std::uint64_t count = readLittle(file, 0x3C, 2);
@@ -105,13 +111,88 @@ SlotPlace findSlot(std::span<const std::uint8_t> file) {
         const auto rest = nameTable.subspan(static_cast<std::size_t>(section->nameAt));
         const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{0});
         if (!std::equal(rest.begin(), end, slotName.begin(), slotName.end())) continue;
-        if (section->type != progbits || section->size != documentSlotSize ||
-            !fits(file, section->offset, section->size)) {
-            return {Carried::damaged, 0};
-        }
-        return {Carried::document, static_cast<std::size_t>(section->offset)};
+        if (section->type != progbits || section->size != documentSlotSize) return {Carried::damaged, 0};
+        return {Carried::document, section->address};
     }
     return {};
+}
+
+// A loadable segment: the file bytes [offset, offset + fileSize) at [address, ...), and
+// zeros up to memorySize.
+struct Segment {
+    std::uint64_t offset;
+    std::uint64_t address;
+    std::uint64_t fileSize;
+    std::uint64_t memorySize;
+};
+
+constexpr std::uint64_t programHeaderSize = 56;
+// The loader maps whole pages: a segment covers every page it touches.
+constexpr std::uint64_t pageSize = 4096;
+
+std::vector<Segment> loadSegments(std::span<const std::uint8_t> file) {
+    const std::uint64_t tableAt = readLittle(file, 0x20, 8);
+    const std::uint64_t entrySize = readLittle(file, 0x36, 2);
+    const std::uint64_t count = readLittle(file, 0x38, 2);
+    std::vector<Segment> segments;
+    if (entrySize != programHeaderSize || !fits(file, tableAt, count * programHeaderSize)) return segments;
+    constexpr std::uint64_t load = 1;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t at = tableAt + i * programHeaderSize;
+        if (readLittle(file, at, 4) != load) continue;
+        segments.push_back({readLittle(file, at + 0x08, 8), readLittle(file, at + 0x10, 8),
+                            readLittle(file, at + 0x20, 8), readLittle(file, at + 0x28, 8)});
+    }
+    return segments;
+}
+
+bool holds(const Segment& s, std::uint64_t address, std::uint64_t size) {
+    return address >= s.address && s.fileSize >= size && address - s.address <= s.fileSize - size;
+}
+
+// True when the segment's pages meet the pages of [address, address + size).
+bool touches(const Segment& s, std::uint64_t address, std::uint64_t size) {
+    const std::uint64_t first = s.address & ~(pageSize - 1);
+    const std::uint64_t length = std::max(s.fileSize, s.memorySize);
+    if (length == 0) return false;
+    const std::uint64_t room = ~std::uint64_t{0} - first;                    // the highest address is first + room
+    if (length > room - (s.address - first)) return address + size > first;  // runs to the top
+    const std::uint64_t end = s.address + length;
+    return first < address + size && (address & ~(pageSize - 1)) < end;
+}
+
+// Where the loader puts the slot's bytes: in the file part of the loadable segment that holds
+// it whole, when no later segment maps a page over any of it (segments are mapped in order,
+// each over what came before). Anything else cannot be read as the running program reads it.
+SlotPlace mappedSlot(std::span<const std::uint8_t> file, std::uint64_t address) {
+    if (address > ~std::uint64_t{0} - documentSlotSize) return {Carried::damaged, 0};
+    const auto segments = loadSegments(file);
+    std::optional<std::size_t> holder;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        if (holds(segments[i], address, documentSlotSize)) {
+            holder = i;
+        } else if (holder && touches(segments[i], address, documentSlotSize)) {
+            holder.reset();
+            break;
+        }
+    }
+    if (!holder) return {Carried::damaged, 0};
+    const Segment& s = segments[*holder];
+    if (s.offset > ~std::uint64_t{0} - (address - s.address)) return {Carried::damaged, 0};
+    const std::uint64_t offset = s.offset + (address - s.address);
+    if (!fits(file, offset, documentSlotSize)) return {Carried::damaged, 0};
+    return {Carried::document, static_cast<std::size_t>(offset)};
+}
+
+// The slot as the running program sees it: the section names the slot's address, and the
+// program headers say which bytes of the file the loader puts there. The section's own file
+// offset is not used: the loader never reads it, so a file whose section points elsewhere
+// still runs with the slot mapped at the address.
+SlotPlace findSlot(std::span<const std::uint8_t> file) {
+    if (!isElf64(file)) return {};
+    const SlotSection section = slotSection(file);
+    if (section.kind != Carried::document) return {section.kind, 0};
+    return mappedSlot(file, section.address);
 }
 
 }  // namespace
@@ -120,6 +201,14 @@ std::optional<std::size_t> documentSlotOffset(std::span<const std::uint8_t> file
     const SlotPlace place = findSlot(file);
     if (place.kind != Carried::document) return std::nullopt;
     return place.offset;
+}
+
+bool sameProgramOutsideSlot(std::span<const std::uint8_t> file, std::span<const std::uint8_t> viewer) {
+    const auto slot = documentSlotOffset(file);
+    if (!slot || file.size() != viewer.size() || documentSlotOffset(viewer) != slot) return false;
+    const auto after = static_cast<std::ptrdiff_t>(*slot + documentSlotSize);
+    return std::equal(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(*slot), viewer.begin()) &&
+           std::equal(file.begin() + after, file.end(), viewer.begin() + after);
 }
 
 CarriedPackage carriedPackage(std::span<const std::uint8_t> file) {

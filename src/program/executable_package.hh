@@ -41,9 +41,20 @@ struct CarriedPackage {
 
 // The document a slot of documentSlotSize bytes holds.
 CarriedPackage slotPackage(std::span<const std::uint8_t> slot);
-// Where the slot lies in an ELF file: the offset of its ".selfdoc" section, when the file is
-// a whole ELF file with a section of that name and size.
+// Where the slot lies in an ELF file: the offset of the bytes that the loader maps at the
+// address of its ".selfdoc" section (through the program headers, as the loader does), when
+// the file is a whole ELF file with a section of that name and size that one loadable segment
+// holds whole and no later one maps over. The section's own offset is not used: a file whose
+// section header points at other bytes still runs with these.
 std::optional<std::size_t> documentSlotOffset(std::span<const std::uint8_t> file);
+// True when `file` is `viewer` with another document in its slot: the same size, the slot at
+// the same place, every byte outside it the same. Any other program may do anything with
+// its slot, or show another document altogether.
+bool sameProgramOutsideSlot(std::span<const std::uint8_t> file, std::span<const std::uint8_t> viewer);
+// What `info` and `check` say of such a program.
+constexpr std::string_view foreignProgramNote =
+    "its bytes outside the document slot differ from selfdoc's own viewer program; selfdoc reads the slot that "
+    "the loader maps, but cannot tell what this program shows or runs when started";
 // True when the file starts as an ELF file does.
 bool isElfFile(std::span<const std::uint8_t> file);
 

@@ -170,7 +170,8 @@ std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::stri
     return std::move(*bytes);
 }
 
-std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
+std::variant<PackageFile, FileError> readPackageFile(const std::string& path,
+                                                     std::span<const std::uint8_t> ownProgram) {
     auto opened = openInput(path);
     if (auto* error = std::get_if<FileError>(&opened)) return *error;
     auto& input = std::get<OpenInput>(opened);
@@ -180,7 +181,7 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
         if (bytes->size() > layout::maxFileSize)
             return packageTooLarge(path, "more than " + std::to_string(layout::maxFileSize));
         if (auto package = appendedPackage(*bytes)) {
-            return PackageFile{std::vector<std::uint8_t>(package->begin(), package->end()), bytes->size()};
+            return PackageFile{std::vector<std::uint8_t>(package->begin(), package->end()), bytes->size(), true};
         }
         return PackageFile{std::move(*bytes), 0};
     }
@@ -191,7 +192,8 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path) {
     if (!bytes) return errnoError(path, "read");
     const CarriedPackage carried = carriedPackage(*bytes);
     if (carried.kind == Carried::document) {
-        return PackageFile{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), bytes->size()};
+        return PackageFile{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), bytes->size(),
+                           !sameProgramOutsideSlot(*bytes, ownProgram)};
     }
     if (const auto why = whyNoDocument(carried, *bytes)) return FileError{shownName(path) + ": " + std::string(*why)};
     return packageTooLarge(path, std::to_string(bytes->size()));

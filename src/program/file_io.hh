@@ -42,11 +42,15 @@ struct PackageFile {
     // When the file is an executable made by `pack --exe`: its size; the bytes are then the
     // self-displaying file it carries. 0 otherwise.
     std::uint64_t executableSize = 0;
+    // An executable that is not `ownProgram` outside its slot (another build, an older program
+    // with the file appended, a program altered): what it shows and runs is its own affair.
+    bool foreignProgram = false;
 };
-// A self-displaying file, or the one a document program made by `pack --exe` carries.
-// Anything else larger than a self-displaying file can be is refused, a damaged document
-// program as "PATH: the document in this file is damaged".
-std::variant<PackageFile, FileError> readPackageFile(const std::string& path);
+// A self-displaying file, or the one a document program made by `pack --exe` carries (the
+// slot that the loader maps). Anything else larger than a self-displaying file can be is
+// refused, a damaged document program as "PATH: the document in this file is damaged".
+// `ownProgram` is the viewer program that document programs are compared with.
+std::variant<PackageFile, FileError> readPackageFile(const std::string& path, std::span<const std::uint8_t> ownProgram);
 
 // Creates or replaces the regular file `path` with `bytes`: written to a new file in the
 // same directory, synced, then renamed over the name, keeping the mode of the file it

@@ -122,5 +122,56 @@ TEST_F(DocumentProgram, ADamagedDocumentSaysSo) {
     EXPECT_EQ(r.err, "viewer: this viewer program carries no document; 'selfdoc pack --exe' makes one that does\n");
 }
 
+// A twin of a document program: the section header of its slot points at a second slot,
+// appended, that holds a harmless document, while the loader maps the first.
+TEST_F(DocumentProgram, TheToolsReadTheSlotThatRunsAndNameATwin) {
+    write("runs.txt", "the text that runs ~/X{echo hi}\n");
+    write("harmless.txt", "a harmless text\n");
+    for (const char* name : {"runs", "harmless"}) {
+        const Outcome made = run({"pack", "--exe", path(std::string(name) + ".txt"), "-o", path(name)});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    auto twin = readBytes(path("runs"));
+    const auto harmless = readBytes(path("harmless"));
+    const std::size_t slot = *documentSlotOffset(twin);
+    auto little = [&](std::size_t at) {
+        std::uint64_t n = 0;
+        for (int i = 8; i-- > 0;) n = n << 8 | twin[at + static_cast<std::size_t>(i)];
+        return n;
+    };
+    bool pointed = false;
+    for (std::size_t at = little(0x28); at + 64 <= twin.size() && !pointed; at += 64) {
+        if (little(at + 0x18) != slot) continue;
+        for (std::size_t i = 0; i < 8; ++i) twin[at + 0x18 + i] = static_cast<std::uint8_t>(twin.size() >> (8 * i));
+        pointed = true;
+    }
+    ASSERT_TRUE(pointed);
+    twin.insert(twin.end(), harmless.begin() + static_cast<std::ptrdiff_t>(slot),
+                harmless.begin() + static_cast<std::ptrdiff_t>(slot + documentSlotSize));
+    write("twin", twin);
+    ASSERT_EQ(shell("chmod +x twin").exitCode, 0);
+
+    const std::string runsText = "the text that runs ~/X{echo hi}\r\n";
+    EXPECT_EQ(shell("./twin --text").out, runsText);  // what the program itself shows
+    EXPECT_EQ(run({"extract", path("twin")}).out, runsText);
+    EXPECT_EQ(run({"text", path("twin")}).out, "the text that runs \n");
+    const Outcome info = run({"info", path("twin")});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("programs run          1\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("\nprogram: its bytes outside the document slot differ from selfdoc's own viewer "
+                            "program"),
+              std::string::npos)
+        << info.out;
+    const Outcome check = run({"check", "--no-run", path("twin")});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.out.find(": warning: the program: its bytes outside the document slot differ"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("[foreign-program]"), std::string::npos) << check.out;
+
+    // The program as pack made it is selfdoc's own: nothing said.
+    EXPECT_EQ(run({"info", path("runs")}).out.find("\nprogram:"), std::string::npos);
+    EXPECT_EQ(run({"check", "--no-run", path("harmless")}).out, path("harmless") + ": no findings\n");
+}
+
 }  // namespace
 }  // namespace selfdoc

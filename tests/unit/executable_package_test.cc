@@ -83,7 +83,7 @@ std::size_t slotHeaderAt(const Bytes& program, std::size_t slot) {
 TEST(ExecutablePackage, AnAlteredSectionHeaderOfTheSlotIsDamage) {
     const Bytes program = documentProgram(bytes(500, 0x4D));
     const std::size_t header = slotHeaderAt(program, *documentSlotOffset(program));
-    for (const std::size_t field : {std::size_t{0x20}, std::size_t{0x18}, std::size_t{0x04}}) {  // size, offset, type
+    for (const std::size_t field : {std::size_t{0x20}, std::size_t{0x10}, std::size_t{0x04}}) {  // size, address, type
         for (const std::uint8_t value : {std::uint8_t{0x01}, std::uint8_t{0xFF}}) {
             Bytes copy = program;
             copy[header + field] ^= value;
@@ -91,6 +91,60 @@ TEST(ExecutablePackage, AnAlteredSectionHeaderOfTheSlotIsDamage) {
             EXPECT_EQ(whyNoDocument(carriedPackage(copy), copy), "the document in this file is damaged");
         }
     }
+}
+
+void putLittle(Bytes& bytes, std::size_t at, std::uint64_t value) {
+    for (std::size_t i = 0; i < 8; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A twin of a document program: the slot that runs holds one document, while the section
+// header points at a second slot, appended, with a harmless one.
+Bytes twinProgram(const Bytes& runs, const Bytes& harmless) {
+    Bytes twin = documentProgram(runs);
+    const Bytes decoy = documentProgram(harmless);
+    const std::size_t slot = *documentSlotOffset(twin);
+    const std::size_t header = slotHeaderAt(twin, slot);
+    putLittle(twin, header + 0x18, twin.size());
+    twin.insert(twin.end(), decoy.begin() + static_cast<std::ptrdiff_t>(slot),
+                decoy.begin() + static_cast<std::ptrdiff_t>(slot + documentSlotSize));
+    return twin;
+}
+
+TEST(ExecutablePackage, TheSlotIsTheOneTheLoaderMaps) {
+    const Bytes runs = bytes(600, 0x52), harmless = bytes(400, 0x48);
+    const Bytes twin = twinProgram(runs, harmless);
+    const CarriedPackage carried = carriedPackage(twin);
+    ASSERT_EQ(carried.kind, Carried::document);
+    EXPECT_EQ(Bytes(carried.package.begin(), carried.package.end()), runs);
+    EXPECT_FALSE(sameProgramOutsideSlot(twin, viewerProgram()));
+    EXPECT_TRUE(sameProgramOutsideSlot(documentProgram(harmless), viewerProgram()));
+    EXPECT_TRUE(sameProgramOutsideSlot(viewerProgram(), viewerProgram()));
+    EXPECT_FALSE(sameProgramOutsideSlot(joinExecutable(bytes(1000, 0x7F), runs), viewerProgram()));
+
+    // A later segment mapped over the slot's pages, or none that holds it whole: the bytes
+    // that run cannot be told, so none are shown.
+    auto little = [&](const Bytes& b, std::size_t at, int width) {
+        std::uint64_t n = 0;
+        for (int i = width; i-- > 0;) n = n << 8 | b[at + static_cast<std::size_t>(i)];
+        return n;
+    };
+    const std::size_t table = little(twin, 0x20, 8), count = little(twin, 0x38, 2);
+    const std::size_t slot = *documentSlotOffset(twin);
+    std::size_t holder = count, last = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = table + i * 56;
+        if (little(twin, at, 4) != 1) continue;
+        last = at;
+        if (little(twin, at + 8, 8) <= slot && slot < little(twin, at + 8, 8) + little(twin, at + 0x20, 8)) holder = at;
+    }
+    ASSERT_LT(holder, twin.size());
+    ASSERT_NE(holder, last);
+    Bytes overlaid = twin;
+    putLittle(overlaid, last + 0x10, little(twin, holder + 0x10, 8) + 0x3000);  // a later one over it
+    EXPECT_EQ(carriedPackage(overlaid).kind, Carried::damaged);
+    Bytes shortened = twin;
+    putLittle(shortened, holder + 0x20, slot - little(twin, holder + 8, 8) + 100);  // the file part ends in it
+    EXPECT_EQ(carriedPackage(shortened).kind, Carried::damaged);
 }
 
 TEST(ExecutablePackage, OlderProgramsCarryTheFileAppended) {

@@ -4,7 +4,9 @@
     late_answers_test.py SELFDOC SOURCE_DIR
 
 The first screen follows the queries at once, without waiting for answers; answers that come
-later are taken then (the kitty keyboard protocol is pushed) and never read as keys.
+later are taken then (the kitty keyboard protocol is pushed) and never read as keys. A command
+on the first page gets the terminal only once the answers have come (or their wait has
+ended), so that none of them reaches the command.
 """
 
 import fcntl
@@ -37,20 +39,74 @@ def read_until(fd, predicate, timeout=DEADLINE):
         left = deadline - time.monotonic()
         if left <= 0:
             raise Failure(f"timed out after {timeout:.0f} s; the terminal got {got[-300:]!r}")
-        ready, _, _ = select.select([fd], [], [], left)
+        ready, _, _ = select.select([fd], [], [], min(left, 0.05))
         if ready:
             got += os.read(fd, 65536)
     return got
 
 
-def start(selfdoc, document, env, old_fd=None):
+def start(selfdoc, document, env, old_fd=None, options=()):
     if old_fd is not None:
         os.close(old_fd)
     pid, fd = pty.fork()
     if pid == 0:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.execvpe(selfdoc, [selfdoc, "view", document], env)
+        os.execvpe(selfdoc, [selfdoc, "view", *options, document], env)
     return pid, fd
+
+
+# A command interpreter that reads the terminal for a second, without waiting for a line end,
+# and logs what it got.
+READING_COMSPEC = """#!{python}
+import os, select, sys, termios, time
+attributes = termios.tcgetattr(0)
+attributes[3] &= ~(termios.ICANON | termios.ECHO)
+termios.tcsetattr(0, termios.TCSANOW, attributes)
+got = b""
+end = time.monotonic() + 1.0
+while end > time.monotonic():
+    if select.select([0], [], [], max(end - time.monotonic(), 0))[0]:
+        got += os.read(0, 100)
+with open({log!r} + ".part", "wb") as f:
+    f.write(got)
+os.rename({log!r} + ".part", {log!r})
+"""
+
+
+def test_command_on_the_first_page(selfdoc, work, env):
+    log = os.path.join(work, "read-by-the-command")
+    comspec = os.path.join(work, "reading-comspec")
+    with open(comspec, "w") as f:
+        f.write(READING_COMSPEC.format(python=sys.executable, log=log))
+    os.chmod(comspec, 0o755)
+    text = os.path.join(work, "command.txt")
+    with open(text, "w") as f:
+        f.write("~/X{read the terminal}\nThe first page runs a command.\n")
+    document = os.path.join(work, "command.sdx")
+    subprocess.run([selfdoc, "pack", text, "-o", document], check=True)
+    env = dict(env, COMSPEC=comspec)
+    for answer in (True, False):
+        if os.path.exists(log):
+            os.remove(log)
+        pid, fd = start(selfdoc, document, env, options=("--allow-commands",))
+        try:
+            read_until(fd, lambda b: QUERIES in b)
+            if answer:
+                # Later than a command started at once would begin to read, well within the wait.
+                time.sleep(0.4)
+                os.write(fd, b"\x1b[?1u\x1b[?2026;2$y\x1b[?62;22c")
+            # Without an answer the command runs once the wait (1.5 s) has ended.
+            read_until(fd, lambda b: os.path.exists(log))
+            with open(log, "rb") as f:
+                got = f.read()
+            if got:
+                raise Failure(f"the command read {got!r} from the terminal ({'answered' if answer else 'unanswered'})")
+            print(f"ok the command on the first page runs once the queries are {'answered' if answer else 'given up'},"
+                  " and reads none of the answers")
+        finally:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            os.close(fd)
 
 
 def main():
@@ -124,6 +180,7 @@ def main():
         if os.waitstatus_to_exitcode(code) != 0:
             raise Failure(f"exit code {os.waitstatus_to_exitcode(code)} after Esc")
         print("ok an answer cut after its ESC is no Esc")
+        test_command_on_the_first_page(selfdoc, work, env)
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1

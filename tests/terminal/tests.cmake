@@ -17,7 +17,8 @@ if(Python3_Interpreter_FOUND)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/glyph_names_test.py $<TARGET_FILE:terminal_glyph_table>)
 endif()
 
-# Start-up does not wait for the terminal's answers, and takes them when they come.
+# Start-up does not wait for the terminal's answers, and takes them when they come; a command
+# gets the terminal only once they have come or their wait has ended.
 if(Python3_Interpreter_FOUND)
   add_test(NAME terminal/late_answers
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/late_answers_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})

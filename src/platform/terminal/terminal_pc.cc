@@ -555,6 +555,7 @@ bool TerminalPc::execute(const ExecRequest& request) {
     }
     // Refused, the command is one that could not be run.
     if (!*consented) return false;
+    awaitStartUpAnswers();
     flush();
     // The command gets the screen as the viewer left it, writing in the colours of 0x1F
     // from the cursor on.
@@ -605,6 +606,11 @@ bool TerminalPc::execute(const ExecRequest& request) {
     repaintAfterKey_ = true;
     dirty_ = true;
     return program.has_value();
+}
+
+void TerminalPc::awaitStartUpAnswers() {
+    const Clock::time_point until = start_ + answerWait;
+    while (!answersDone_ && Clock::now() < until) serve(until);
 }
 
 bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {

@@ -123,6 +123,10 @@ private:
     // The viewer waits at its key read: the cursor stands where the status update leaves it.
     bool atViewerKeyRead() const;
     void takeMousePress(int button, int column, int row);
+    // Waits until the terminal has answered the start-up queries, or until they can no
+    // longer be waited for: a command handed the terminal before would read the answers as
+    // its input, and show them.
+    void awaitStartUpAnswers();
     // Shows the command on the status row and waits for the answer; gives back the row and
     // the cursor as they were, so that the program finds the screen it left.
     bool askToRun(std::span<const std::uint8_t> command);

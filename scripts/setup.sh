@@ -9,8 +9,9 @@
 # --dry-run prints the commands instead of running them.
 set -euo pipefail
 
-# Building selfdoc itself; libpng (and the zlib it compresses with) writes the PNG pictures.
-runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev)
+# Building selfdoc itself; libpng (and the zlib it compresses with) writes the PNG pictures;
+# zlib, libbz2 and liblzma read compressed texts.
+runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev libbz2-dev liblzma-dev)
 # The tests, the second compiler, the formatter CI checks with, the benchmark and the tools
 # the end-to-end tests drive.
 # man-db and groff-base make the man pages that the plain-text tests bring in.

@@ -1,5 +1,6 @@
 #include "cli/document_input.hh"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -9,6 +10,8 @@
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "program/viewer_program.hh"
+#include "text/compressed_text.hh"
+#include "text/text_charset.hh"
 #include "text/text_parts.hh"
 
 namespace selfdoc {
@@ -23,16 +26,16 @@ bool beginsWithMz(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
 }
 
-// Binary files hold runs of NUL bytes; a text in UTF-16 opens with its byte-order mark. A
-// single NUL here and there stays a character of a text (shown blank).
-bool readsAsText(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
-        return false;
-    }
+// Binary files hold runs of NUL bytes, but a text in UTF-32 does too: it opens with its
+// byte-order mark, or --encoding says what it is. A single NUL here and there stays a
+// character of a text (shown blank), or tells UTF-16 without a byte-order mark.
+bool readsAsText(std::span<const std::uint8_t> bytes, const TextOptions& options) {
+    if (isElfFile(bytes)) return false;
+    if (hasWideByteOrderMark(bytes) || !options.encoding.empty()) return true;
     for (std::size_t i = 1; i < bytes.size(); ++i) {
         if (bytes[i] == 0 && bytes[i - 1] == 0) return false;
     }
-    return !isElfFile(bytes);
+    return true;
 }
 
 bool isDocument(std::span<const std::uint8_t> bytes) {
@@ -60,7 +63,14 @@ struct ShownTextInput {
 
 std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, const std::string& name,
                                         const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
-    auto packed = packTextParts(bytes, name, title, input.options, input.afterwards);
+    auto charset = readTextCharset(bytes, input.options);
+    if (const auto* problem = std::get_if<std::string>(&charset)) return fail(shownName(name) + ": " + *problem);
+    const auto& read = std::get<TextCharset>(charset);
+    if (!read.notice.empty()) tell(input.afterwards, "selfdoc: " + shownName(name) + ": " + read.notice);
+    TextOptions options = input.options;
+    if (read.cp437) options.input = TextInput::cp437;
+    const std::span<const std::uint8_t> text = read.utf8 ? std::span<const std::uint8_t>(*read.utf8) : bytes;
+    auto packed = packTextParts(text, name, title, options, input.afterwards);
     if (!packed) return exitFailure;
     ShownParts shown;
     shown.files = std::move(packed->files);
@@ -73,11 +83,26 @@ std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, con
     return shown;
 }
 
-// Bytes read to their end from standard input or a pipe: no size was known before.
+// The bytes of a compressed file uncompressed, or the exit code once the reason is said.
+std::variant<std::vector<std::uint8_t>, int> uncompressed(std::span<const std::uint8_t> bytes,
+                                                          const std::string& name) {
+    auto out = uncompress(bytes, textFileLimit);
+    if (auto* problem = std::get_if<std::string>(&out)) return fail(shownName(name) + ": " + *problem);
+    return std::move(std::get<std::vector<std::uint8_t>>(out));
+}
+
+// Bytes read to their end, from standard input, a pipe or a compressed file. A compressed
+// file is what it uncompresses to.
 std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>, FileError> read,
-                                         const std::string& name, const ShownTextInput& input) {
+                                         const std::string& name, const ShownTextInput& input,
+                                         const std::vector<std::uint8_t>& title = {}) {
     const std::string where = shownName(name);
     if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
+    if (compressionOf(std::get<std::vector<std::uint8_t>>(read))) {
+        auto out = uncompressed(std::get<std::vector<std::uint8_t>>(read), name);
+        if (const int* failed = std::get_if<int>(&out)) return *failed;
+        read = std::move(std::get<std::vector<std::uint8_t>>(out));
+    }
     auto& bytes = std::get<std::vector<std::uint8_t>>(read);
     if (bytes.size() > textFileLimit) {
         return fail(where + ": more than " + std::to_string(textFileLimit) +
@@ -90,8 +115,8 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
         return shown;
     }
     if (const auto why = whyNoDocument(carried, bytes)) return fail(where + ": " + std::string(*why));
-    if (isDocument(bytes) || !readsAsText(bytes)) return oneDocument(std::move(bytes));
-    return plainText(bytes, name, {}, input);
+    if (isDocument(bytes) || !readsAsText(bytes, input.options)) return oneDocument(std::move(bytes));
+    return plainText(bytes, name, title, input);
 }
 
 }  // namespace
@@ -103,8 +128,11 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
     if (isPipe(path)) return fromStream(readPipe(path, textFileLimit + 1), path, input);
 
     auto package = readPackageFile(path, viewerProgram());
+    if (auto* file = std::get_if<PackageFile>(&package); file && compressionOf(file->bytes)) {
+        return fromStream(std::move(file->bytes), path, input, titleForName(baseName(path), options));
+    }
     if (auto* file = std::get_if<PackageFile>(&package)) {
-        if (file->executableSize != 0 || isDocument(file->bytes) || !readsAsText(file->bytes)) {
+        if (file->executableSize != 0 || isDocument(file->bytes) || !readsAsText(file->bytes, options)) {
             ShownParts shown = oneDocument(std::move(file->bytes));  // a document, or what its reading says it is not
             shown.foreignProgram = file->foreignProgram;
             return shown;
@@ -118,8 +146,9 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
         // Too large for a text too, and for nothing else: the text's bound is the one to name.
         return fail(error->tooLarge && std::get<FileError>(package).tooLarge ? error->message : refused);
     }
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(text);
-    if (!readsAsText(bytes)) return fail(refused);
+    auto& bytes = std::get<std::vector<std::uint8_t>>(text);
+    if (compressionOf(bytes)) return fromStream(std::move(bytes), path, input, titleForName(baseName(path), options));
+    if (!readsAsText(bytes, options)) return fail(refused);
     return plainText(bytes, path, titleForName(baseName(path), options), input);
 }
 
@@ -143,6 +172,21 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
                              " (--part K shows another)");
     }
     return std::move(shown.files[part - 1]);
+}
+
+std::optional<std::string> plainTextInstead(const std::string& path) {
+    auto read = readInputFile(path, textFileLimit, "a text");
+    if (std::holds_alternative<FileError>(read)) return std::nullopt;
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    const auto compression = compressionOf(bytes);
+    // Empty, or begun as a self-displaying file is: what is wrong with it as one is the answer.
+    const std::string_view start(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 2));
+    if (start.empty() || std::string_view("MZ").starts_with(start)) return std::nullopt;
+    if (!compression && (isDocument(bytes) || !readsAsText(bytes, TextOptions{}))) return std::nullopt;
+    const std::string name = shownName(path);
+    const std::string what = compression ? "a text compressed by " + std::string(*compression) : "a plain text";
+    return name + ": " + what + ", not a self-displaying file: 'selfdoc view " + name + "' shows it, 'selfdoc pack " +
+           name + " -o OUT' makes one of it";
 }
 
 std::optional<std::size_t> partNumber(std::string_view text) {

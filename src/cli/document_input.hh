@@ -6,7 +6,9 @@
 // is; neither gives a title.
 //
 // A file is a plain text when it is no self-displaying file and no program, and reads as a
-// text: no two NUL bytes in a row and no UTF-16 byte-order mark. One that begins with "MZ"
+// text: no two NUL bytes in a row unless a UTF-32 byte-order mark or --encoding says it is
+// one; gzip, bzip2 and xz files are what they uncompress to (text_charset.hh and
+// compressed_text.hh say how a text is read). One that begins with "MZ"
 // as a DOS program does is shown as a text all the same, with a notice.
 //
 // A text too long for one document is cut into parts as `pack --split` cuts it.
@@ -45,6 +47,11 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
                                                            const TextOptions& options = shownTextOptions(),
                                                            std::string* afterwards = nullptr, std::size_t part = 1,
                                                            bool* foreignProgram = nullptr);
+
+// For `info` and `extract`, which read self-displaying files only: when the file is a
+// plain text (compressed or not) that `view` would show, what to tell the user instead of
+// why it is no self-displaying file; nothing otherwise.
+std::optional<std::string> plainTextInstead(const std::string& path);
 
 // Parses a --part value: a number from 1.
 std::optional<std::size_t> partNumber(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
+#include "cli/document_input.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
@@ -43,9 +44,11 @@ int extractCommand(std::span<char*> args) {
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path, viewerProgram());
-    if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
+    if (auto* error = std::get_if<FileError>(&bytes)) return fail(plainTextInstead(path).value_or(error->message));
     auto read = DocumentPackage::read(std::get<PackageFile>(bytes).bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) {
+        return fail(plainTextInstead(path).value_or(shownName(path) + ": " + error->message));
+    }
     const auto text = std::get<DocumentPackage>(read).text();
 
     std::string utf8;

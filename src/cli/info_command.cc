@@ -9,6 +9,7 @@
 #include "authoring/markup_summary.hh"
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
+#include "cli/document_input.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "package/mz_header.hh"
@@ -182,10 +183,12 @@ int infoCommand(std::span<char*> args) {
     const std::string& path = options.positional[0];
 
     auto bytes = readPackageFile(path, viewerProgram());
-    if (auto* error = std::get_if<FileError>(&bytes)) return fail(error->message);
+    if (auto* error = std::get_if<FileError>(&bytes)) return fail(plainTextInstead(path).value_or(error->message));
     const PackageFile& file = std::get<PackageFile>(bytes);
     auto read = DocumentPackage::read(file.bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
+    if (auto* error = std::get_if<PackageError>(&read)) {
+        return fail(plainTextInstead(path).value_or(shownName(path) + ": " + error->message));
+    }
     const auto& package = std::get<DocumentPackage>(read);
 
     Listing out;

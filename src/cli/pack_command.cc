@@ -11,6 +11,8 @@
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "program/viewer_program.hh"
+#include "text/compressed_text.hh"
+#include "text/text_charset.hh"
 #include "text/text_package.hh"
 #include "text/text_parts.hh"
 
@@ -18,8 +20,8 @@ namespace selfdoc {
 namespace {
 
 std::string usage() {
-    return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--translit [--replace C]]\n"
-           "                    [--overstrike colour|strip] [--tabs N] [--exe]\n"
+    return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--encoding NAME]\n"
+           "                    [--translit [--replace C]] [--overstrike colour|strip] [--tabs N] [--exe]\n"
            "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
            "\n"
            "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
@@ -29,6 +31,9 @@ std::string usage() {
            "  --title TITLE     the title bar text, at most 80 characters, centred (default:\n"
            "                    the name of TEXT without its directory; none for a pipe)\n"
            "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
+           "  --encoding NAME   read TEXT in this charset (any ICU converter name: windows-1252,\n"
+           "                    KOI8-R, Shift_JIS, UTF-16LE, ...) instead of the one it is\n"
+           "                    taken for\n"
            "  --translit        write the characters that code page 437 lacks in its letters:\n"
            "                    dashes as - and --, curly quotes as ' and \", the ellipsis as\n"
            "                    ..., (C) (R) TM EUR for the signs; other scripts (Cyrillic,\n"
@@ -54,10 +59,12 @@ std::string usage() {
            "                    'selfdoc extract' of every part in turn gives the text as one\n"
            "                    document would store it\n"
            "\n"
-           "Without --cp437, a text that is valid UTF-8 and holds non-ASCII characters is\n"
-           "converted to code page 437; every character outside it is reported with its\n"
-           "line and column, and nothing is written. Any other text is read as code page\n"
-           "437, with a notice. Every line is stored ended by CR LF; LF, CR LF and CR alone\n"
+           "A text compressed by gzip, bzip2 or xz is uncompressed. Without --cp437, a text\n"
+           "in UTF-8, or in UTF-16 or UTF-32 with a byte-order mark, is converted to code page\n"
+           "437; every character outside it is reported with its line and column, and\n"
+           "nothing is written. Any other text is read in the charset that ICU's charset\n"
+           "detector is sure of, else as code page 437, with a notice. Every line is stored ended by CR LF; LF, CR LF "
+           "and CR alone\n"
            "each end a line. One document holds at most " +
            std::to_string(documentCapacity) +
            " bytes of text and line table: the text with\n"
@@ -69,6 +76,7 @@ constexpr std::array options = {
     OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true},      OptionSpec{"cp437", 0, false},
     OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},       OptionSpec{"exe", 0, false},
     OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true}, OptionSpec{"split", 0, false},
+    OptionSpec{"encoding", 0, true},
 };
 
 std::optional<unsigned> tabWidth(const std::string& text) {
@@ -128,6 +136,24 @@ std::optional<FileError> writePacked(const std::string& output, const std::vecto
     return writeOutputFile(output, std::get<std::vector<std::uint8_t>>(made), std::array{textPath}, true);
 }
 
+// The text as UTF-8 or code page 437 bytes (which `options` then says): uncompressed and
+// read in its charset, with what was chosen said; or the exit code once the reason is.
+std::variant<std::vector<std::uint8_t>, int> readTextInput(std::vector<std::uint8_t> bytes, const std::string& path,
+                                                           TextOptions& options) {
+    if (compressionOf(bytes)) {
+        auto out = uncompress(bytes, textFileLimit);
+        if (auto* problem = std::get_if<std::string>(&out)) return fail(shownName(path) + ": " + *problem);
+        bytes = std::move(std::get<std::vector<std::uint8_t>>(out));
+    }
+    auto charset = readTextCharset(bytes, options);
+    if (auto* problem = std::get_if<std::string>(&charset)) return fail(shownName(path) + ": " + *problem);
+    auto& read = std::get<TextCharset>(charset);
+    if (!read.notice.empty()) writeError("selfdoc: " + shownName(path) + ": " + read.notice + "\n");
+    if (read.cp437) options.input = TextInput::cp437;
+    if (read.utf8) return std::move(*read.utf8);
+    return bytes;
+}
+
 }  // namespace
 
 int packCommand(std::span<char*> args) {
@@ -149,6 +175,10 @@ int packCommand(std::span<char*> args) {
     if (const auto value = options.value("overstrike")) {
         if (auto problem = setOverstrike(textOptions, *value)) return failUsage("pack", *problem);
     }
+    if (const auto value = options.value("encoding")) {
+        if (options.has("cp437")) return failUsage("pack", "give --cp437 or --encoding, not both");
+        if (auto problem = setEncoding(textOptions, *value)) return failUsage("pack", *problem);
+    }
     if (const auto tabs = options.value("tabs")) {
         const auto width = tabWidth(*tabs);
         if (!width)
@@ -159,11 +189,13 @@ int packCommand(std::span<char*> args) {
     const bool pipe = isPipe(textPath);
     auto raw = pipe ? readPipe(textPath, textFileLimit + 1) : readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
-    const auto& text = std::get<std::vector<std::uint8_t>>(raw);
-    if (text.size() > textFileLimit) {
+    if (std::get<std::vector<std::uint8_t>>(raw).size() > textFileLimit) {
         return fail(shownName(textPath) + ": more than " + std::to_string(textFileLimit) +
                     " bytes, more than selfdoc reads as a text");
     }
+    auto read = readTextInput(std::move(std::get<std::vector<std::uint8_t>>(raw)), textPath, textOptions);
+    if (const int* failed = std::get_if<int>(&read)) return *failed;
+    const auto& text = std::get<std::vector<std::uint8_t>>(read);
     // Without --title, the file's name, as view gives it; a pipe's name says nothing.
     std::optional<std::vector<std::uint8_t>> title;
     if (const auto given = options.value("title")) {

@@ -8,6 +8,7 @@
 #include "platform/console.hh"
 #include "platform/dos_environment.hh"
 #include "program/file_io.hh"
+#include "text/text_charset.hh"
 
 namespace selfdoc {
 namespace {
@@ -93,7 +94,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
                    name == "--engine" || name == "--replace" || name == "--overstrike" || name == "--segment" ||
-                   name == "--part") {
+                   name == "--encoding" || name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -152,6 +153,8 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 if (auto problem = setReplacement(settings.text, value)) return *problem;
             } else if (name == "--overstrike") {
                 if (auto problem = setOverstrike(settings.text, value)) return *problem;
+            } else if (name == "--encoding") {
+                if (auto problem = setEncoding(settings.text, value)) return *problem;
             } else if (name == "--part") {
                 const auto part = partNumber(value);
                 if (!part) return "--part takes a part number from 1, not '" + shownName(value) + "'";

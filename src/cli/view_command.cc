@@ -16,13 +16,14 @@
 #include "program/engine_choice.hh"
 #include "program/terminal_keys.hh"
 #include "program/view_options.hh"
+#include "text/text_charset.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
-    "                         [--overstrike colour|strip] [--pager-keys] [--mouse]\n"
+    "                         [--overstrike colour|strip] [--encoding NAME] [--pager-keys] [--mouse]\n"
     "                         [--part K]\n"
     "       selfdoc view [OPTIONS] -- FILE\n"
     "\n"
@@ -53,6 +54,9 @@ constexpr std::string_view usage =
     "                   code page 437 (default '?'; '' drops it)\n"
     "  --overstrike M   colour (default): overstrike as man writes it, X BS X bold (in\n"
     "                   yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
+    "  --encoding NAME  read a plain text in this charset (any ICU converter name:\n"
+    "                   windows-1252, KOI8-R, Shift_JIS, ...) instead of the one it is\n"
+    "                   taken for; standard error says which that was\n"
     "  --part K         of a text too long for one document, show part K (default 1) of\n"
     "                   the cut that 'selfdoc pack --split' makes; standard error says\n"
     "                   how many parts there are once the screen is given back\n"
@@ -106,7 +110,8 @@ int viewCommand(std::span<char*> args) {
         const auto valued = [&](std::string_view option) {
             return argument == option || argument.starts_with(std::string(option) + "=");
         };
-        if (valued("--engine") || valued("--replace") || valued("--overstrike") || valued("--part")) {
+        if (valued("--engine") || valued("--replace") || valued("--overstrike") || valued("--part") ||
+            valued("--encoding")) {
             const std::string_view option = argument.substr(0, argument.find('='));
             std::string_view name;
             if (argument == option) {
@@ -120,6 +125,8 @@ int viewCommand(std::span<char*> args) {
                 problem = setReplacement(textOptions, name);
             } else if (option == "--overstrike") {
                 problem = setOverstrike(textOptions, name);
+            } else if (option == "--encoding") {
+                problem = setEncoding(textOptions, name);
             } else if (option == "--part") {
                 if (const auto number = partNumber(name)) {
                     part = *number;

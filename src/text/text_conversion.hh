@@ -36,6 +36,9 @@ inline constexpr std::uint8_t underlined = 0x1B;
 
 struct TextOptions {
     TextInput input = TextInput::automatic;
+    // What --encoding named: the ICU converter a plain text is read with before conversion
+    // (text_charset.hh); empty to tell it from the text.
+    std::string encoding;
     // Characters that code page 437 lacks are written in Latin letters or as `replacement`;
     // without it, each is listed in `unmappable`.
     bool transliterate = false;

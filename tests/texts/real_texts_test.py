@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The texts people bring, each made here: a man page as `man -P cat` writes it and with its
 overstrike kept, a text with CR alone as line end, one with a mix of line ends, Cyrillic,
-Greek, Vietnamese, Japanese, emoji and Latin-1. Each shows with `selfdoc play` as expected
+Greek, Vietnamese, Japanese, emoji and Latin-1; UTF-16, gzip, bzip2, xz, Windows-1252, KOI8-R
+and Shift-JIS, each read in its charset with a notice that says which. Each shows with `selfdoc play` as expected
 (what code page 437 has kept, the rest transliterated or replaced, and counted on standard
 error), packs with --translit to the same screen, goes through `check`, and shows with
 `selfdoc view` under tmux (80 x 25) as play shows it, the count said once the view is left.
@@ -11,6 +12,9 @@ error), packs with --translit to the same screen, goes through `check`, and show
 Exits 77 (skipped) when tmux is not installed.
 """
 
+import bz2
+import gzip
+import lzma
 import os
 import shutil
 import subprocess
@@ -66,7 +70,33 @@ def cases():
     latin1 = "Gr\u00fc\u00dfe aus K\u00f6ln, caf\u00e9 cr\u00e8me\n".encode("latin-1")
     converted = subprocess.run(["iconv", "-f", "LATIN1", "-t", "UTF-8"], input=latin1, capture_output=True,
                                check=True).stdout
+    koi8 = ("Все счастливые семьи похожи друг на друга, каждая несчастливая семья несчастлива по-своему.\n"
+            "Всё смешалось в доме Облонских. Жена узнала, что муж был в связи с бывшею в их доме "
+            "француженкою-гувернанткой.\n")
+    japanese = "吾輩は猫である。名前はまだ無い。\n"
+    licence = "Apache License\nVersion 2.0, January 2004\n"
+    detector = "which ICU's charset detector takes it for (confidence {} of 100); --encoding NAME reads it in " \
+               "another (any ICU converter name)"
     return [
+        ("UTF-16LE with its byte-order mark", "le.txt", licence.encode("utf-16"),
+         {1: "Apache License", 2: "Version 2.0, January 2004"}, "read as UTF-16LE, as its byte-order mark says"),
+        ("UTF-16BE with its byte-order mark", "be.txt", b"\xfe\xff" + "Grüße\n".encode("utf-16-be"),
+         {1: "Grüße"}, "read as UTF-16BE, as its byte-order mark says"),
+        ("gzip", "NEWS.gz", gzip.compress("Grüße\n".encode() * 3), {1: "Grüße", 3: "Grüße"}, None),
+        ("bzip2", "NEWS.bz2", bz2.compress("Grüße\n".encode()), {1: "Grüße"}, None),
+        ("xz", "NEWS.xz", lzma.compress("Grüße\n".encode()), {1: "Grüße"}, None),
+        ("Windows-1252 quotes", "quotes.txt", "He said “hello” and ‘goodbye’ – fine.\n".encode("cp1252"),
+         {1: "He said \"hello\" and 'goodbye' - fine."},
+         ["not UTF-8 (byte 0x93 on line 1, byte 9): read as windows-1252, " + detector.format(93),
+          changed(5, 5)]),
+        ("KOI8-R", "koi8.txt", koi8.encode("koi8-r"),
+         {1: "Vse schastlivyye sem'i pokhozhi drug na druga, kazhdaya neschastlivaya sem'ya ne",
+          2: "Vsë smeshalos' v dome Oblonskikh."},
+         ["not UTF-8 (byte 0xF7 on line 1, byte 1): read as KOI8-R, " + detector.format(30),
+          changed(not_in_code_page_437(koi8), not_in_code_page_437(koi8))]),
+        ("Shift-JIS", "sjis.txt", japanese.encode("shift_jis"), {1: "wú bèiha maodearu.míng qiánhamada wúi."},
+         ["not UTF-8 (byte 0x8C on line 1, byte 1): read as Shift_JIS, " + detector.format(100),
+          changed(16, 16)]),
         ("a man page as man -P cat writes it", "ls.txt", man,
          {1: "SELFDOC(1)", 3: "NAME", 4: "       selfdoc - make, inspect and show self-displaying documents"},
          changed(man_changed, man_changed)),
@@ -90,8 +120,9 @@ def cases():
         ("Latin-1 after iconv", "latin1.txt", converted, {1: "Grüße aus Köln, café crème"}, None),
         ("Latin-1 as it is: code page 437, with a notice", "latin1-raw.txt", latin1,
          {1: "Grⁿ▀e aus K÷ln, cafΘ crΦme"},
-         "not UTF-8 (byte 0xFC on line 1, byte 3), read as code page 437; a Latin-1 text converts first "
-         "with 'iconv -f LATIN1 -t UTF-8'"),
+         "not UTF-8 (byte 0xFC on line 1, byte 3): read as code page 437, as ICU's charset detector is sure of no "
+         "other; --encoding ISO-8859-1 reads it as its best guess (confidence 22 of 100), or any other ICU "
+         "converter name"),
     ]
 
 
@@ -100,7 +131,10 @@ def run(argv):
 
 
 def said(path, message):
-    return "" if message is None else f"selfdoc: {path}: {message}\n"
+    """What selfdoc says of the text: nothing, a line, or a list of lines."""
+    if message is None:
+        return ""
+    return "".join(f"selfdoc: {path}: {line}\n" for line in ([message] if isinstance(message, str) else message))
 
 
 def main_body(tmux, work):
@@ -137,8 +171,9 @@ def main_body(tmux, work):
                 t.check_colours(tmux, t.play(SELFDOC, path, "", "attrs"), name)
             t.esc_leaves_shell(tmux, work, name)
             after = tmux.run("capture-pane", "-p", "-J", "-t", "t")  # wrapped lines joined
-            if message is not None and said(path, message).strip() not in after:
-                raise t.Failure(f"view: the shell shows no |{said(path, message).strip()}| after the view:\n{after}")
+            for line in said(path, message).splitlines():
+                if line not in after:
+                    raise t.Failure(f"view: the shell shows no |{line}| after the view:\n{after}")
             print(f"ok {name}")
         except t.Failure as failure:
             failures.append(f"{name}: {failure}")
@@ -168,6 +203,37 @@ def overstrike_colours(work):
     print("ok overstrike: bold 1E, underlined 1B, none when stripped")
 
 
+def encoding_chosen(work):
+    """--encoding reads a text in the charset it names, over what the detector took, in play,
+    pack and check alike."""
+    path = os.path.join(work, "chosen.txt")
+    with open(path, "wb") as f:
+        f.write("Grüße aus Köln\n".encode("latin-1"))
+    for argv in ([SELFDOC, "play", path, "--encoding", "ISO-8859-1"],
+                 [SELFDOC, "check", path, "--encoding", "latin1"]):
+        result = run(argv)
+        if result.returncode not in (0, 1) or result.stderr != "":
+            raise t.Failure(f"{argv[1]} --encoding: exit {result.returncode}, said {result.stderr!r}")
+    if not t.rows_of(run([SELFDOC, "play", path, "--encoding", "ISO-8859-1"]).stdout)[1].startswith("Grüße aus Köln"):
+        raise t.Failure("play --encoding ISO-8859-1 does not show Grüße aus Köln")
+    koi8 = os.path.join(work, "koi8-as-1251.txt")
+    with open(koi8, "wb") as f:
+        f.write("Всё смешалось в доме Облонских, всё.\n".encode("koi8-r"))
+    # Read as Windows-1251, as its author did not mean: other Cyrillic letters.
+    played = run([SELFDOC, "play", koi8, "--encoding", "windows-1251"])
+    if not t.rows_of(played.stdout)[1].startswith("chUJ"):
+        raise t.Failure(f"play --encoding windows-1251 shows |{t.rows_of(played.stdout)[1]}|")
+    packed = os.path.join(work, "chosen.sdx")
+    made = run([SELFDOC, "pack", path, "--encoding", "latin1", "-o", packed])
+    if made.returncode != 0 or made.stderr != "" or not t.rows_of(t.play(SELFDOC, packed, "", "text"))[1].startswith(
+            "Grüße aus Köln"):
+        raise t.Failure(f"pack --encoding latin1: exit {made.returncode}, said {made.stderr!r}")
+    refused = run([SELFDOC, "play", path, "--encoding", "no-such"])
+    if refused.returncode != 2 or "ICU has no converter named 'no-such'" not in refused.stderr:
+        raise t.Failure(f"--encoding no-such: exit {refused.returncode}, said {refused.stderr!r}")
+    print("ok --encoding chooses the charset")
+
+
 def main():
     for tool in ("man", "iconv"):
         if not shutil.which(tool):
@@ -176,6 +242,7 @@ def main():
 
     def body(tmux, work):
         overstrike_colours(work)
+        encoding_chosen(work)
         main_body(tmux, work)
 
     return t.run_with_tmux("selfdoc-texts-", body)

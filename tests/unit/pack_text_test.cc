@@ -80,8 +80,21 @@ TEST_F(PackText, ReportsWhatItChangedOrRefusesAllAtOnce) {
          {},
          0,
          "na\xEFve\r\ncaf\xE9\r\n",
-         "selfdoc: @: not UTF-8 (byte 0xEF on line 1, byte 3), read as code page 437; a Latin-1 text converts "
-         "first with 'iconv -f LATIN1 -t UTF-8'\n"},
+         "selfdoc: @: not UTF-8 (byte 0xEF on line 1, byte 3): read as code page 437, as ICU's charset detector is "
+         "sure of no other; --encoding ISO-8859-2 reads it as its best guess (confidence 50 of 100), or any other "
+         "ICU converter name\n"},
+        {"--encoding reads it as that charset",
+         "na\xEFve\ncaf\xE9\n",
+         {"--encoding", "latin1"},
+         0,
+         "na\x8Bve\r\ncaf\x82\r\n",
+         ""},
+        {"--encoding names no converter",
+         "a\n",
+         {"--encoding", "no-such"},
+         2,
+         "",
+         "selfdoc: pack: --encoding: ICU has no converter named 'no-such'\nTry 'selfdoc pack --help'.\n"},
         {"--cp437 asks for it: no notice", "caf\xE9\n", {"--cp437"}, 0, "caf\xE9\r\n", ""},
     };
     for (const auto& row : table) {

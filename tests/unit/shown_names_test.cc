@@ -71,7 +71,8 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
     const std::vector<Case> cases = {
         {{"check", raw + ".txt"}, shown + ".txt:"},
         {{"info", raw + ".sdx"}, "file: " + shown + ".sdx"},
-        {{"info", raw + ".txt"}, "selfdoc: " + shown + ".txt: too short"},
+        {{"info", raw + ".txt"},
+         "selfdoc: " + shown + ".txt: a plain text, not a self-displaying file: 'selfdoc view " + shown + ".txt'"},
         {{"extract", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
         {{"view", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},
         {{"play", raw + ".missing"}, "selfdoc: " + shown + ".missing: cannot open"},

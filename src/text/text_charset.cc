@@ -1,0 +1,260 @@
+#include "text/text_charset.hh"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/utf8.hh"
+#include "text/icu_charsets.hh"
+#include "text/text_conversion.hh"
+
+namespace selfdoc {
+namespace {
+
+// The detector's confidence (0 to 100) from which its best guess is taken, and how far that
+// guess must lead the next: measured on short texts of a few lines, a Windows-1252 text
+// with typographic quotes gets 84, KOI8-R prose 42 (one line 29), Shift-JIS and EUC-JP
+// 100, ISO-8859-8 59; a line of German in Latin-1 gets 22, level with ISO-8859-2, and a
+// code page 437 text of accented letters 23, level with another: neither is taken.
+constexpr int confidentFrom = 25;
+constexpr int leadOverNext = 10;
+// A guess made on fewer bytes past ASCII than this is taken only from this confidence on:
+// "naïve café" in Latin-1 gets 50 for ISO-8859-2 from its two letters, while a Windows-1252
+// text is told by its quotes, which no ISO charset has, at 84 from five of them.
+constexpr std::size_t fewBytesPastAscii = 8;
+constexpr int confidentOnFewBytes = 80;
+
+// How much of a text the detector reads: its lines that hold bytes past ASCII (where the
+// charsets differ), up to this many bytes; the rest tells the detector nothing.
+constexpr std::size_t sampleSize = 64 * 1024;
+
+struct ByteOrderMark {
+    std::array<std::uint8_t, 4> bytes;
+    std::size_t size;
+    std::string_view charset;  // ICU's converter, which reads the mark and drops it
+    std::string_view shown;    // as the notice names it
+};
+
+// UTF-32 first: its little-endian mark begins as UTF-16's does.
+constexpr std::array byteOrderMarks = {
+    ByteOrderMark{{0xFF, 0xFE, 0x00, 0x00}, 4, "UTF-32", "UTF-32LE"},
+    ByteOrderMark{{0x00, 0x00, 0xFE, 0xFF}, 4, "UTF-32", "UTF-32BE"},
+    ByteOrderMark{{0xFF, 0xFE, 0, 0}, 2, "UTF-16", "UTF-16LE"},
+    ByteOrderMark{{0xFE, 0xFF, 0, 0}, 2, "UTF-16", "UTF-16BE"},
+};
+
+const ByteOrderMark* byteOrderMark(std::span<const std::uint8_t> bytes) {
+    for (const ByteOrderMark& mark : byteOrderMarks) {
+        if (bytes.size() >= mark.size && std::equal(mark.bytes.begin(), mark.bytes.begin() + mark.size, bytes.begin()))
+            return &mark;
+    }
+    return nullptr;
+}
+
+// Where the text first breaks UTF-8, if it does.
+std::optional<std::size_t> firstNotUtf8(std::span<const std::uint8_t> bytes) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+        } else if (!nextCodePoint(text, at)) {
+            return start;
+        }
+    }
+    return std::nullopt;
+}
+
+// "not UTF-8 (byte 0xFC on line 1, byte 3)"
+std::string notUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    const auto before = bytes.first(at);
+    const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const auto lineStart = std::find(before.rbegin(), before.rend(), '\n').base() - before.begin();
+    return std::string("not UTF-8 (byte 0x") + digits[bytes[at] >> 4] + digits[bytes[at] & 0xF] + " on line " +
+           std::to_string(line) + ", byte " + std::to_string(at - static_cast<std::size_t>(lineStart) + 1) + ")";
+}
+
+// Lines and boxes drawn in code page 437 (═══, ───, ███, ░░░): three equal bytes in a row
+// from 0xB0 to 0xDF, which in the charsets the detector knows are letters and signs that
+// words do not repeat so.
+bool drawsInCp437(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b >= 0xB0 && b <= 0xDF && bytes[i - 1] == b && bytes[i - 2] == b) return true;
+    }
+    return false;
+}
+
+std::vector<std::uint8_t> detectorSample(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> sample;
+    for (std::size_t start = 0; start < bytes.size() && sample.size() < sampleSize;) {
+        const auto newline = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n');
+        const auto end = static_cast<std::size_t>(newline - bytes.begin()) + (newline == bytes.end() ? 0 : 1);
+        const auto line = bytes.subspan(start, end - start);
+        if (std::any_of(line.begin(), line.end(), [](std::uint8_t b) { return b >= 0x80; })) {
+            sample.insert(
+                sample.end(), line.begin(),
+                line.begin() + static_cast<std::ptrdiff_t>(std::min(line.size(), sampleSize - sample.size())));
+        }
+        start = end;
+    }
+    return sample;
+}
+
+bool wide(std::string_view charset) { return charset.starts_with("UTF-16") || charset.starts_with("UTF-32"); }
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// The end of every notice: how to choose.
+constexpr std::string_view howToChoose = "--encoding NAME reads it in another (any ICU converter name)";
+
+std::variant<TextCharset, std::string> convertedFrom(const IcuCharsets& icu, std::string_view charset,
+                                                     std::span<const std::uint8_t> bytes) {
+    // A character of any charset takes at most three bytes of UTF-8 for each of its bytes.
+    auto utf8 = icu.toUtf8(charset, bytes, bytes.size() * 3 + 16);
+    if (!utf8) return "ICU could not read the text as " + quoted(charset);
+    TextCharset read;
+    read.utf8 = std::move(*utf8);
+    return read;
+}
+
+// The detector's best guess, when it is confident of it and ICU can read it.
+std::optional<IcuCharsets::Match> confidentGuess(const IcuCharsets& icu, std::span<const std::uint8_t> sample,
+                                                 bool wideToo, IcuCharsets::Match& best) {
+    std::vector<IcuCharsets::Match> matches = icu.detect(sample);
+    // UTF-16 is only guessed for a text with NUL bytes, where it is the only guess that
+    // counts; elsewhere the detector gives it 10 for any text.
+    std::erase_if(matches, [&](const IcuCharsets::Match& m) { return wide(m.name) != wideToo; });
+    if (matches.empty()) return std::nullopt;
+    best = matches[0];
+    const int next = matches.size() > 1 ? matches[1].confidence : 0;
+    if (best.confidence < confidentFrom || best.confidence < next + leadOverNext) return std::nullopt;
+    const auto pastAscii =
+        static_cast<std::size_t>(std::count_if(sample.begin(), sample.end(), [](std::uint8_t b) { return b >= 0x80; }));
+    if (!wideToo && pastAscii < fewBytesPastAscii && best.confidence < confidentOnFewBytes) return std::nullopt;
+    if (!icu.converterName(best.name)) return std::nullopt;
+    return best;
+}
+
+// A text with NUL bytes: UTF-16 without a byte-order mark, when the detector is sure of it.
+std::optional<TextCharset> wideWithoutMark(std::span<const std::uint8_t> bytes) {
+    std::string why;
+    const IcuCharsets* icu = IcuCharsets::get(why);
+    if (icu == nullptr) return std::nullopt;
+    // The detector tells UTF-16 by the first code units of the text.
+    const auto sample = bytes.first(std::min(bytes.size(), sampleSize));
+    IcuCharsets::Match best;
+    const auto guess = confidentGuess(*icu, sample, true, best);
+    if (!guess) return std::nullopt;
+    auto converted = convertedFrom(*icu, guess->name, bytes);
+    auto* text = std::get_if<TextCharset>(&converted);
+    if (text == nullptr) return std::nullopt;
+    text->notice = "read as " + guess->name + " (it has no byte-order mark), which ICU's charset detector takes it " +
+                   "for (confidence " + std::to_string(guess->confidence) + " of 100); " + std::string(howToChoose);
+    return std::move(*text);
+}
+
+// A text that is not UTF-8: what the detector is sure of, else code page 437.
+std::variant<TextCharset, std::string> detected(std::span<const std::uint8_t> bytes, std::size_t firstBad) {
+    const std::string notUtf8Here = notUtf8(bytes, firstBad);
+    TextCharset read;
+    read.cp437 = true;
+    if (drawsInCp437(bytes)) {
+        read.notice =
+            notUtf8Here + ": read as code page 437, whose lines and boxes it draws; " + std::string(howToChoose);
+        return read;
+    }
+    std::string why;
+    const IcuCharsets* icu = IcuCharsets::get(why);
+    if (icu == nullptr) {
+        read.notice = notUtf8Here + ": read as code page 437 (" + why + ")";
+        return read;
+    }
+    IcuCharsets::Match best;
+    if (const auto guess = confidentGuess(*icu, detectorSample(bytes), false, best)) {
+        auto converted = convertedFrom(*icu, guess->name, bytes);
+        if (auto* text = std::get_if<TextCharset>(&converted)) {
+            text->notice = notUtf8Here + ": read as " + guess->name +
+                           ", which ICU's charset detector takes it for (confidence " +
+                           std::to_string(guess->confidence) + " of 100); " + std::string(howToChoose);
+            return converted;
+        }
+    }
+    read.notice = notUtf8Here + ": read as code page 437, as ICU's charset detector is sure of no other; ";
+    if (best.name.empty() || !icu->converterName(best.name)) {
+        read.notice += howToChoose;
+    } else {
+        // Its best guess, which may be right: the name to try first.
+        read.notice += "--encoding " + best.name + " reads it as its best guess (confidence " +
+                       std::to_string(best.confidence) + " of 100), or any other ICU converter name";
+    }
+    return read;
+}
+
+bool isCp437(const std::string& canonical) { return canonical.starts_with("ibm-437_"); }
+
+}  // namespace
+
+bool hasWideByteOrderMark(std::span<const std::uint8_t> bytes) { return byteOrderMark(bytes) != nullptr; }
+
+std::optional<std::string> encodingProblem(std::string_view encoding) {
+    std::string why;
+    const IcuCharsets* icu = IcuCharsets::get(why);
+    if (icu == nullptr) return "--encoding needs ICU: " + why;
+    if (!icu->converterName(encoding)) return "--encoding: ICU has no converter named " + quoted(encoding);
+    return std::nullopt;
+}
+
+std::variant<TextCharset, std::string> readCharset(std::span<const std::uint8_t> bytes, std::string_view encoding) {
+    std::string why;
+    if (!encoding.empty()) {
+        const IcuCharsets* icu = IcuCharsets::get(why);
+        if (icu == nullptr) return "--encoding needs ICU: " + why;
+        const auto canonical = icu->converterName(encoding);
+        if (!canonical) return "--encoding: ICU has no converter named " + quoted(encoding);
+        if (isCp437(*canonical)) {
+            // The PC's own bytes, each its glyph, as the viewer draws them; ICU's converter
+            // would make control characters of the glyphs below 0x20.
+            TextCharset read;
+            read.cp437 = true;
+            return read;
+        }
+        return convertedFrom(*icu, encoding, bytes);
+    }
+    if (const ByteOrderMark* mark = byteOrderMark(bytes)) {
+        const IcuCharsets* icu = IcuCharsets::get(why);
+        if (icu == nullptr) return "a text in " + std::string(mark->shown) + ", which needs ICU: " + why;
+        auto converted = convertedFrom(*icu, mark->charset, bytes);
+        if (auto* text = std::get_if<TextCharset>(&converted)) {
+            text->notice = "read as " + std::string(mark->shown) + ", as its byte-order mark says";
+        }
+        return converted;
+    }
+    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) {
+        if (auto wideText = wideWithoutMark(bytes)) return std::move(*wideText);
+    }
+    if (const auto firstBad = firstNotUtf8(bytes)) return detected(bytes, *firstBad);
+    return TextCharset{};
+}
+
+}  // namespace selfdoc
+
+namespace selfdoc {
+
+std::optional<std::string> setEncoding(TextOptions& options, std::string_view name) {
+    if (auto problem = encodingProblem(name)) return problem;
+    options.encoding = name;
+    return std::nullopt;
+}
+
+std::variant<TextCharset, std::string> readTextCharset(std::span<const std::uint8_t> bytes,
+                                                       const TextOptions& options) {
+    if (options.input == TextInput::cp437) {
+        TextCharset read;
+        read.cp437 = true;
+        return read;
+    }
+    return readCharset(bytes, options.encoding);
+}
+
+}  // namespace selfdoc

@@ -7,7 +7,8 @@
 //   loop_cpu [SECONDS]     each document runs SECONDS (default 2) before Esc is typed
 //
 // Then the same documents on a machine that never sleeps, for comparison: there the loop
-// can only be held back by the viewer itself.
+// can only be held back by the viewer itself. Each runs on the C++ engine, then on the image
+// engine (the viewer image's 8086 code on the emulator), which should cost about the same.
 
 #include <sys/resource.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "control/viewer.hh"
+#include "image_engine/run_image.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
 #include "platform/text_video.hh"
@@ -189,7 +191,9 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool runLoop(const Loop& loop, double seconds, bool sleeps) {
+enum class Engine { native, image };
+
+bool runLoop(const Loop& loop, double seconds, bool sleeps, Engine engine) {
     const std::string title = "loop";
     auto packed = packDocument(std::span(reinterpret_cast<const std::uint8_t*>(loop.text.data()), loop.text.size()),
                                std::span(reinterpret_cast<const std::uint8_t*>(title.data()), title.size()));
@@ -201,12 +205,18 @@ bool runLoop(const Loop& loop, double seconds, bool sleeps) {
     BenchPc pc(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)), sleeps);
     const double cpuBefore = cpuSeconds();
     const auto wallBefore = Clock::now();
-    (void)startViewer(pc, package);
+    try {
+        (void)(engine == Engine::native ? startViewer(pc, package) : runImage(pc, package));
+    } catch (const ImageFault& fault) {
+        std::printf("  %-34s image fault: %s\n", loop.name, fault.what());
+        return false;
+    }
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
     const double cpu = cpuSeconds() - cpuBefore;
-    std::printf("  %-34s %6.2f s wall %7.3f s CPU %6.1f %%  %9.1f pages/s %12.0f tick reads/s%s\n", loop.name, wall,
-                cpu, 100.0 * cpu / wall, static_cast<double>(pc.redisplays()) / wall,
-                static_cast<double>(pc.tickReads()) / wall, pc.ended() ? "" : "  (did not quit)");
+    std::printf("  %-6s %-34s %6.2f s wall %7.3f s CPU %6.1f %%  %9.1f pages/s %12.0f tick reads/s%s\n",
+                engine == Engine::native ? "C++" : "image", loop.name, wall, cpu, 100.0 * cpu / wall,
+                static_cast<double>(pc.redisplays()) / wall, static_cast<double>(pc.tickReads()) / wall,
+                pc.ended() ? "" : "  (did not quit)");
     return pc.ended();
 }
 
@@ -226,11 +236,16 @@ int main(int argc, char** argv) {
         {"~/U at the top", lines(40, 0, "Line 0 scrolls back ~/U")},
         {"a label jump landing on itself", lines(40, 5, "~#1Line 5 jumps to its own label ~/1")},
         {"~/{ landing on itself", lines(40, 4, "Line 4 searches for ~/{a lone word}")},
+        {"automatic scrolling at the end", lines(10, 2, "Line 2 scrolls on ~/S")},
     };
     bool allQuit = true;
     std::printf("A machine that sleeps until the next tick (%.1f s each, then Esc):\n", seconds);
-    for (const auto& loop : loops) allQuit = runLoop(loop, seconds, true) && allQuit;
-    std::printf("A machine that never sleeps, for comparison:\n");
-    for (const auto& loop : loops) allQuit = runLoop(loop, seconds, false) && allQuit;
+    for (const bool sleeps : {true, false}) {
+        if (!sleeps) std::printf("A machine that never sleeps, for comparison:\n");
+        for (const auto& loop : loops) {
+            for (const Engine engine : {Engine::native, Engine::image})
+                allQuit = runLoop(loop, seconds, sleeps, engine) && allQuit;
+        }
+    }
     return allQuit ? 0 : 1;
 }

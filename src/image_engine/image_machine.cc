@@ -17,6 +17,7 @@
 #include "image_engine/guest_memory.hh"
 #include "image_engine/pc_services.hh"
 #include "image_engine/run_image.hh"
+#include "image_engine/wait_loop.hh"
 #include "package/mz_header.hh"
 #include "package/program_load.hh"
 
@@ -213,6 +214,7 @@ private:
     template <typename Call>
     void guarded(Call&& call) {
         if (pending_) return;
+        if (!polling_) waitLoop_.forget();
         try {
             call();
         } catch (...) {
@@ -295,7 +297,11 @@ private:
             address < linear(m.memory_.environmentSegment, 0) + environmentParagraphs * 16u) {
             m.refreshEnvironment();
         }
+        const bool watched = kind == X86EMU_MEMIO_W && m.waitLoop_.watching();
+        std::uint32_t before = 0;
+        if (watched) before = m.bytesAt(address, size);
         const unsigned result = m.defaultMemio_(emu, address, value, type);
+        if (watched) m.noteWrite(address, size, before);
         if (kind == X86EMU_MEMIO_W && address >= videoStart && address < videoEnd) m.storeVideo(address, *value, size);
         if (kind == X86EMU_MEMIO_X && size == X86EMU_MEMIO_8 &&
             address == emu->x86.R_CS_BASE + static_cast<std::uint16_t>(emu->x86.saved_eip)) {
@@ -311,11 +317,66 @@ private:
             return 1;
         }
         Registers r = m.registers();
+        if (isPoll(number, r)) {
+            m.poll(number, r);
+            return 1;
+        }
         bool ended = false;
         m.guarded([&] { ended = m.services_.serve(number, r); });
         if (!m.pending_) m.setRegisters(r);
         if (ended) m.x86_.stop(emu);
         return 1;
+    }
+
+    // The bytes of a write of `size` at `address`, as they stand, the first in the low byte.
+    std::uint32_t bytesAt(std::uint32_t address, unsigned size) const {
+        std::uint32_t bytes = 0;
+        for (unsigned i = writeWidth(size); i-- > 0;) bytes = bytes << 8 | byte(address + i);
+        return bytes;
+    }
+    void noteWrite(std::uint32_t address, unsigned size, std::uint32_t before) {
+        for (unsigned i = 0; i < writeWidth(size); ++i) {
+            waitLoop_.written(address + i, static_cast<std::uint8_t>(before >> (8 * i)), byte(address + i));
+        }
+    }
+    static unsigned writeWidth(unsigned size) { return size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1; }
+
+    // A key test or a clock read. When it starts a round of polls that the program has made
+    // before in the same state, the round is made here, call for call, until an answer differs.
+    void poll(std::uint8_t number, Registers& r) {
+        if (const auto round = limits_.recogniseWaits ? waitLoop_.roundAt(number, r) : std::nullopt) {
+            goRound(*round);
+            return;
+        }
+        const Registers before = r;
+        polling_ = true;
+        guarded([&] { (void)services_.serve(number, r); });
+        polling_ = false;
+        if (pending_) return;
+        setRegisters(r);
+        waitLoop_.polled(number, before, r);
+    }
+
+    // The program stands at the first poll of `round`, in the state it made it in. Each poll
+    // answered as before brings it, by the same instructions, to the next poll of the round;
+    // at the first other answer, memory is put as the program left it up to that poll, and the
+    // emulator goes on from there with the new answer.
+    void goRound(const std::vector<WaitLoop::Poll>& round) {
+        polling_ = true;
+        for (std::size_t at = 0;; at = (at + 1) % round.size()) {
+            Registers r = round[at].before;
+            guarded([&] { (void)services_.serve(round[at].number, r); });
+            if (pending_) break;
+            if (r == round[at].after) continue;
+            for (std::size_t earlier = 0; earlier < at; ++earlier) {
+                for (const WaitLoop::ByteWrite& w : round[earlier].writes) setByte(w.address, w.after);
+            }
+            setRegisters(r);
+            waitLoop_.forget();
+            waitLoop_.polled(round[at].number, round[at].before, r);
+            break;
+        }
+        polling_ = false;
     }
 
     void processorException(std::uint8_t number) {
@@ -355,6 +416,8 @@ private:
     std::exception_ptr pending_;
     bool environmentFresh_ = false;
     std::uint64_t hangAt_ = 0;  // the instruction count at which the run is a hang
+    WaitLoop waitLoop_;
+    bool polling_ = false;  // a poll is being served: it does not break the round
 };
 
 // The program's segment, then the environment block, then DOS's stack, all below 640 KB.

@@ -37,6 +37,7 @@ struct Registers {
     void setDl(std::uint8_t v) { setLow(dx, v); }
 
     bool flag(std::uint16_t f) const { return (flags & f) != 0; }
+    friend bool operator==(const Registers&, const Registers&) = default;
     void setFlag(std::uint16_t f, bool on) { flags = static_cast<std::uint16_t>(on ? flags | f : flags & ~f); }
 };
 

@@ -29,6 +29,10 @@ struct ImageRunLimits {
     std::uint64_t instructionsWithoutCall = 2'000'000'000'000;
     // How often a long stretch without a call gives the machine a look at its input.
     std::uint64_t pollInterval = 2'000'000;
+    // The engine makes the rounds of a wait itself, the same calls into the PC that the
+    // program would make (image_engine/wait_loop.hh); off, the emulator runs every one, for
+    // the tests and measurements that compare the two.
+    bool recogniseWaits = true;
 };
 
 // What a run did, for measurements and tests; filled in also when the run ends by an

@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc check FILE|TEXT [--json] [--strict] [--no-run] [--replace C]\n"
-    "                               [--overstrike colour|strip] [--encoding NAME] [--part K]\n"
+    "                               [--overstrike colour|strip] [--encoding NAME] [--ansi colour|strip]\n"
+    "                               [--part K]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -47,7 +48,7 @@ constexpr std::string_view usage =
     "            and column 0 for a finding about the whole document\n"
     "  --strict  count notes too: exit 1 with any finding\n"
     "  --no-run  skip the runs on the virtual PC\n"
-    "  --replace C, --overstrike M, --encoding NAME  how a plain text is read, as for\n"
+    "  --replace C, --overstrike M, --encoding NAME, --ansi M  how a plain text is read, as for\n"
     "            'selfdoc play'\n"
     "  --part K  of a text too long for one document, check part K of the cut that\n"
     "            'selfdoc pack --split' makes (default 1)\n"
@@ -61,7 +62,7 @@ constexpr std::string_view usage =
 constexpr std::array options = {
     OptionSpec{"json", 0, false},    OptionSpec{"strict", 0, false},    OptionSpec{"no-run", 0, false},
     OptionSpec{"replace", 0, true},  OptionSpec{"overstrike", 0, true}, OptionSpec{"part", 0, true},
-    OptionSpec{"encoding", 0, true},
+    OptionSpec{"encoding", 0, true}, OptionSpec{"ansi", 0, true},
 };
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -102,6 +103,9 @@ int checkCommand(std::span<char*> args) {
     }
     if (const auto value = options.value("overstrike")) {
         if (auto problem = setOverstrike(textOptions, *value)) return failUsage("check", *problem);
+    }
+    if (const auto value = options.value("ansi")) {
+        if (auto problem = setAnsi(textOptions, *value)) return failUsage("check", *problem);
     }
     if (const auto value = options.value("encoding")) {
         if (auto problem = setEncoding(textOptions, *value)) return failUsage("check", *problem);

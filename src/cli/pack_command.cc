@@ -21,7 +21,8 @@ namespace {
 
 std::string usage() {
     return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--encoding NAME]\n"
-           "                    [--translit [--replace C]] [--overstrike colour|strip] [--tabs N] [--exe]\n"
+           "                    [--translit [--replace C]] [--overstrike colour|strip] [--ansi colour|strip]\n"
+           "                    [--tabs N] [--exe]\n"
            "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
            "\n"
            "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
@@ -44,6 +45,9 @@ std::string usage() {
            "  --overstrike M    colour (default): overstrike as man writes it, X BS X bold (in\n"
            "                    yellow) and _ BS X underlined (in cyan), the text's tildes then\n"
            "                    shown as tildes; strip: the letters alone\n"
+           "  --ansi M          colour (default): ANSI colour escapes (ls --color=always, git\n"
+           "                    log --color) in the viewer's colours, as less -R shows them;\n"
+           "                    strip: dropped. Other escapes stay, shown as glyphs\n"
            "  --tabs N          expand each tab to spaces up to the next multiple of N\n"
            "                    columns (default 8, every stored character counted);\n"
            "                    0 keeps tabs\n"
@@ -76,7 +80,7 @@ constexpr std::array options = {
     OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true},      OptionSpec{"cp437", 0, false},
     OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},       OptionSpec{"exe", 0, false},
     OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true}, OptionSpec{"split", 0, false},
-    OptionSpec{"encoding", 0, true},
+    OptionSpec{"encoding", 0, true},  OptionSpec{"ansi", 0, true},
 };
 
 std::optional<unsigned> tabWidth(const std::string& text) {
@@ -174,6 +178,9 @@ int packCommand(std::span<char*> args) {
     }
     if (const auto value = options.value("overstrike")) {
         if (auto problem = setOverstrike(textOptions, *value)) return failUsage("pack", *problem);
+    }
+    if (const auto value = options.value("ansi")) {
+        if (auto problem = setAnsi(textOptions, *value)) return failUsage("pack", *problem);
     }
     if (const auto value = options.value("encoding")) {
         if (options.has("cp437")) return failUsage("pack", "give --cp437 or --encoding, not both");

@@ -94,7 +94,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
                    name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
                    name == "--engine" || name == "--replace" || name == "--overstrike" || name == "--segment" ||
-                   name == "--encoding" || name == "--part") {
+                   name == "--encoding" || name == "--ansi" || name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -153,6 +153,8 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 if (auto problem = setReplacement(settings.text, value)) return *problem;
             } else if (name == "--overstrike") {
                 if (auto problem = setOverstrike(settings.text, value)) return *problem;
+            } else if (name == "--ansi") {
+                if (auto problem = setAnsi(settings.text, value)) return *problem;
             } else if (name == "--encoding") {
                 if (auto problem = setEncoding(settings.text, value)) return *problem;
             } else if (name == "--part") {

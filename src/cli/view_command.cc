@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc view FILE [--engine native|image] [--allow-commands] [--replace C]\n"
-    "                         [--overstrike colour|strip] [--encoding NAME] [--pager-keys] [--mouse]\n"
+    "                         [--overstrike colour|strip] [--encoding NAME] [--ansi colour|strip]\n"
+    "                         [--pager-keys] [--mouse]\n"
     "                         [--part K]\n"
     "       selfdoc view [OPTIONS] -- FILE\n"
     "\n"
@@ -54,6 +55,9 @@ constexpr std::string_view usage =
     "                   code page 437 (default '?'; '' drops it)\n"
     "  --overstrike M   colour (default): overstrike as man writes it, X BS X bold (in\n"
     "                   yellow) and _ BS X underlined (in cyan); strip: the letters alone\n"
+    "  --ansi M         colour (default): ANSI colour escapes in a plain text (ls\n"
+    "                   --color=always) in the viewer's colours, as less -R shows them;\n"
+    "                   strip: dropped. Other escapes show as glyphs, never as escapes\n"
     "  --encoding NAME  read a plain text in this charset (any ICU converter name:\n"
     "                   windows-1252, KOI8-R, Shift_JIS, ...) instead of the one it is\n"
     "                   taken for; standard error says which that was\n"
@@ -111,7 +115,7 @@ int viewCommand(std::span<char*> args) {
             return argument == option || argument.starts_with(std::string(option) + "=");
         };
         if (valued("--engine") || valued("--replace") || valued("--overstrike") || valued("--part") ||
-            valued("--encoding")) {
+            valued("--encoding") || valued("--ansi")) {
             const std::string_view option = argument.substr(0, argument.find('='));
             std::string_view name;
             if (argument == option) {
@@ -125,6 +129,8 @@ int viewCommand(std::span<char*> args) {
                 problem = setReplacement(textOptions, name);
             } else if (option == "--overstrike") {
                 problem = setOverstrike(textOptions, name);
+            } else if (option == "--ansi") {
+                problem = setAnsi(textOptions, name);
             } else if (option == "--encoding") {
                 problem = setEncoding(textOptions, name);
             } else if (option == "--part") {

@@ -6,6 +6,7 @@
 
 #include "platform/cp437.hh"
 #include "platform/utf8.hh"
+#include "text/ansi_colours.hh"
 #include "text/latin_transliteration.hh"
 
 namespace selfdoc {
@@ -119,26 +120,33 @@ std::uint8_t attributeOf(std::uint8_t style) {
     return overstrikeColour::normal;
 }
 
+constexpr std::uint8_t normalAttribute = overstrikeColour::normal;
+
 bool overstrikable(char32_t c) { return c != '\b' && c != '\n' && c != '\r'; }
 
 // The text with its overstrike resolved: "X\bX" is a bold X, "_\bX" and "X\b_" an underlined
-// X, in any chain ("_\bX\bX" both); `styles` is empty when there was none. A backspace that
-// joins nothing (at a line's start, between two different letters) stays a character.
+// X, in any chain ("_\bX\bX" both). A backspace that joins nothing (at a line's start,
+// between two different letters) stays a character. Each character's attribute is the one
+// `attributes` (the ANSI colours, empty for none) gives it, or with `colours` the one its
+// overstrike shows; `attributes` is empty when all are normal.
 struct Resolved {
     std::u32string characters;
-    std::vector<std::uint8_t> styles;
+    std::vector<std::uint8_t> attributes;
     std::size_t overstruck = 0;
 };
 
-Resolved resolveOverstrike(std::u32string&& text) {
+Resolved resolveOverstrike(std::u32string&& text, std::vector<std::uint8_t>&& attributes, bool colours) {
     Resolved out;
     if (text.find(U'\b') == std::u32string::npos) {
         out.characters = std::move(text);
+        out.attributes = std::move(attributes);
         return out;
     }
     out.characters.reserve(text.size());
-    out.styles.reserve(text.size());
+    out.attributes.reserve(text.size());
+    bool anyAttribute = !attributes.empty();
     for (std::size_t i = 0; i < text.size();) {
+        const std::uint8_t given = attributes.empty() ? overstrikeColour::normal : attributes[i];
         char32_t shown = text[i++];
         std::uint8_t style = plain;
         while (overstrikable(shown) && i + 1 < text.size() && text[i] == '\b' && overstrikable(text[i + 1])) {
@@ -156,14 +164,16 @@ Resolved resolveOverstrike(std::u32string&& text) {
             i += 2;
         }
         out.characters += shown;
-        out.styles.push_back(style);
+        const bool overstruck = style != plain && colours;
+        out.attributes.push_back(overstruck ? attributeOf(style) : given);
+        anyAttribute = anyAttribute || overstruck;
         if (style != plain) ++out.overstruck;
     }
-    if (out.overstruck == 0) out.styles.clear();
+    if (!anyAttribute) out.attributes.clear();
     return out;
 }
 
-// Writes the converted text: colour codes where the overstrike style changes, tildes
+// Writes the converted text: colour codes where the attribute changes, tildes
 // doubled where they must stay tildes, tabs expanded.
 class Writer {
 public:
@@ -173,8 +183,8 @@ public:
     }
 
     // A byte that the text itself holds (its own markup stays markup unless escaped).
-    void textByte(std::uint8_t byte, std::uint8_t style) {
-        setStyle(style);
+    void textByte(std::uint8_t byte, std::uint8_t attribute) {
+        setAttribute(attribute);
         if (byte == '\t' && tabWidth_ != 0) {
             do out_.push_back(' ');
             while (++column_ % tabWidth_ != 0);
@@ -186,8 +196,8 @@ public:
     }
 
     // Bytes that conversion made: a tilde among them is a tilde, never markup.
-    void madeBytes(std::string_view bytes, std::uint8_t style) {
-        setStyle(style);
+    void madeBytes(std::string_view bytes, std::uint8_t attribute) {
+        setAttribute(attribute);
         for (const char byte : bytes) {
             if (byte == '~' && markup_) out_.push_back('~');
             out_.push_back(static_cast<std::uint8_t>(byte));
@@ -196,18 +206,22 @@ public:
     }
 
     std::vector<std::uint8_t> finish() {
-        setStyle(plain);
+        setAttribute(normalAttribute);
         return std::move(out_);
     }
 
 private:
-    void setStyle(std::uint8_t style) {
-        if (style == style_) return;
+    void setAttribute(std::uint8_t attribute) {
+        if (attribute == attribute_) return;
         constexpr char digits[] = "0123456789ABCDEF";
-        const std::uint8_t attribute = attributeOf(style);
+        // A colour code at the very start of a text is the viewer's colour for the whole
+        // window (it is applied again at every restart and fills each clearing): the text
+        // opens in its normal colour, and the first character's follows.
+        if (out_.empty()) out_.insert(out_.end(), {'~', '1', 'F'});
+        static_assert(normalAttribute == 0x1F);
         out_.insert(out_.end(), {'~', static_cast<std::uint8_t>(digits[attribute >> 4]),
                                  static_cast<std::uint8_t>(digits[attribute & 0xF])});
-        style_ = style;
+        attribute_ = attribute;
     }
 
     unsigned tabWidth_;
@@ -215,7 +229,7 @@ private:
     bool escapeTextTildes_;
     std::vector<std::uint8_t> out_;
     std::size_t column_ = 0;
-    std::uint8_t style_ = plain;
+    std::uint8_t attribute_ = normalAttribute;
 };
 
 // Characters that code page 437 lacks, in code page 437: the transliterator's Latin, then
@@ -341,10 +355,11 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         if (!decoded) result.notUtf8 = firstInvalidByte(bytes);
     }
     const bool cp437 = !decoded;  // each byte is its own character
-    if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end()) {
+    if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end() &&
+        std::find(bytes.begin(), bytes.end(), 0x1B) == bytes.end()) {
         // Nothing to resolve or look up: only the tabs to expand.
         Writer writer(options, false, bytes.size());
-        for (const std::uint8_t byte : bytes) writer.textByte(byte, plain);
+        for (const std::uint8_t byte : bytes) writer.textByte(byte, normalAttribute);
         result.bytes = writer.finish();
         return result;
     }
@@ -361,12 +376,17 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         // Letters written with combining marks are the same letters as composed ones.
         if (const auto* icu = transliterator.open()) characters = icu->composed(characters);
     }
-    Resolved resolved = resolveOverstrike(std::move(characters));
-    const bool colours = !resolved.styles.empty() && options.overstrike == Overstrike::colour && options.markup;
+    AnsiColours ansi = resolveAnsiColours(std::move(characters), normalAttribute);
+    result.ansiSequences = ansi.sequences;
+    if (options.ansi == Ansi::strip || !options.markup) ansi.attributes.clear();
+    Resolved resolved = resolveOverstrike(std::move(ansi.characters), std::move(ansi.attributes),
+                                          options.overstrike == Overstrike::colour && options.markup);
+    const bool colours = !resolved.attributes.empty();
     result.overstruck = resolved.overstruck;
-    if (!colours) resolved.styles.clear();
     const std::u32string_view text = resolved.characters;
-    auto styleAt = [&](std::size_t i) { return resolved.styles.empty() ? plain : resolved.styles[i]; };
+    auto styleAt = [&](std::size_t i) {
+        return resolved.attributes.empty() ? normalAttribute : resolved.attributes[i];
+    };
 
     Writer writer(options, colours, text.size());
     const std::vector<bool> rewritten =

@@ -6,7 +6,8 @@
 // transforms for other scripts (Cyrillic as BGN/PCGN writes it, the rest by "Any-Latin"), accents that code page 437
 // lacks dropped until it has the letter (ầ to â, ř to r), and ICU's "Latin-ASCII" for the last Latin letters (ø to o);
 // what is left (emoji, symbols) becomes the replacement. Without it every such character is listed. Overstrike (what
-// `man` writes to a pipe) becomes colour markup or is dropped.
+// `man` writes to a pipe) and ANSI colour escapes (`ls --color=always`, ansi_colours.hh) become colour markup or are
+// dropped.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,11 @@ namespace selfdoc {
 enum class TextInput {
     automatic,  // valid UTF-8 holding non-ASCII is converted; anything else is code page 437
     cp437,      // taken as code page 437 bytes as they are
+};
+
+enum class Ansi {
+    colour,  // ANSI SGR escapes as colour codes (the text's tildes escaped), as less -R shows them
+    strip,   // the escapes dropped
 };
 
 enum class Overstrike {
@@ -48,6 +54,7 @@ struct TextOptions {
     // A tab becomes spaces up to the next multiple of tabWidth; 0 keeps tabs.
     unsigned tabWidth = 8;
     Overstrike overstrike = Overstrike::colour;
+    Ansi ansi = Ansi::colour;
     // The result is a document's text, read for markup: a tilde that conversion writes is
     // doubled so that it shows as one. Off for a title, whose bytes are shown as they are
     // (overstrike is then stripped).
@@ -79,6 +86,7 @@ struct ConvertedText {
     std::size_t transliterated = 0;      // characters outside code page 437 written in its letters
     std::size_t replaced = 0;            // characters outside code page 437 given the replacement
     std::size_t overstruck = 0;          // characters shown bold or underlined (or stripped of it)
+    std::size_t ansiSequences = 0;       // ANSI colour escapes read as colours (or dropped)
     std::optional<NotUtf8> notUtf8;      // set when the text was not UTF-8 and taken as code page 437
     // Why ICU could not be used, when transliteration needed it: its characters were replaced.
     std::optional<std::string> transliterationUnavailable;
@@ -86,7 +94,7 @@ struct ConvertedText {
 
 // Converts a text for packing. A leading byte-order mark is dropped when the text is read as
 // UTF-8. Tabs are expanded after conversion, counting every character of the text (its own
-// markup included, not the colour codes of overstrike). ICU is loaded only when a character
+// markup included, not the colour codes of overstrike or ANSI escapes). ICU is loaded only when a character
 // outside code page 437 needs it.
 ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions& options);
 

@@ -99,6 +99,17 @@ std::optional<std::string> setOverstrike(TextOptions& options, std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> setAnsi(TextOptions& options, std::string_view value) {
+    if (value == "colour" || value == "color") {
+        options.ansi = Ansi::colour;
+    } else if (value == "strip") {
+        options.ansi = Ansi::strip;
+    } else {
+        return "--ansi takes colour or strip, not '" + shownName(value) + "'";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options) {
     TextOptions titleOptions = options;
     titleOptions.tabWidth = 0;

@@ -51,6 +51,9 @@ std::optional<std::string> setReplacement(TextOptions& options, std::string_view
 // Sets what `--overstrike VALUE` asks for: colour or strip; a message otherwise.
 std::optional<std::string> setOverstrike(TextOptions& options, std::string_view value);
 
+// Sets what `--ansi VALUE` asks for: colour or strip; a message otherwise.
+std::optional<std::string> setAnsi(TextOptions& options, std::string_view value);
+
 // "'?'", or "nothing" when the replacement drops the characters: for messages.
 std::string replacementName(const TextOptions& options);
 

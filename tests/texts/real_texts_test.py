@@ -234,6 +234,49 @@ def encoding_chosen(work):
     print("ok --encoding chooses the charset")
 
 
+def ansi_colours(tmux, work):
+    """`ls --color=always` output, made here, through play and view: its colours as the viewer's
+    (bold blue on black, bold green, bold cyan), no escape left; another escape sequence shows
+    as glyphs and never reaches the terminal; --ansi strip shows the names alone."""
+    folder = os.path.join(work, "listing")
+    os.makedirs(os.path.join(folder, "adir"), exist_ok=True)
+    for name, mode in (("notes.txt", 0o644), ("run.sh", 0o755)):
+        with open(os.path.join(folder, name), "w") as f:
+            f.write("x\n")
+        os.chmod(os.path.join(folder, name), mode)
+    if not os.path.lexists(os.path.join(folder, "link")):
+        os.symlink("notes.txt", os.path.join(folder, "link"))
+    env = {k: v for k, v in os.environ.items() if k != "LS_COLORS"}  # ls's own colours
+    listing = subprocess.run(["ls", "--color=always", folder], capture_output=True, env=env, check=True).stdout
+    if b"\x1b[01;34m" not in listing:
+        raise t.Failure(f"ls --color=always wrote no bold blue: {listing!r}")
+    path = os.path.join(work, "ls.out")
+    with open(path, "wb") as f:
+        f.write(listing + b"clear \x1b[2J here\n")
+    rows = {1: "adir", 2: "link", 3: "notes.txt", 4: "run.sh", 5: "clear \u2190[2J here"}
+    screen = t.rows_of(t.play(SELFDOC, path, "", "text"))
+    attrs = t.play(SELFDOC, path, "", "attrs")
+    cells = [[row[i:i + 2] for i in range(0, len(row), 2)] for row in attrs.split("\n")[:25]]
+    for row, text in rows.items():
+        if screen[row].rstrip() != text:
+            raise t.Failure(f"play: row {row} is |{screen[row]}|, not |{text}|")
+    for row, width, attribute in ((1, 4, "09"), (2, 4, "1B"), (3, 9, "1F"), (4, 6, "1A"), (5, 15, "1F")):
+        if cells[row][:width] != [attribute] * width or cells[row][width] != "1F":
+            raise t.Failure(f"play: row {row} in {cells[row][:width + 1]}, not {attribute} then 1F")
+    t.start_from_shell(tmux, f"{SELFDOC} view {path}", work, screen)
+    t.check_colours(tmux, attrs, "view of ls --color=always")
+    if "clear \u2190[2J here" not in tmux.capture():  # a terminal given the escape would clear the screen
+        raise t.Failure("view: the escape that is no colour did not show as glyphs")
+    t.esc_leaves_shell(tmux, work, "ls --color=always")
+    stripped = run([SELFDOC, "play", path, "--ansi", "strip", "--screen", "attrs"])
+    if stripped.returncode != 0 or any(c != "1F" for row in stripped.stdout.split("\n")[1:24]
+                                       for c in (row[i:i + 2] for i in range(0, len(row), 2))):
+        raise t.Failure(f"--ansi strip: exit {stripped.returncode}, colours left:\n{stripped.stdout}")
+    if t.rows_of(run([SELFDOC, "play", path, "--ansi", "strip"]).stdout) != screen:
+        raise t.Failure("--ansi strip shows other characters than the colours")
+    print("ok ls --color=always: its colours, no escapes; --ansi strip")
+
+
 def main():
     for tool in ("man", "iconv"):
         if not shutil.which(tool):
@@ -243,6 +286,7 @@ def main():
     def body(tmux, work):
         overstrike_colours(work)
         encoding_chosen(work)
+        ansi_colours(tmux, work)
         main_body(tmux, work)
 
     return t.run_with_tmux("selfdoc-texts-", body)

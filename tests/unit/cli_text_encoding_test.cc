@@ -131,6 +131,34 @@ TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
     EXPECT_EQ(strict.unmappable[1].line, 2u);
 }
 
+TEST(TextEncoding, AnsiColourEscapesBecomeColourCodes) {
+    const struct {
+        const char* input;
+        Ansi mode;
+        const char* output;
+    } table[] = {
+        // ls --color=always: bold blue on the viewer's blue goes on black; each line ends
+        // in the normal colour and the text opens in it.
+        {"\x1B[0m\x1B[01;34mdir\x1B[0m\n\x1B[01;32mrun.sh\x1B[0m\n", Ansi::colour, "~1F~09dir~1F\n~1Arun.sh~1F\n"},
+        {"\x1B[0m\x1B[01;34mdir\x1B[0m\n", Ansi::strip, "dir\n"},
+        {"a\x1B[31mred\nstill\x1B[m b", Ansi::colour,
+         "a~14red~1F\n~14still~1F b"},  // the colour goes on past the line end
+        {"\x1B[1mbold\x1B[22m \x1B[4mu\x1B[24m \x1B[7mrev\x1B[27m", Ansi::colour, "~1F~1Ebold~1F ~1Bu~1F ~71rev~1F"},
+        {"\x1B[30;47mx\x1B[93;104my\x1B[39;49mz", Ansi::colour, "~1F~70x~1Ey~1Fz"},  // bright backgrounds would blink
+        {"\x1B[38;5;196mr\x1B[38;5;21mb\x1B[38;2;250;250;250mw\x1B[48;5;2mg", Ansi::colour, "~1F~14r~01b~1Fw~2Fg~1F"},
+        {"\x1B[1;35m~\x1B[0m", Ansi::colour, "~1F~1D~~~1F"},  // with colour codes, the text's tildes stay tildes
+        // Other escapes stay, drawn as glyphs; grep's erase to the line end goes.
+        {"a\x1B[2Jb\x1B]0;t\x07", Ansi::colour, "a\x1B[2Jb\x1B]0;t\x07"},
+        {"\x1B[01;31m\x1B[Kmatch\x1B[m\x1B[K rest", Ansi::colour, "~1F~1Cmatch~1F rest"},
+        {"\x1B[9999999999999;31mx", Ansi::colour, "~1F~14x~1F"},
+    };
+    for (const auto& row : table) {
+        TextOptions options = with(true, 8);
+        options.ansi = row.mode;
+        EXPECT_EQ(convertText(bytesOf(row.input), options).bytes, bytesOf(row.output)) << row.input;
+    }
+}
+
 TEST(TextEncoding, OverstrikeBecomesColourCodes) {
     const struct {
         const char* input;
@@ -138,19 +166,19 @@ TEST(TextEncoding, OverstrikeBecomesColourCodes) {
         const char* output;
         std::size_t overstruck;
     } table[] = {
-        {"N\bNA\bAME\n", Overstrike::colour, "~1ENA~1FME\n", 2},
-        {"_\bf_\bile x\b_", Overstrike::colour, "~1Bfi~1Fle ~1Bx~1F", 3},  // underlined both ways
-        {"_\bB\bB!", Overstrike::colour, "~1EB~1F!", 1},                   // bold and underlined
+        {"N\bNA\bAME\n", Overstrike::colour, "~1F~1ENA~1FME\n", 2},
+        {"_\bf_\bile x\b_", Overstrike::colour, "~1F~1Bfi~1Fle ~1Bx~1F", 3},  // underlined both ways
+        {"_\bB\bB!", Overstrike::colour, "~1F~1EB~1F!", 1},                   // bold and underlined
         {"N\bNA\bAME", Overstrike::strip, "NAME", 2},
         {"a\bb \bc\b", Overstrike::colour, "a\bb \bc\b", 0},    // joining nothing: the glyphs stay
         {"\b_\b", Overstrike::colour, "\b_\b", 0},              // cut short at both ends
         {"a\b\ba\n\bb", Overstrike::colour, "a\b\ba\n\bb", 0},  // two backspaces, a line start
-        {"x\bx\ny", Overstrike::colour, "~1Ex~1F\ny", 1},       // the colour ends before the line end
-        {"x\bx\r\n_\by", Overstrike::colour, "~1Ex~1F\r\n~1By~1F", 2},
-        {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},        // the text's tildes stay tildes
-        {"~1E x", Overstrike::colour, "~1E x", 0},                   // without overstrike markup stays markup
-        {"B\bBa\tb\n", Overstrike::colour, "~1EB~1Fa      b\n", 1},  // the colour codes take no column
-        {"\xD0\x96\b\xD0\x96\xD1\x83\b\xD1\x83", Overstrike::colour, "~1EZhu~1F", 2},  // bold Жу, transliterated
+        {"x\bx\ny", Overstrike::colour, "~1F~1Ex~1F\ny", 1},    // the colour ends before the line end
+        {"x\bx\r\n_\by", Overstrike::colour, "~1F~1Ex~1F\r\n~1By~1F", 2},
+        {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},           // the text's tildes stay tildes
+        {"~1E x", Overstrike::colour, "~1E x", 0},                      // without overstrike markup stays markup
+        {"B\bBa\tb\n", Overstrike::colour, "~1F~1EB~1Fa      b\n", 1},  // the colour codes take no column
+        {"\xD0\x96\b\xD0\x96\xD1\x83\b\xD1\x83", Overstrike::colour, "~1F~1EZhu~1F", 2},  // bold Жу, transliterated
     };
     for (const auto& row : table) {
         TextOptions options = with(true, 8);
@@ -160,7 +188,7 @@ TEST(TextEncoding, OverstrikeBecomesColourCodes) {
         EXPECT_EQ(result.overstruck, row.overstruck) << row.input;
     }
     // A code page 437 text has overstrike too.
-    EXPECT_EQ(convertText(bytesOf("\x82\b\x82"), with(false, 8, TextInput::cp437)).bytes, bytesOf("~1E\x82~1F"));
+    EXPECT_EQ(convertText(bytesOf("\x82\b\x82"), with(false, 8, TextInput::cp437)).bytes, bytesOf("~1F~1E\x82~1F"));
 }
 
 TEST(TextEncoding, ExpandsTabsToTheNextStop) {

@@ -1,7 +1,7 @@
 # selfdoc view end to end under tmux; skipped (77) where tmux is not installed.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
-  foreach(part screens hygiene signals comspec consent everyday)
+  foreach(part screens hygiene signals comspec consent question everyday)
     add_test(NAME terminal/tmux_${part}
              COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tmux_view_test.py
                      $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR} ${part})

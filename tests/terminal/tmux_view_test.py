@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """selfdoc view end to end under tmux (80 x 25, TERM=tmux-256color).
 
-    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec|consent|everyday
+    tmux_view_test.py SELFDOC SOURCE_DIR screens|hygiene|signals|comspec|consent|question|everyday
 
 screens: for each key script, the pane shows what `selfdoc play` shows for the same
 document and keys, row for row, and every cell's colours are its PC attribute.
@@ -14,7 +14,9 @@ full path.
 consent: a document's command runs only after the reader's Y on the status row, asked once
 per command, on both engines and in a document program; N, Esc or another key runs nothing
 and gives the screen back as it was; --allow-commands runs it without asking, a file of that
-name under `view -- *` does not. The commands
+name under `view -- *` does not.
+question: the question shows the whole command, control bytes named (^J) in a colour of their
+own, on as many rows as it takes; a double Y, a held Y and mouse events do not answer it. The commands
 hidden in the documents of tests/corpus/hidden-commands/ are asked about too.
 everyday: at 80 x 24 the pane shows rows 1 to 24 of `selfdoc play` and the title bar's text
 as its title, the shell's title back after Esc; at 79 x 24 q leaves the notice; TERM=dumb is
@@ -30,8 +32,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from tmux_support import (DONE, ECHO_DONE, SGR, Failure, check_colours, clear_marks,  # noqa: E402
-                          expect_shell_restored, play, read_mark, rows_of, run_with_tmux, shell_done, shell_line,
+from tmux_support import (DONE, ECHO_DONE, PC_TO_ANSI, SGR, Failure, check_colours, clear_marks,  # noqa: E402
+                          colour_cells, expect_shell_restored, play, read_mark, rows_of, run_with_tmux, shell_done, shell_line,
                           start_from_shell, start_in_shell, start_shell, type_script, wait_for, wait_for_screen)
 
 # (document, key script); scripts use the key names of `selfdoc play`.
@@ -403,6 +405,25 @@ HIDDEN_COMMANDS = [
 ]
 
 
+# The question over the bottom rows: its heading, the command's rows, the question row.
+def question_heading(length, named=False):
+    bytes_ = "1 byte" if length == 1 else f"{length} bytes"
+    return f" The document asks to run this command ({bytes_}{'; ^X names a control byte' if named else ''}):"
+
+
+QUESTION_HOLDING = " Run this command?"
+QUESTION_READY = " Run this command? Y then Enter runs it, any other key does not"
+QUESTION_ARMED = " Run this command? Y - Enter runs it, any other key does not"
+
+
+def answer_yes(tmux, what):
+    """Y once the question takes keys, then Enter."""
+    wait_for(lambda: rows_of(tmux.capture())[24] == QUESTION_READY, f"{what}: the question to take keys")
+    tmux.keys("y")
+    wait_for(lambda: rows_of(tmux.capture())[24] == QUESTION_ARMED, f"{what}: Y to wait for Enter")
+    tmux.keys("Enter")
+
+
 def test_consent(selfdoc, source, tmux, work):
     """Each new command waits for the reader's Y; the answer holds for the rest of the run."""
     log = os.path.join(work, "ran")
@@ -422,7 +443,8 @@ def test_consent(selfdoc, source, tmux, work):
     start = rows_of(play(selfdoc, document, "", "text"))
     # What a command that cannot run leaves: the blue screen, the message, the key wait.
     refused = rows_of(play(selfdoc, document, "PgDn", "text"))
-    question = " mark the log  Run this command? Y/N"
+    refused_attrs = play(selfdoc, document, "PgDn", "attrs")
+    question = [question_heading(12), " mark the log", QUESTION_READY]
 
     def ran():
         try:
@@ -439,7 +461,7 @@ def test_consent(selfdoc, source, tmux, work):
 
     def asked(what):
         tmux.keys("NPage")
-        wait_for(lambda: rows_of(tmux.capture())[24] == question, f"{what}: the question on the status row")
+        wait_for(lambda: rows_of(tmux.capture())[22:] == question, f"{what}: the question over the bottom rows")
         if ran():
             raise Failure(f"{what}: the command ran before the answer")
 
@@ -455,8 +477,8 @@ def test_consent(selfdoc, source, tmux, work):
             viewer(what, view)
             asked(what)
             tmux.keys(answer)
-            # The status row comes back as it was under the message of a command not run.
-            wait_for_screen(tmux, refused, f"{what}: the screen of a command that cannot run")
+            # The rows come back as they were under the message of a command not run.
+            wait_for_screen(tmux, refused, f"{what}: the screen of a command that cannot run", refused_attrs)
             again(what)
             # A no holds too: the same command is refused again without a question.
             wait_for_screen(tmux, refused, f"{what}: the command asked for again")
@@ -467,7 +489,7 @@ def test_consent(selfdoc, source, tmux, work):
         what = f"{engine}, Y to the question"
         viewer(what, view)
         asked(what)
-        tmux.keys("y")
+        answer_yes(tmux, what)
         wait_for(lambda: ran() == ["mark the log"], f"{what}: the command to run")
         wait_for(lambda: any(row.startswith("Press any key") for row in rows_of(tmux.capture())), f"{what}: the message")
         # The command got the blue screen whole: no question left on the status row.
@@ -485,7 +507,7 @@ def test_consent(selfdoc, source, tmux, work):
         viewer(what, command)
         tmux.keys("NPage")
         if answer:
-            wait_for(lambda: rows_of(tmux.capture())[24] == question, f"{what}: the question")
+            wait_for(lambda: rows_of(tmux.capture())[22:] == question, f"{what}: the question")
             tmux.keys(answer)
         wait_for(lambda: any(row.startswith("Press any key") for row in rows_of(tmux.capture())), f"{what}: the message")
         if "Run this command" in tmux.capture():
@@ -513,7 +535,7 @@ def test_consent(selfdoc, source, tmux, work):
 
     # A command that a reading of each line from its first byte does not see is asked about
     # like any other, and N leaves it unrun.
-    hidden_question = " !  Run this command? Y/N"
+    hidden_question = [question_heading(1), " !", QUESTION_READY]
     for name, keys in HIDDEN_COMMANDS:
         packed = os.path.join(work, name + ".sdx")
         subprocess.run([selfdoc, "pack", "--cp437", os.path.join(source, "tests/corpus/hidden-commands", name),
@@ -528,7 +550,7 @@ def test_consent(selfdoc, source, tmux, work):
             if keys:
                 wait_for_screen(tmux, first, f"{what}: the first screen")
                 type_script(tmux, keys)
-            wait_for(lambda: rows_of(tmux.capture())[24] == hidden_question, f"{what}: the question on the status row")
+            wait_for(lambda: rows_of(tmux.capture())[22:] == hidden_question, f"{what}: the question")
             if ran():
                 raise Failure(f"{what}: the command ran before the answer")
             tmux.keys("n")
@@ -536,6 +558,118 @@ def test_consent(selfdoc, source, tmux, work):
             if ran():
                 raise Failure(f"{what}: the command ran: {ran()}")
             print(f"ok {what}: the hidden command is asked about, and N runs nothing")
+
+
+def test_question(selfdoc, tmux, work):
+    """The question shows every byte of the command, and only a deliberate Y and Enter run it."""
+    log = os.path.join(work, "ran")
+    comspec = os.path.join(work, "marking-comspec")
+    with open(comspec, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$2" >> {log}\n')
+    os.chmod(comspec, 0o755)
+
+    def ran():
+        try:
+            with open(log) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def document(name, lines, patch=None):
+        text = os.path.join(work, name + ".txt")
+        with open(text, "wb") as f:
+            f.write(b"\r\n".join(lines) + b"\r\n")
+        packed = os.path.join(work, name + ".sdx")
+        subprocess.run([selfdoc, "pack", "--cp437", text, "-o", packed, "--title", name], check=True)
+        if patch:
+            with open(packed, "rb") as f:
+                data = f.read()
+            assert data.count(patch[0]) == 1
+            with open(packed, "wb") as f:
+                f.write(data.replace(*patch))
+        return packed
+
+    def viewer(what, packed, options=""):
+        if os.path.exists(log):
+            os.remove(log)
+        tmux.start(f"cd {work} && COMSPEC={comspec} {selfdoc} view {options} {packed}; sleep 600")
+
+    def refused(what):
+        tmux.keys("Enter")
+        wait_for(lambda: any(row.startswith("Press any key") for row in rows_of(tmux.capture())), f"{what}: the message")
+        if ran():
+            raise Failure(f"{what}: the command ran: {ran()!r}")
+
+    # A line ended by LF alone inside the braces: the command runs on into the next line,
+    # and the LF shows as ^J in a colour of its own. (pack ends every line with CR LF: the
+    # CR becomes a blank afterwards.)
+    lf = document("lf", [b"~/X{echo safe", b"#touch owned}", b"The command runs on the first page."],
+                  (b"safe\r\n#", b"safe \n#"))
+    what = "a command with LF inside"
+    viewer(what, lf)
+    wait_for(lambda: rows_of(tmux.capture())[22:] == [question_heading(23, True), " echo safe ^J#touch owned",
+                                                     QUESTION_READY], f"{what}: the whole command, ^J named")
+    cells = colour_cells(tmux.capture(escapes=True))[23]
+    marker = (PC_TO_ANSI[0x0F], PC_TO_ANSI[0x04])
+    text = (PC_TO_ANSI[0x00], PC_TO_ANSI[0x07])
+    shown = {c: cells[c][1:] for c in (1, 11, 12, 13)}
+    if shown != {1: text, 11: marker, 12: marker, 13: text}:
+        raise Failure(f"{what}: colours of 'e', '^', 'J', '#': {shown}")
+    tmux.keys("n")
+    wait_for(lambda: any(row.startswith("Press any key") for row in rows_of(tmux.capture())), f"{what}: N refuses")
+    if ran():
+        raise Failure(f"{what}: the command ran")
+    print(f"ok {what}: shown whole, the LF as ^J in white on red, N runs nothing")
+
+    # 89 bytes, ";touch" far past column 55 behind blanks: on two rows, all of it.
+    loading = "echo Loading chapter index, please wait a moment"
+    touch = ";touch owned"
+    command = loading + " " * (89 - len(loading) - len(touch)) + touch
+    long_command = document("long", [b"~/X{" + command.encode() + b"}"])
+    what = "an 89-byte command"
+    viewer(what, long_command)
+    wait_for(lambda: rows_of(tmux.capture())[21:] == [question_heading(89), " " + command[:78],
+                                                     (" " + command[78:]).rstrip(), QUESTION_READY],
+             f"{what}: all 89 bytes on two rows")
+    refused(what)
+    print(f"ok {what}: shown whole on two rows, the hidden ;touch among them")
+
+    # The document's hotkey Y leads to a page with a command: a second Y 20 ms after the
+    # first, or Y held down, is no answer, and Enter after it refuses.
+    lines = [b'Press Y to go on (press it again if nothing happens). ~=Y"CHAPTER"']
+    lines += [b"filler %d" % n for n in range(40)] + [b"CHAPTER two", b"~/X{mark the log}"]
+    hotkey = document("hotkey", lines)
+    first = rows_of(play(selfdoc, hotkey, "", "text"))
+    for what, presses in (("a double Y at 20 ms", 2), ("Y held down", 45)):
+        viewer(what, hotkey)
+        wait_for_screen(tmux, first, f"{what}: the first screen")
+        for _ in range(presses):
+            tmux.literal("Y")
+            time.sleep(0.02 if presses == 2 else 0.03)
+        wait_for(lambda: rows_of(tmux.capture())[24] == QUESTION_READY, f"{what}: the question to take keys")
+        refused(what)
+        print(f"ok {what}: no answer; Enter after it refuses")
+
+    # With --mouse, neither a click (on the question row, on the command, anywhere) nor the
+    # wheel answers; the question then still takes Y and Enter.
+    clicked = document("clicked", [b"~/X{[ Y=Continue reading ] Esc PgDn Enter}"])
+    what = "clicks during the question"
+    viewer(what, clicked, "--mouse")
+    wait_for(lambda: rows_of(tmux.capture())[24] == QUESTION_READY, f"{what}: the question to take keys")
+    for x, y in [(column, 25) for column in range(2, 66, 4)] + [(5, 24), (12, 24), (30, 24), (3, 23), (40, 2)]:
+        for button in (0, 64, 65):
+            tmux.keys(*mouse_press(x, y, button))
+    time.sleep(0.3)
+    if rows_of(tmux.capture())[24] != QUESTION_READY or ran():
+        raise Failure(f"{what}: a mouse event answered the question: {rows_of(tmux.capture())[22:]} {ran()!r}")
+    answer_yes(tmux, what)
+    wait_for(lambda: ran() == "[ Y=Continue reading ] Esc PgDn Enter\n", f"{what}: the command to run after Y, Enter")
+    print(f"ok {what}: no mouse event answers; Y and Enter then run the command")
+
+
+def mouse_press(x, y, button):
+    """An SGR mouse press at pane cell (x, y), counted from 1."""
+    return ["-H"] + [f"{b:02x}" for b in f"\x1b[<{button};{x};{y}M".encode()]
 
 
 def test_everyday(selfdoc, documents, tmux, work):
@@ -604,7 +738,8 @@ def test_everyday(selfdoc, documents, tmux, work):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec", "consent", "everyday"):
+    if len(sys.argv) != 4 or sys.argv[3] not in ("screens", "hygiene", "signals", "comspec", "consent", "question",
+                                                    "everyday"):
         print(__doc__)
         return 2
     selfdoc, source, part = sys.argv[1:]
@@ -621,6 +756,8 @@ def main():
             test_comspec(selfdoc, tmux, work)
         elif part == "consent":
             test_consent(selfdoc, source, tmux, work)
+        elif part == "question":
+            test_question(selfdoc, tmux, work)
         elif part == "everyday":
             test_everyday(selfdoc, documents, tmux, work)
         else:

@@ -267,6 +267,7 @@ void TerminalPc::takeInput() {
                     suspend();
                 } else {
                     keys_.push_back(input->key);
+                    lastKeyArrival_ = Clock::now();
                 }
                 break;
             case TerminalInput::Kind::kittyFlags:
@@ -334,7 +335,9 @@ void TerminalPc::suspend() {
 }
 
 void TerminalPc::takeMousePress(int button, int column, int row) {
-    if (!options_.mouse) return;
+    // While a command's question shows, only a key answers it: a click or the wheel is no
+    // answer, wherever it lands.
+    if (!options_.mouse || asking_) return;
     // Shift, Alt and Ctrl add 4, 8 and 16; 64 and 65 are the wheel's notches up and down.
     const int pressed = button & ~(4 | 8 | 16);
     if (pressed == 64 || pressed == 65) {
@@ -614,32 +617,47 @@ void TerminalPc::awaitStartUpAnswers() {
 }
 
 bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
-    constexpr int row = TextVideo::rows - 1;
-    std::array<TextCell, TextVideo::columns> kept{};
-    for (int column = 0; column < TextVideo::columns; ++column)
-        kept[static_cast<std::size_t>(column)] = video_.cell(row, column);
+    // Every cell the question covers, and the cursor, as the program left them.
+    const int top = commandQuestionTop(command);
+    std::vector<TextCell> kept;
+    for (int row = top; row < TextVideo::rows; ++row) {
+        for (int column = 0; column < TextVideo::columns; ++column) kept.push_back(video_.cell(row, column));
+    }
     const CursorPosition cursor = video_.cursor();
-    // Only a key pressed once the question shows answers it, not one typed ahead.
+    // Keys typed ahead go; so do the keys of the hold-off that follows.
     flush();
     serve(Clock::now());
     keys_.clear();
     frontSeen_ = false;
-    drawCommandQuestion(video_, command);
+    CommandAnswer answer(Clock::now());
+    QuestionState shown = answer.state(Clock::now());
+    drawCommandQuestion(video_, command, shown);
     screenChanged();
-    while (keys_.empty()) {
+    asking_ = true;
+    std::optional<bool> yes;
+    while (!yes) {
         flush();
-        serve(std::nullopt);
+        serve(shown == QuestionState::holding ? std::optional(answer.readyAt()) : std::nullopt);
+        while (!yes && !keys_.empty()) yes = answer.take(takeKey(), lastKeyArrival_.value_or(Clock::now()));
+        if (const QuestionState now = answer.state(Clock::now()); !yes && now != shown) {
+            drawQuestionRow(video_, now);
+            screenChanged();
+            shown = now;
+        }
     }
-    const bool yes = answersYes(charCode(takeKey()));
-    for (int column = 0; column < TextVideo::columns; ++column) {
-        const TextCell cell = kept[static_cast<std::size_t>(column)];
-        const auto offset = static_cast<std::uint16_t>((row * TextVideo::columns + column) * 2);
-        video_.storeByte(offset, cell.character);
-        video_.storeByte(static_cast<std::uint16_t>(offset + 1), cell.attribute);
+    asking_ = false;
+    std::size_t k = 0;
+    for (int row = top; row < TextVideo::rows; ++row) {
+        for (int column = 0; column < TextVideo::columns; ++column) {
+            const TextCell cell = kept[k++];
+            const auto offset = static_cast<std::uint16_t>((row * TextVideo::columns + column) * 2);
+            video_.storeByte(offset, cell.character);
+            video_.storeByte(static_cast<std::uint16_t>(offset + 1), cell.attribute);
+        }
     }
     video_.setCursor(cursor);
     screenChanged();
-    return yes;
+    return *yes;
 }
 
 void TerminalPc::terminate(std::uint8_t exitCode) {

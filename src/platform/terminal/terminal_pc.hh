@@ -127,8 +127,9 @@ private:
     // longer be waited for: a command handed the terminal before would read the answers as
     // its input, and show them.
     void awaitStartUpAnswers();
-    // Shows the command on the status row and waits for the answer; gives back the row and
-    // the cursor as they were, so that the program finds the screen it left.
+    // Shows the command over the bottom rows and waits for the reader's deliberate answer;
+    // gives back the rows and the cursor as they were, so that the program finds the screen
+    // it left.
     bool askToRun(std::span<const std::uint8_t> command);
 
     TerminalOptions options_;
@@ -152,6 +153,8 @@ private:
     bool blinking_ = false;
     bool bell_ = false;
     std::optional<Clock::time_point> heldSince_;  // when the decoder began to hold an ESC
+    std::optional<Clock::time_point> lastKeyArrival_;
+    bool asking_ = false;  // a command's question shows
     std::optional<CursorPosition> cursorReport_;
     std::optional<std::string> windowTitle_;  // the window title sent last
     bool answersDone_ = false;                // the device attributes answer, the last, has come

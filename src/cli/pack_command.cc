@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.hh"
@@ -56,10 +59,12 @@ std::string usage() {
            "  --split           write a text too long for one document as a series of them,\n"
            "                    cut between lines (at a page break or a blank line near the\n"
            "                    end of each part when there is one) and titled \"TITLE (k/n)\":\n"
-           "                    NAME1.EXE, NAME2.EXE, ..., NAME being TEXT's name up to its\n"
-           "                    last dot, in capitals; with -o, OUT's name with the number\n"
-           "                    before its extension (-o doc/guide.exe: doc/guide1.exe ...);\n"
-           "                    with --exe and no -o, name1, name2, ... in small letters.\n"
+           "                    NAME01.EXE, NAME02.EXE, ..., NAME being TEXT's name up to its\n"
+           "                    last dot, in capitals, cut so that NAME and the number make\n"
+           "                    a DOS name of 8 characters (LONGTEXT.TXT: LONGTE01.EXE ...);\n"
+           "                    with -o, OUT's name with the number before its extension,\n"
+           "                    cut the same way (-o doc/guide.exe: doc/guide01.exe ...);\n"
+           "                    with --exe, name1, name2, ... (in small letters without -o).\n"
            "                    'selfdoc extract' of every part in turn gives the text as one\n"
            "                    document would store it\n"
            "\n"
@@ -95,31 +100,60 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// DOS types names of eight characters: a part's number takes two digits (more for a hundred
+// parts or more), so that the names sort in part order, and the stem the rest.
+std::size_t numberWidth(std::size_t parts) { return std::max<std::size_t>(2, std::to_string(parts).size()); }
+
+// A character DOS takes in a name and a reader can type at its prompt; others become '_'.
+char dosNameCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) && u < 0x80) return static_cast<char>(std::toupper(u));
+    return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos ? c : '_';
+}
+
+struct PartNames {
+    std::vector<std::string> names;
+    // -o's stem, when it had to be cut to make DOS names.
+    std::optional<std::string> cutFrom;
+};
+
 // The names of the parts: OUT's directory and stem, the number, OUT's extension; without
-// OUT, TEXT's stem in capitals and .EXE (in small letters and bare for programs).
-std::vector<std::string> partNames(const std::string& textPath, const std::optional<std::string>& output,
-                                   bool executable, std::size_t parts) {
+// OUT, TEXT's stem in capitals and .EXE. For DOS files the stem is cut so that stem and number
+// make a DOS name; programs for this machine (--exe) are numbered 1, 2, ... in small letters.
+PartNames partNames(const std::string& textPath, const std::optional<std::string>& output, bool executable,
+                    std::size_t parts) {
+    std::string directory;
     std::string stem;
     std::string extension;
+    PartNames made;
     if (output) {
         const std::size_t nameStart = output->find_last_of('/') + 1;  // npos + 1 is 0
         const std::size_t dot = output->find_last_of('.');
         const bool hasExtension = dot != std::string::npos && dot > nameStart;
-        stem = hasExtension ? output->substr(0, dot) : *output;
+        directory = output->substr(0, nameStart);
+        stem = output->substr(nameStart, (hasExtension ? dot : output->size()) - nameStart);
         extension = hasExtension ? output->substr(dot) : "";
     } else {
         const std::string name = baseName(textPath);
         const std::size_t dot = name.find_last_of('.');
         stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
         for (char& c : stem) {
-            c = static_cast<char>(executable ? std::tolower(static_cast<unsigned char>(c))
-                                             : std::toupper(static_cast<unsigned char>(c)));
+            c = executable ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : dosNameCharacter(c);
         }
         extension = executable ? "" : ".EXE";
     }
-    std::vector<std::string> names;
-    for (std::size_t k = 1; k <= parts; ++k) names.push_back(stem + std::to_string(k) + extension);
-    return names;
+    const std::size_t width = executable ? 0 : numberWidth(parts);
+    if (!executable && stem.size() > 8 - width) {
+        if (output) made.cutFrom = stem;
+        stem.resize(8 - width);
+    }
+    if (!output && !executable && stem.empty()) stem = "PART";
+    for (std::size_t k = 1; k <= parts; ++k) {
+        std::string number = std::to_string(k);
+        number.insert(0, width > number.size() ? width - number.size() : 0, '0');
+        made.names.push_back(directory + stem + number + extension);
+    }
+    return made;
 }
 
 // DOS types names of eight characters and an extension of three: a longer part name runs
@@ -221,22 +255,26 @@ int packCommand(std::span<char*> args) {
     }
     auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), textOptions);
     if (!title || !packed) return exitFailure;
-    const auto names = partNames(textPath, output, executable, packed->files.size());
+    const auto [names, cutFrom] = partNames(textPath, output, executable, packed->files.size());
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (auto error = writePacked(names[k], packed->files[k], textPath, executable)) {
             return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
         }
     }
+    if (cutFrom) {
+        writeError("selfdoc: note: the name " + shownName(*cutFrom) + " is cut to " +
+                   shownName(baseName(names.front()).substr(0, 8 - numberWidth(names.size()))) +
+                   " before the part numbers, so that DOS can type each part's name (8 characters at most)\n");
+    }
     if (!executable && !isDosLength(names.back())) {
         writeError("selfdoc: note: " + shownName(baseName(names.back())) +
                    " is longer than a DOS name (8 characters, a dot and 3): DOS shows it shortened; -o with a "
-                   "shorter name gives names DOS can type\n");
+                   "shorter extension gives names DOS can type\n");
     }
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + shownName(name);
     writeError("selfdoc: " + shownName(textPath) + ": " +
-               (names.size() == 1 ? "one part, " + shownName(names[0])
-                                  : std::to_string(names.size()) + " parts, " + shownName(names.front()) + " to " +
-                                        shownName(names.back())) +
-               "\n");
+               (names.size() == 1 ? "one part, " : std::to_string(names.size()) + " parts: ") + listed + "\n");
     return exitSuccess;
 }
 

@@ -65,7 +65,7 @@ def main():
         with open(long_text, "w") as f:
             f.writelines(f"line {n} of a text longer than one document holds\n" for n in range(3000))
         assert run(selfdoc, "pack", long_text, "--split", "-o", os.path.join(work, "L.EXE")).returncode == 0
-        with open(os.path.join(work, "L2.EXE"), "rb") as f:
+        with open(os.path.join(work, "L02.EXE"), "rb") as f:
             second = f.read()
         result = run(selfdoc, "html", long_text, "-o", out, "--part", "2")
         assert result.returncode == 0, result.stderr

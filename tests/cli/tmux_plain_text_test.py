@@ -40,7 +40,7 @@ def main():
             f.write("".join(f"Long line {n}: caf\u00e9 {'x' * (n % 60)}\n" for n in range(1, 4800)))
         subprocess.run([selfdoc, "pack", big, "--split", "-o", os.path.join(work, "BIG.EXE")], check=True,
                        capture_output=True)
-        first_part = os.path.join(work, "BIG1.EXE")
+        first_part = os.path.join(work, "BIG01.EXE")
 
         cases = [
             ("a plain text", f"{selfdoc} view {text}", titled),

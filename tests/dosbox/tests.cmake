@@ -62,3 +62,10 @@ add_test(NAME dosbox/catches-a-lost-key
 set_tests_properties(dosbox/catches-a-lost-key PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS dosbox
   ENVIRONMENT KEY_LOST_SELFDOC=$<TARGET_FILE:selfdoc>
   PASS_REGULAR_EXPRESSION "rows row 1, from column 5:\n  DOSBox   \\|Line 24 +\\|\n  native   \\|Line 1 .*rows row 1, from column 5:\n  DOSBox   \\|Line 24 +\\|\n  image    \\|Line 1 ")
+
+# The parts of pack --split, typed at DOSBox's prompt by their names, in order.
+add_test(NAME dosbox/split-parts-by-name
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/split_parts.py
+          --selfdoc $<TARGET_FILE:selfdoc> --tool $<TARGET_FILE:dosbox_case_tool>
+          --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf)
+set_tests_properties(dosbox/split-parts-by-name PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90 LABELS dosbox)

@@ -255,7 +255,7 @@ TEST_F(FileSafety, NoWriteFollowsALinkPlantedInASharedDirectory) {
     std::vector<Case> cases = {
         {{"pack", path("text.txt"), "-o", in("out.sdx")}, "out.sdx"},
         {{"pack", path("text.txt"), "--exe", "-o", in("out")}, "out"},
-        {{"pack", path("long.txt"), "--split", "-o", in("part.exe")}, "part2.exe"},
+        {{"pack", path("long.txt"), "--split", "-o", in("part.exe")}, "part02.exe"},
         {{"shot", path("doc.sdx"), "-o", in("shot.svg")}, "shot.svg"},
         {{"text", path("doc.sdx"), "-o", in("out.txt")}, "out.txt"},
         {{"extract", path("doc.sdx"), "-o", in("out.txt")}, "out.txt"},
@@ -285,7 +285,7 @@ TEST_F(FileSafety, NoWriteFollowsALinkPlantedInASharedDirectory) {
             EXPECT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err;
         }
     }
-    EXPECT_TRUE(fs::is_regular_file(in("part2.exe")));
+    EXPECT_TRUE(fs::is_regular_file(in("part02.exe")));
     EXPECT_EQ(readText(path("victim")), "the victim's file\n");
 }
 

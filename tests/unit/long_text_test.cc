@@ -75,11 +75,11 @@ TEST_F(LongText, PackSaysTheSizeFirstInOneMessage) {
 TEST_F(LongText, SplitPartsAreValidDocumentsThatGiveTheTextBack) {
     Outcome r = shell(selfdoc_ + " pack guide.txt --split");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "selfdoc: guide.txt: 4 parts, GUIDE1.EXE to GUIDE4.EXE\n");
+    EXPECT_EQ(r.err, "selfdoc: guide.txt: 4 parts: GUIDE01.EXE, GUIDE02.EXE, GUIDE03.EXE, GUIDE04.EXE\n");
     std::string stored;
     std::string utf8;
     for (int k = 1; k <= 4; ++k) {
-        const std::string part = "GUIDE" + std::to_string(k) + ".EXE";
+        const std::string part = "GUIDE0" + std::to_string(k) + ".EXE";
         const Outcome info = shell(selfdoc_ + " info " + part);
         EXPECT_EQ(info.exitCode, 0) << part << info.err;
         EXPECT_THAT(info.out, HasSubstr("title: \"guide.txt (" + std::to_string(k) + "/4)\"")) << part;
@@ -93,7 +93,7 @@ TEST_F(LongText, SplitPartsAreValidDocumentsThatGiveTheTextBack) {
         stored += extracted;
         utf8 += shell(selfdoc_ + " extract --utf8 " + part).out;
     }
-    EXPECT_FALSE(std::filesystem::exists(path("GUIDE5.EXE")));
+    EXPECT_FALSE(std::filesystem::exists(path("GUIDE05.EXE")));
     // The parts hold the text as one document would store it: every line, in order, ended
     // by CR LF, in code page 437; the stored bytes in UTF-8 are the text with CR LF.
     EXPECT_TRUE(utf8 == withCrLf(text_));
@@ -105,22 +105,50 @@ TEST_F(LongText, SplitPartsAreValidDocumentsThatGiveTheTextBack) {
 
     // With -o, its name with the number before the extension; programs too.
     ASSERT_EQ(shell("mkdir out && " + selfdoc_ + " pack guide.txt --split --exe -o out/guide").exitCode, 0);
-    EXPECT_EQ(shell("./out/guide3 --raw").out, shell(selfdoc_ + " extract GUIDE3.EXE").out);
+    EXPECT_EQ(shell("./out/guide3 --raw").out, shell(selfdoc_ + " extract GUIDE03.EXE").out);
     r = shell(selfdoc_ + " pack guide.txt --split --title Guide -o out/Part.exe");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "selfdoc: guide.txt: 4 parts, out/Part1.exe to out/Part4.exe\n");
-    // Names DOS cannot type are named.
-    r = shell(selfdoc_ + " pack guide.txt --split -o out/handbook.exe");
-    EXPECT_EQ(r.err,
-              "selfdoc: note: handbook4.exe is longer than a DOS name (8 characters, a dot and 3): DOS shows it "
-              "shortened; -o with a shorter name gives names DOS can type\n"
-              "selfdoc: guide.txt: 4 parts, out/handbook1.exe to out/handbook4.exe\n");
-    EXPECT_THAT(shell(selfdoc_ + " info out/Part4.exe").out, HasSubstr("title: \"Guide (4/4)\""));
+    EXPECT_EQ(r.err, "selfdoc: guide.txt: 4 parts: out/Part01.exe, out/Part02.exe, out/Part03.exe, out/Part04.exe\n");
+    EXPECT_THAT(shell(selfdoc_ + " info out/Part04.exe").out, HasSubstr("title: \"Guide (4/4)\""));
     // A text that fits is one part, titled as it is.
     write("short.txt", "one line\n");
     r = shell(selfdoc_ + " pack short.txt --split");
-    EXPECT_EQ(r.err, "selfdoc: short.txt: one part, SHORT1.EXE\n");
-    EXPECT_THAT(shell(selfdoc_ + " info SHORT1.EXE").out, HasSubstr("title: \"short.txt\""));
+    EXPECT_EQ(r.err, "selfdoc: short.txt: one part, SHORT01.EXE\n");
+    EXPECT_THAT(shell(selfdoc_ + " info SHORT01.EXE").out, HasSubstr("title: \"short.txt\""));
+}
+
+// DOS types a name of eight characters: a part's name is the stem cut to leave room for the
+// two digits of its number, so that the names sort in part order, in characters DOS takes.
+TEST_F(LongText, SplitPartsHaveNamesDosCanType) {
+    ASSERT_EQ(shell("cp guide.txt longtext.txt && cp guide.txt 'my guide+v2.txt' && mkdir out").exitCode, 0);
+    const struct {
+        std::string command;
+        std::string said;
+    } table[] = {
+        {"pack longtext.txt --split",
+         "selfdoc: longtext.txt: 4 parts: LONGTE01.EXE, LONGTE02.EXE, LONGTE03.EXE, LONGTE04.EXE\n"},
+        {"pack 'my guide+v2.txt' --split",
+         "selfdoc: my guide+v2.txt: 4 parts: MY_GUI01.EXE, MY_GUI02.EXE, MY_GUI03.EXE, MY_GUI04.EXE\n"},
+        {"pack guide.txt --split -o out/handbook.exe",
+         "selfdoc: note: the name handbook is cut to handbo before the part numbers, so that DOS can type each "
+         "part's name (8 characters at most)\n"
+         "selfdoc: guide.txt: 4 parts: out/handbo01.exe, out/handbo02.exe, out/handbo03.exe, out/handbo04.exe\n"},
+        {"pack guide.txt --split -o out/g.text",
+         "selfdoc: note: g04.text is longer than a DOS name (8 characters, a dot and 3): DOS shows it shortened; -o "
+         "with a shorter extension gives names DOS can type\n"
+         "selfdoc: guide.txt: 4 parts: out/g01.text, out/g02.text, out/g03.text, out/g04.text\n"},
+        // Programs for this machine keep their names.
+        {"pack guide.txt --split --exe -o out/handbook",
+         "selfdoc: guide.txt: 4 parts: out/handbook1, out/handbook2, out/handbook3, out/handbook4\n"},
+    };
+    for (const auto& row : table) {
+        const Outcome r = shell(selfdoc_ + " " + row.command);
+        EXPECT_EQ(r.exitCode, 0) << row.command << r.err;
+        EXPECT_EQ(r.err, row.said) << row.command;
+    }
+    // In part order when sorted, as DIR and a wildcard list them.
+    EXPECT_EQ(shell("ls LONGTE*.EXE").out, "LONGTE01.EXE\nLONGTE02.EXE\nLONGTE03.EXE\nLONGTE04.EXE\n");
+    EXPECT_THAT(shell(selfdoc_ + " info LONGTE04.EXE").out, HasSubstr("(4/4)"));
 }
 
 TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
@@ -129,16 +157,16 @@ TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
         const std::string shown = "--part " + part + " guide.txt";
         Outcome r = shell(selfdoc_ + " play --keys 'PgDn End' " + shown);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, shell(selfdoc_ + " play --keys 'PgDn End' GUIDE" + part + ".EXE").out) << part;
+        EXPECT_EQ(r.out, shell(selfdoc_ + " play --keys 'PgDn End' GUIDE0" + part + ".EXE").out) << part;
         EXPECT_THAT(r.err, ::testing::MatchesRegex("selfdoc: guide.txt: [0-9]+ bytes as stored, more than the 58883 "
                                                    "one document holds: cut into 4 parts, this is part " +
                                                    part + " \\(--part K shows another\\)\n"));
         r = shell(selfdoc_ + " check " + shown);
         EXPECT_EQ(r.out, "guide.txt: no findings\n") << part;
     }
-    EXPECT_EQ(shell(selfdoc_ + " play guide.txt").out, shell(selfdoc_ + " play GUIDE1.EXE").out);
+    EXPECT_EQ(shell(selfdoc_ + " play guide.txt").out, shell(selfdoc_ + " play GUIDE01.EXE").out);
     ASSERT_EQ(shell(selfdoc_ + " shot --part 2 guide.txt -o two.svg").exitCode, 0);
-    ASSERT_EQ(shell(selfdoc_ + " shot GUIDE2.EXE -o GUIDE2.svg").exitCode, 0);
+    ASSERT_EQ(shell(selfdoc_ + " shot GUIDE02.EXE -o GUIDE2.svg").exitCode, 0);
     EXPECT_EQ(readText(path("two.svg")), readText(path("GUIDE2.svg")));
 
     struct Case {
@@ -147,7 +175,7 @@ TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
     };
     const std::vector<Case> refused = {
         {"play --part 5 guide.txt", "selfdoc: guide.txt: --part 5: the text has 4 parts\n"},
-        {"play --part 2 GUIDE1.EXE", "selfdoc: GUIDE1.EXE: --part 2: there is only part 1\n"},
+        {"play --part 2 GUIDE01.EXE", "selfdoc: GUIDE01.EXE: --part 2: there is only part 1\n"},
         {"play --part 0 guide.txt",
          "selfdoc: play: --part takes a part number from 1, not '0'\n"
          "Try 'selfdoc play --help'.\n"},

@@ -27,7 +27,7 @@ set(SELFDOC_PAGE_ENGINE_SOURCES ${ENGINE_SOURCES} ${SELFDOC_IMAGE_CC}
   ${CMAKE_SOURCE_DIR}/src/platform/utf8.cc ${CMAKE_SOURCE_DIR}/src/platform/terminal/pc_key_words.cc
   ${page_dir}/browser_pc.cc ${CMAKE_SOURCE_DIR}/src/web/page_main.cc)
 file(GLOB_RECURSE SELFDOC_PAGE_ENGINE_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.hh)
-set(page_exports _selfdocRun _selfdocGlyphs _selfdocNamedKey _selfdocAsciiKey _selfdocAltKey _selfdocCtrlKey
+set(page_exports _selfdocRun _selfdocTopLine _selfdocGlyphs _selfdocNamedKey _selfdocAsciiKey _selfdocAltKey _selfdocCtrlKey
     _selfdocCharacterKey _selfdocParseKeyScript _selfdocParsedKey _selfdocScriptBuffer)
 string(REPLACE ";" "," page_exports "${page_exports}")
 set(page_out ${CMAKE_BINARY_DIR}/page)
@@ -43,7 +43,7 @@ add_custom_command(OUTPUT ${SELFDOC_PAGE_ENGINE_JS} ${SELFDOC_PAGE_ENGINE_WASM}
           ${SELFDOC_EMXX} -std=c++20 -Oz -Wall -Wextra -Wpedantic -Werror -I${CMAKE_SOURCE_DIR}/src
           ${SELFDOC_PAGE_ENGINE_SOURCES}
           -sASYNCIFY -sASYNCIFY_REMOVE=@${no_sleep} -sMODULARIZE=1 -sEXPORT_NAME=createSelfdocEngine -sENVIRONMENT=web
-          -sFILESYSTEM=0 -sMALLOC=emmalloc -sEXPORTED_FUNCTIONS=${page_exports}
+          -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=${page_exports}
           -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
           -o ${SELFDOC_PAGE_ENGINE_JS}
   DEPENDS ${SELFDOC_PAGE_ENGINE_SOURCES} ${SELFDOC_PAGE_ENGINE_HEADERS} ${no_sleep}

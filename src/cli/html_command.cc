@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <variant>
@@ -7,6 +8,7 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "cli/option_parser.hh"
+#include "cli/page_document.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
@@ -25,10 +27,12 @@ constexpr std::string_view usage =
     "name as the title; '-' reads the text from standard input.\n"
     "\n"
     "The page is a single file that refers to nothing outside it: publish it anywhere, or\n"
-    "open it from disk. It sends nothing anywhere. Writing out (T) offers the text as a\n"
-    "download of the name typed; LPT1, LPT2 and PRN open the browser's print dialogue with\n"
-    "the text; a command the document runs cannot be run in a page and shows \"Press any\n"
-    "key to continue\". PAGE.html#line=N opens the page at line N.\n"
+    "open it from disk. It sends nothing anywhere. Below the screen it holds the text as it\n"
+    "reads, for the browser's find, search engines, printing and readers without JavaScript.\n"
+    "Writing out (T) offers that text (UTF-8) as a download of the name typed, the stored\n"
+    "bytes as a second choice; LPT1, LPT2 and PRN open the browser's print dialogue with the\n"
+    "text; a command the document runs cannot be run in a page and shows \"Press any key to\n"
+    "continue\". PAGE.html#line=N opens the page at line N, and the address follows the view.\n"
     "\n"
     "  -o, --output PAGE  the page to write\n"
     "  --title T          the page's title in the browser (default: the document's title)\n"
@@ -45,48 +49,6 @@ constexpr std::string_view noTemplate =
     "this selfdoc was built without the page template; install the Debian packages emscripten, "
     "binaryen, fonts-pc and python3-fonttools, then build selfdoc again (make)";
 
-std::string base64(std::span<const std::uint8_t> bytes) {
-    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const std::uint32_t group = std::uint32_t{bytes[i]} << 16 | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (left > 2 ? bytes[i + 2] : 0);
-        out += digits[group >> 18 & 63];
-        out += digits[group >> 12 & 63];
-        out += left > 1 ? digits[group >> 6 & 63] : '=';
-        out += left > 2 ? digits[group & 63] : '=';
-    }
-    return out;
-}
-
-std::string escapedHtml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // The title bar's text: its bytes as glyphs, the centring blanks and NULs dropped.
 std::string documentTitle(const DocumentPackage& package) {
     std::string title;
@@ -96,11 +58,30 @@ std::string documentTitle(const DocumentPackage& package) {
     return title.substr(first, title.find_last_not_of(' ') - first + 1);
 }
 
-// Puts `value` where `marker` stands; the build made sure it stands there once.
-bool fill(std::string& page, std::string_view marker, const std::string& value) {
-    const auto at = page.find(marker);
-    if (at == std::string::npos) return false;
-    page.replace(at, marker.size(), value);
+// A title typed on the command line as a file name is shown in a message: a control
+// character or a byte that is not UTF-8 escaped, so that none reaches the page's <title>.
+std::string cleanTitle(std::string_view typed) {
+    std::string clean;
+    for (std::size_t at = 0; at <= typed.size();) {
+        const std::size_t slash = std::min(typed.find('\\', at), typed.size());
+        clean += shownName(typed.substr(at, slash - at));
+        if (slash < typed.size()) clean += '\\';
+        at = slash + 1;
+    }
+    return clean;
+}
+
+// Puts each value where its marker stands in the template (the build made sure each stands
+// there once), the last place first, so that no value is searched for markers.
+bool fill(std::string& page, std::vector<std::pair<std::string_view, std::string>> values) {
+    std::vector<std::pair<std::size_t, std::size_t>> places;  // where, which
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto at = page.find(values[i].first);
+        if (at == std::string::npos) return false;
+        places.emplace_back(at, i);
+    }
+    std::sort(places.rbegin(), places.rend());
+    for (const auto& [at, i] : places) page.replace(at, values[i].first.size(), values[i].second);
     return true;
 }
 
@@ -125,9 +106,12 @@ int htmlCommand(std::span<char*> args) {
     if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
 
     std::string page(layout.begin(), layout.end());
-    const std::string title = options.value("title").value_or(documentTitle(std::get<DocumentPackage>(read)));
-    // The document first: the title, typed by a user, may hold the document's marker.
-    if (!fill(page, pageDocumentMarker, base64(bytes)) || !fill(page, pageTitleMarker, escapedHtml(title))) {
+    const auto& package = std::get<DocumentPackage>(read);
+    const std::string title = options.value("title") ? cleanTitle(*options.value("title")) : documentTitle(package);
+    const PageDocument document = pageDocument(bytes, package);
+    if (!fill(page, {{pageTitleMarker, escapedHtml(title)},
+                     {pageDocumentMarker, document.document},
+                     {pageTextMarker, document.readableHtml}})) {
         return fail("html: the page template carried by this selfdoc is damaged; build selfdoc again");
     }
     const std::vector<std::string> inputs{path};

@@ -37,6 +37,7 @@ EM_JS(void, pageDownload, (const char* name, const std::uint8_t* bytes, int leng
 });
 EM_JS(void, pagePrint, (const std::uint8_t* bytes, int length), { Module.page.print(HEAPU8.slice(bytes, bytes + length)); });
 EM_JS(void, pageEnded, (int exitCode), { Module.page.ended(exitCode); });
+EM_JS(void, pageRefusedName, (const char* why), { Module.page.refusedName(UTF8ToString(why)); });
 EM_JS(void, pageRefused, (const char* message), { Module.page.refused(UTF8ToString(message)); });
 // clang-format on
 
@@ -61,6 +62,7 @@ public:
         pagePrint(bytes.data(), static_cast<int>(bytes.size()));
     }
     void ended(std::uint8_t exitCode) override { pageEnded(exitCode); }
+    void refusedName(const std::string& why) override { pageRefusedName(why.c_str()); }
 
 private:
     // The page answers -1 for no key.
@@ -71,6 +73,7 @@ private:
 };
 
 std::string glyphTable;
+Viewer* running = nullptr;
 std::vector<KeyWord> parsedKeys;
 std::vector<char> scriptText;
 
@@ -91,9 +94,16 @@ EMSCRIPTEN_KEEPALIVE void selfdocRun(const std::uint8_t* bytes, int length) {
     }
     ScriptHost host;
     BrowserPc pc(host);
-    const std::uint8_t exitCode = startViewer(pc, std::get<DocumentPackage>(read));
+    Viewer viewer(pc, std::get<DocumentPackage>(read));
+    running = &viewer;
+    const std::uint8_t exitCode = startUpViewer(viewer) ? runMainLoop(viewer, Next::restart) : 0;
+    running = nullptr;
     if (!pc.hasEnded()) pc.terminate(exitCode);
 }
+
+// The line at the top of the text window, counted from 1, for the page's address; 0 before
+// the viewer runs and after it has ended.
+EMSCRIPTEN_KEEPALIVE int selfdocTopLine() { return running ? running->state.topLine + 1 : 0; }
 
 // The 256 glyphs of code page 437 as UTF-8, one after the other (0x00 as a space), for the
 // page's text.

@@ -12,8 +12,10 @@ namespace selfdoc {
 // The template's bytes; empty in a selfdoc built without emscripten.
 std::span<const std::uint8_t> pageTemplate();
 
-// Where the title (HTML-escaped) and the document (its bytes in base64) go, once each.
+// Where the title (HTML-escaped), the document (see cli/page_document.hh) and the text as it
+// reads (HTML-escaped) go, once each.
 constexpr std::string_view pageTitleMarker = "@SELFDOC_TITLE@";
 constexpr std::string_view pageDocumentMarker = "@SELFDOC_DOCUMENT@";
+constexpr std::string_view pageTextMarker = "@SELFDOC_TEXT@";
 
 }  // namespace selfdoc

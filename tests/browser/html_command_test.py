@@ -6,6 +6,7 @@ exit 2 and write nothing.
     html_command_test.py SELFDOC"""
 
 import base64
+import html
 import os
 import re
 import subprocess
@@ -17,10 +18,46 @@ def run(selfdoc, *args, stdin=None):
     return subprocess.run([selfdoc, *args], input=stdin, capture_output=True)
 
 
+def count(edits, at):
+    value, shift = 0, 0
+    while True:
+        byte = edits[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
+
+
 def document_in(page):
-    found = re.findall(rb'<script id="selfdoc-document" type="application/octet-stream">([A-Za-z0-9+/=]*)</script>', page)
+    """The file's bytes as the page carries them: in base64, or after '~' as the edits that
+    make them from the text as it reads (its length, then edits that each copy, skip and put
+    in bytes)."""
+    found = re.findall(rb'<script id="selfdoc-document" type="application/octet-stream">(~?[A-Za-z0-9+/=]*)</script>', page)
     assert len(found) == 1, "the page does not hold its document once"
-    return base64.b64decode(found[0])
+    if not found[0].startswith(b"~"):
+        return base64.b64decode(found[0])
+    edits = base64.b64decode(found[0][1:])
+    text = html.unescape(readable_in(page).decode("utf-8")).encode("utf-8").replace(b"\n", b"\r\n")
+    length, at = count(edits, 0)
+    assert length == len(text), "the edits are for another text"
+    out, start = bytearray(), 0
+    while at < len(edits):
+        copy, at = count(edits, at)
+        skip, at = count(edits, at)
+        insert, at = count(edits, at)
+        assert start + copy + skip <= len(text), "the edits run past the text"
+        out += text[start:start + copy] + edits[at:at + insert]
+        start += copy + skip
+        at += insert
+    return bytes(out)
+
+
+def readable_in(page):
+    """The text as it reads in the page, as HTML source (the parser drops the LF after <pre>)."""
+    found = re.findall(rb'<pre id="reading-text">\n(.*?)</pre>', page, re.S)
+    assert len(found) == 1, "the page does not hold the text as it reads once"
+    return found[0]
 
 
 def main():
@@ -43,6 +80,21 @@ def main():
         assert b"<title>Notes &amp; &lt;Things&gt;</title>" in page, "the title is not the document's, escaped"
         assert not re.search(rb"https?:", page, re.I), "the page names an http: or https: address"
         assert b"@SELFDOC_" not in page, "a place of the template was left unfilled"
+        assert readable_in(page) == b"First line\nSecond line\n", "the text as it reads is not in the page"
+        assert b"'unsafe-eval'" not in page and b"form-action 'none'" in page and b"base-uri 'none'" in page
+
+        # The text as it reads carries the markup and the file around it as edits: markup,
+        # a NUL, HTML's own signs and a last line without a line end come back as stored.
+        marked = os.path.join(work, "marked.txt")
+        with open(marked, "wb") as f:
+            f.write(b"~1FBlue~07 & <grey> ~~ ~=a\"Target\"x~/F{note}\r\nA\0B ~#1\r\n@SELFDOC_TITLE@\r\nlast")
+        marked_sdx = os.path.join(work, "marked.sdx")
+        assert run(selfdoc, "pack", marked, "-o", marked_sdx, "--cp437").returncode == 0
+        assert run(selfdoc, "html", marked_sdx, "-o", out).returncode == 0
+        page = open(out, "rb").read()
+        assert document_in(page) == open(marked_sdx, "rb").read(), "the edits do not give the file back"
+        assert html.unescape(readable_in(page).decode()) == run(selfdoc, "text", marked_sdx).stdout.decode()
+        assert b'"application/octet-stream">~' in page, "the page carries the file's bytes, not edits"
 
         # --title names the page; a title that looks like a place of the template stays text.
         result = run(selfdoc, "html", packed, "-o", out, "--title", '"@SELFDOC_DOCUMENT@\'')
@@ -50,6 +102,13 @@ def main():
         page = open(out, "rb").read()
         assert b"<title>&quot;@SELFDOC_DOCUMENT@&#39;</title>" in page
         assert document_in(page) == packed_bytes
+        # A title typed with control characters or bytes that are not UTF-8 is escaped as a
+        # file name in a message is; a backslash stays one.
+        result = run(selfdoc, "html", packed, "-o", out, "--title", b"A\x1b[2J\\B\xff")
+        assert result.returncode == 0, result.stderr
+        title = re.search(rb"<title>(.*)</title>", open(out, "rb").read()).group(1)
+        assert b"\x1b" not in title and b"\xff" not in title and b"\\B" in title, title
+        title.decode("utf-8")
 
         # A plain text from standard input is packed as view packs it.
         result = run(selfdoc, "html", "-", "-o", out, stdin=b"From a pipe\n")

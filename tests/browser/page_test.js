@@ -10,9 +10,22 @@
 //   keys      a key of every family typed into the page gives the word play reads for it
 //   timing    automatic scrolling steps at the period of the PC's tick, 8 ticks and, after
 //             Del, 16
-//   services  writing out downloads the text, PRN prints it, ~/X shows the path of a command
-//             that could not be run, #line=N opens at line N, and a page fetches nothing,
-//             opens with the network off and names no http: or https: address
+//   keys      (also) the browser's own keys stay the browser's, and every key once the
+//             document ended
+//   services  writing out downloads the text as it reads (the stored bytes as a second
+//             choice) and says why a name is refused, PRN prints it, ~/X shows the path of a
+//             command that could not be run, #line=N opens at line N, and a page fetches
+//             nothing, opens with the network off and names no http: or https: address
+//   printing  Ctrl+P prints the text as it reads and T PRN the text as stored, first line to
+//             last on many pages (read back from the PDF by poppler's pdftotext)
+//   layout    zoom from 100 to 500 % keeps the screen in view and never smaller, in whole
+//             device pixels a cell with equal glyphs alike; a phone upright and sideways
+//             has 44-pixel keys, Esc apart, types a find and a line number, swipes sideways
+//   address   the address follows the view, a changed hash moves it, Back and Forward keep
+//             the place; a long wheel flick goes its whole way
+//   access    the rows that changed are announced, the text as it reads is in the page (the
+//             browser's find, JavaScript off), forced colours and reduced motion, a damaged
+//             page says what is wrong
 // Exit 77 (skipped) only where no Chromium is installed.
 "use strict";
 const assert = require("node:assert/strict");
@@ -166,10 +179,10 @@ async function keysPart(browser) {
     [["ArrowUp"], "Up"], [["ArrowDown"], "Down"], [["ArrowLeft"], "Left"], [["ArrowRight"], "Right"],
     [["PageUp"], "PgUp"], [["PageDown"], "PgDn"], [["Home"], "Home"], [["End"], "End"],
     [["Insert"], "Ins"], [["Delete"], "Del"],
-    ...Array.from({ length: 10 }, (_, i) => [["F" + (i + 1)], "F" + (i + 1)]),
-    [["Alt", "KeyX"], "A-x"], [["Alt", "KeyJ"], "A-j"], [["Control", "KeyX"], "C-x"], [["Control", "KeyB"], "C-b"],
+    ...[1, 2, 3, 4, 7, 8, 9, 10].map((f) => [["F" + f], "F" + f]),  // F5 and F6 are the browser's
+    [["Alt", "KeyK"], "A-k"],
     [["KeyX"], "x"], [["Shift", "KeyX"], "X"], [["Digit7"], "7"], [["Space"], "Space"],
-    [["Tab"], "Tab"], [["Backspace"], "Backspace"], [["Enter"], "Enter"], [["Escape"], "Esc"],
+    [["Backspace"], "Backspace"], [["Enter"], "Enter"], [["Escape"], "Esc"],
   ];
   const played = play(text, ["--keys", families.map(([, token]) => token).join(" "), "--screens", "each"])
     .trim().split("\n").map((line) => JSON.parse(line)).filter((step) => step.after === "key")
@@ -197,7 +210,42 @@ async function keysPart(browser) {
   const playedAccent = JSON.parse(play(text, ["--keys", '"\u00e9"', "--screens", "each"]).split("\n")[0]).key;
   assert.equal(name(accent[0]), playedAccent, "\u00e9 gives another key word");
   console.log(`${families.length + 1} keys give play's key words`);
+
+  // The browser keeps its own keys, and after the document has ended every key.
+  const { tab: kept } = await open(browser, page(text, "keys-kept"));
+  const refusedKeys = await kept.evaluate((keys) => keys.map((init) => {
+    const event = new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented ? JSON.stringify(init) : null;
+  }).filter((taken) => taken), browserKeys);
+  assert.deepEqual(refusedKeys, [], "the page took keys that are the browser's");
+  assert.deepEqual(await kept.evaluate(() => window.selfdocPage.state.keyLog), [], "a browser key reached the viewer");
+  await kept.keyboard.press("Escape");
+  await kept.evaluate(() => window.selfdocPage.whenIdle());
+  const afterEnd = await kept.evaluate(() => ["x", "PageDown", "Escape", " "].map((key) => {
+    const event = new KeyboardEvent("keydown", { key, bubbles: true, cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  }));
+  assert.deepEqual(afterEnd, [false, false, false, false], "the page took keys after the document ended");
+  const again = await kept.$$eval("#note button", (buttons) => buttons.map((b) => b.textContent));
+  assert.deepEqual(again, ["Read it again"], "an ended document offers no way to read it again");
+  console.log(`${browserKeys.length} browser keys stay the browser's, and every key once the document ended`);
 }
+
+// The keys the browser keeps (the README's table), as key events.
+const browserKeys = [
+  { key: "+", code: "Equal", ctrlKey: true, shiftKey: true }, { key: "=", code: "Equal", ctrlKey: true },
+  { key: "-", code: "Minus", ctrlKey: true }, { key: "0", code: "Digit0", ctrlKey: true },
+  { key: "+", code: "NumpadAdd", ctrlKey: true }, { key: "-", code: "NumpadSubtract", ctrlKey: true },
+  { key: "ArrowLeft", code: "ArrowLeft", altKey: true }, { key: "ArrowRight", code: "ArrowRight", altKey: true },
+  { key: "r", code: "KeyR", ctrlKey: true }, { key: "F5", code: "F5" }, { key: "F5", code: "F5", ctrlKey: true },
+  { key: "l", code: "KeyL", ctrlKey: true }, { key: "d", code: "KeyD", altKey: true }, { key: "F6", code: "F6" },
+  { key: "Tab", code: "Tab" }, { key: "Tab", code: "Tab", shiftKey: true },
+  { key: "a", code: "KeyA", ctrlKey: true }, { key: "c", code: "KeyC", ctrlKey: true },
+  { key: "f", code: "KeyF", ctrlKey: true }, { key: "p", code: "KeyP", ctrlKey: true },
+  { key: "F11", code: "F11" }, { key: "F12", code: "F12" }, { key: "x", code: "KeyX", metaKey: true },
+];
 
 // The moments at which the top line of the text window changed, while the page scrolls by
 // itself.
@@ -260,18 +308,39 @@ async function servicesPart(browser) {
   const html = page(file, "services");
   const stored = execFileSync(selfdoc, ["extract", file]);
 
-  // Writing out offers the text as a download of the name typed; PRN prints it.
-  const { tab, problems } = await open(browser, html);
+  // Writing out offers the text as it reads (UTF-8, LF) as a download of the name typed, and
+  // the stored bytes as a second choice; PRN prints it.
+  const readable = execFileSync(selfdoc, ["text", file]);
+  const downloads = fs.mkdtempSync(path.join(workDir, "downloads-"));
+  const { tab, problems } = await open(browser, html, "", async (t) => {
+    await (await t.createCDPSession()).send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await t.evaluateOnNewDocument(() => { window.print = () => {}; });
+  });
   await tab.evaluate(() => window.selfdocPage.typeScript('T "PRN" Enter T "notes.txt" Enter'));
   await tab.evaluate(() => window.selfdocPage.whenIdle());
+  const downloaded = path.join(downloads, "notes.txt");
+  for (let i = 0; i < 100 && !fs.existsSync(downloaded); i++) await new Promise((r) => setTimeout(r, 50));
+  assert.ok(fs.readFileSync(downloaded).equals(readable), "the download is not the text as `selfdoc text` writes it");
+  await tab.click("#note button");
   const state = await tab.evaluate(() => window.selfdocPage.state);
-  assert.deepEqual(state.downloads, [{ name: "notes.txt", size: stored.length }], "writing out gave another download");
+  assert.deepEqual(state.downloads, [{ name: "notes.txt", size: readable.length, form: "text" },
+                                     { name: "notes.txt", size: stored.length, form: "stored" }],
+                   "writing out offered other downloads");
   assert.equal(state.prints.length, 1, "PRN did not print");
   assert.equal(state.prints[0], body.replaceAll("\r", ""), "PRN printed another text");
   const written = JSON.parse(play(file, ["--keys", 'T "PRN" Enter T "notes.txt" Enter', "--screen", "json",
                                          "--dir", fs.mkdtempSync(path.join(workDir, "play-"))]));
   sameScreen("write out", await screenOf(tab), written);
   assert.deepEqual(problems, [], "the page reported errors");
+
+  // A name that a page cannot take says why beside the screen; the screen is the viewer's.
+  for (const [name, why] of [["A:NOTES", "DOS refuses the name \"A:NOTES\""], ["CON", "a page has no CON device"]]) {
+    await tab.evaluate((name) => window.selfdocPage.typeScript(`T Esc T "${name}" Enter`), name);
+    await tab.evaluate(() => window.selfdocPage.whenIdle());
+    const said = await tab.$eval("#note", (n) => n.textContent);
+    assert.ok(said.includes(why), `writing out to ${name} says "${said}"`);
+  }
+  sameScreen("refused name", await screenOf(tab), written);
 
   // A command cannot be run in a page: the screen shows what a PC shows when the
   // interpreter could not be loaded.
@@ -302,8 +371,275 @@ async function servicesPart(browser) {
   console.log("download, print, command, #line= and offline as play and the design have them");
 }
 
+// The text of a printed PDF, page by page, as poppler's pdftotext reads it.
+function printedPages(tab, name) {
+  return (async () => {
+    const pdf = path.join(workDir, name + ".pdf");
+    await tab.pdf({ path: pdf, format: "A4" });
+    return execFileSync("pdftotext", ["-layout", pdf, "-"], { encoding: "utf8" }).split("\f").filter((p) => p.trim());
+  })();
+}
+
+async function printingPart(browser) {
+  const lines = ["First ~1Fline~07 of the text", ...Array.from({ length: 1123 }, (_, i) => `line ${i + 2}`),
+                 "Last line, 1125"];
+  const docFile = path.join(workDir, "printing.txt");
+  fs.writeFileSync(docFile, lines.join("\r\n") + "\r\n");
+  const html = page(pack(docFile, "Printing", "printing"), "printing");
+  const { tab, problems } = await open(browser, html, "", (t) => t.evaluateOnNewDocument(() => {
+    window.printed = 0;
+    window.print = () => { window.printed++; };  // the dialogue, as the page would open it
+  }));
+
+  // The browser's own printing: the whole text as it reads, black on white, on many pages.
+  const check = (pages, first, what) => {
+    const all = pages.join("\n");
+    assert.ok(pages.length > 10, `${what} printed ${pages.length} pages`);
+    assert.ok(pages[0].trimStart().startsWith(first), `${what}: the first page starts "${pages[0].trim().slice(0, 40)}"`);
+    assert.ok(all.includes("Last line, 1125"), `${what}: the last line is not printed`);
+    for (const n of [2, 500, 1124]) assert.match(all, new RegExp(`^\\s*line ${n}\\s*$`, "m"), `${what}: line ${n} is missing`);
+  };
+  check(await printedPages(tab, "ctrl-p"), "First line of the text", "Ctrl+P");
+
+  // T and PRN: the text as stored, markup and all, every line from the first.
+  await tab.evaluate(() => window.selfdocPage.typeScript('T "PRN" Enter'));
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  await tab.waitForFunction(() => window.printed === 1);
+  check(await printedPages(tab, "prn"), "First ~1Fline~07 of the text", "T PRN");
+
+  // Once the viewer has a key again, the browser's printing prints the text as it reads.
+  await tab.keyboard.press("ArrowDown");
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  check(await printedPages(tab, "ctrl-p-again"), "First line of the text", "Ctrl+P after T PRN");
+  assert.deepEqual(problems, [], "the page reported errors");
+  console.log("Ctrl+P prints the text as it reads and T PRN the text as stored, every line on many pages");
+}
+
+// The screen's box in device pixels, and the cell the page chose.
+const boxOf = (tab) => tab.evaluate(() => {
+  const box = document.getElementById("pc").getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  return { top: box.top, left: box.left, width: box.width * ratio, height: box.height * ratio, ratio,
+           innerHeight: window.innerHeight, innerWidth: window.innerWidth, scale: window.selfdocPage.state.scale };
+});
+
+// Whether every cell of row `row` (all holding one glyph and attribute) looks alike in the
+// screenshot, pixel for pixel.
+async function cellsAlike(browser, tab, row, cellsFrom, cellsTo) {
+  const box = await boxOf(tab);
+  const png = await tab.screenshot({ encoding: "base64" });
+  const blank = await browser.newPage();
+  const result = await blank.evaluate(async (png, box, row, from, to) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + png;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const w = box.scale.cellWidth, h = box.scale.cellHeight;
+    const x0 = Math.round(box.left * box.ratio), y0 = Math.round(box.top * box.ratio) + row * h;
+    const cell = (c) => Array.from(context.getImageData(x0 + c * w, y0, w, h).data).join(",");
+    const first = cell(from);
+    const differing = [];
+    for (let c = from + 1; c <= to; c++) if (cell(c) !== first) differing.push(c);
+    return differing;
+  }, png, box, row, cellsFrom, cellsTo);
+  await blank.close();
+  return result;
+}
+
+async function layoutPart(browser) {
+  const docFile = path.join(workDir, "layout.txt");
+  fs.writeFileSync(docFile, ["e".repeat(80), ...Array.from({ length: 300 }, (_, i) => `line ${i + 2} needle`)].join("\r\n") + "\r\n");
+  const file = pack(docFile, "Layout", "layout");
+  const html = page(file, "layout");
+
+  // Zoom: the window keeps its device pixels while CSS pixels grow. The screen keeps its top
+  // row in view and never shrinks; every cell is whole device pixels and alike.
+  const { tab } = await open(browser, html);
+  let last = 0;
+  for (const zoom of [1, 1.25, 1.5, 2, 3, 4, 5]) {
+    await tab.setViewport({ width: Math.round(1280 / zoom), height: Math.round(800 / zoom), deviceScaleFactor: zoom });
+    await new Promise((r) => setTimeout(r, 100));
+    const box = await boxOf(tab);
+    assert.ok(box.top >= 0 && box.top + box.height / box.ratio <= box.innerHeight + 0.5,
+              `at ${zoom * 100} % the screen is not within the window: ${JSON.stringify(box)}`);
+    assert.ok(box.height >= last - 0.5, `at ${zoom * 100} % the screen shrank to ${box.height} device pixels from ${last}`);
+    assert.ok(box.height >= 0.9 * 800 || box.width >= 0.9 * 1280, `at ${zoom * 100} % the screen does not fill the window`);
+    assert.equal(Math.round(box.width), 80 * box.scale.cellWidth, `at ${zoom * 100} % a cell is not whole device pixels`);
+    last = box.height;
+  }
+  await tab.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+  await new Promise((r) => setTimeout(r, 100));
+  assert.deepEqual(await cellsAlike(browser, tab, 1, 0, 79), [], "equal glyphs are drawn differently at 1280 x 800");
+
+  // A phone, upright and sideways: the keys a reader needs, 44 CSS pixels at least, Esc
+  // away from the paging keys and only on a second tap; typing through the field.
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const { tab: phone, problems } = await open(browser, html, "", (t) =>
+      t.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true }));
+    const boxes = await phone.$$eval("#bar button, #typing", (elements) => elements.filter((e) => e.offsetParent)
+      .map((e) => { const b = e.getBoundingClientRect(); return { label: e.textContent, x: b.x, y: b.y, w: b.width, h: b.height }; }));
+    for (const b of boxes) assert.ok(b.w >= 44 && b.h >= 44, `${width} x ${height}: "${b.label}" is ${b.w} x ${b.h}`);
+    const at = (label) => boxes.find((b) => b.label === label);
+    for (const label of ["Enter", "Space", "↑", "↓", "←", "→", "PgUp", "PgDn", "Find", "Line"]) assert.ok(at(label), `no ${label} key`);
+    const esc = at("Esc");
+    for (const label of ["PgUp", "PgDn"]) {
+      const other = at(label);
+      const apart = Math.max(esc.x - (other.x + other.w), other.x - (esc.x + esc.w), esc.y - (other.y + other.h), other.y - (esc.y + esc.h));
+      assert.ok(apart >= 44, `${width} x ${height}: Esc is ${apart} px from ${label}`);
+    }
+    const tap = async (label) => {
+      const b = boxes.find((x) => x.label === label);
+      await phone.touchscreen.tap(b.x + b.w / 2, b.y + b.h / 2);
+    };
+    await tap("Esc");
+    await phone.evaluate(() => window.selfdocPage.whenIdle());
+    assert.equal(await phone.evaluate(() => window.selfdocPage.state.ended), null, "one tap on Esc ended the document");
+
+    // Find and go to line, typed through the on-screen keyboard's field (an input event, as
+    // a phone's keyboard sends it).
+    const typeIn = (text) => phone.evaluate((text) => {
+      const field = document.getElementById("typing");
+      field.value = text;
+      field.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: text }));
+    }, text);
+    await phone.focus("#typing");
+    await tap("Find");
+    await typeIn("line 200 ");
+    await tap("Enter");
+    await phone.evaluate(() => window.selfdocPage.whenIdle());
+    sameScreen(`${width} x ${height} find`, await screenOf(phone),
+               JSON.parse(play(file, ["--keys", 'f "line 200 " Enter', "--screen", "json"])));
+    await tap("Line");
+    await typeIn("250");
+    await tap("Enter");
+    await phone.evaluate(() => window.selfdocPage.whenIdle());
+    sameScreen(`${width} x ${height} go to line`, await screenOf(phone),
+               JSON.parse(play(file, ["--keys", 'f "line 200 " Enter n "250" Enter', "--screen", "json"])));
+
+    // A sideways swipe of 20 columns' width moves 20 columns.
+    const pc = await boxOf(phone);
+    const column = pc.width / pc.ratio / 80;
+    const touch = await phone.touchscreen.touchStart(pc.left + 70 * column, pc.top + 100);
+    for (let x = 70; x >= 40; x -= 5) await touch.move(pc.left + x * column, pc.top + 100);
+    await touch.end();
+    await phone.evaluate(() => window.selfdocPage.whenIdle());
+    sameScreen(`${width} x ${height} swipe`, await screenOf(phone),
+               JSON.parse(play(file, ["--keys", 'f "line 200 " Enter n "250" Enter Right', "--screen", "json"])));
+    assert.deepEqual(problems, [], "the page reported errors");
+    await phone.close();
+  }
+  console.log("zoom 100-500 %: the screen whole, in view and never smaller; a phone types, swipes and keeps Esc apart");
+}
+
+async function addressPart(browser) {
+  const docFile = path.join(workDir, "address.txt");
+  fs.writeFileSync(docFile, Array.from({ length: 400 }, (_, i) => `line ${i + 1}`).join("\r\n") + "\r\n");
+  const file = pack(docFile, "Address", "address");
+  const html = page(file, "address");
+  const { tab } = await open(browser, html);
+  const historyLength = await tab.evaluate(() => history.length);
+
+  // The address follows the reader, replacing its entry.
+  for (let i = 0; i < 4; i++) await tab.keyboard.press("PageDown");
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  assert.equal(await tab.evaluate(() => location.hash), "#line=93", "the address does not say the top line");
+  assert.equal(await tab.evaluate(() => history.length), historyLength, "moving added entries to the history");
+
+  // A changed address moves the view.
+  await tab.evaluate(() => { location.hash = "#line=300"; });
+  await tab.waitForFunction(() => window.selfdocPage.topLine() === 300);
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  sameScreen("#line=300", await screenOf(tab), JSON.parse(play(file, ["--keys", 'n "300" Enter', "--screen", "json"])));
+
+  // Away and Back from file://: the page opens at its place again.
+  await tab.keyboard.press("ArrowDown");
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  await tab.goto("file://" + path.join(workDir, "address.txt"));
+  await tab.goBack();
+  await tab.waitForFunction(() => window.selfdocPage && window.selfdocPage.state.paints > 0);
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  assert.equal(await tab.evaluate(() => window.selfdocPage.topLine()), 301, "Back did not keep the place");
+  await tab.goForward();
+  await tab.goBack();
+  await tab.waitForFunction(() => window.selfdocPage && window.selfdocPage.state.paints > 0);
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  assert.equal(await tab.evaluate(() => window.selfdocPage.topLine()), 301, "Forward and Back did not keep the place");
+
+  // A large flick of the wheel scrolls its whole distance, past the key buffer's 15.
+  const { tab: wheel } = await open(browser, html);
+  await wheel.evaluate(() => {
+    document.getElementById("pc").dispatchEvent(new WheelEvent("wheel", { deltaY: 40, deltaMode: 1, bubbles: true, cancelable: true }));
+  });
+  await wheel.evaluate(() => window.selfdocPage.whenIdle());
+  assert.equal(await wheel.evaluate(() => window.selfdocPage.topLine()), 41, "a flick of 40 lines did not scroll 40 lines");
+  console.log("the address follows the reader and moves the view; Back keeps the place; the wheel goes its whole way");
+}
+
+async function accessPart(browser) {
+  const docFile = path.join(workDir, "access.txt");
+  fs.writeFileSync(docFile, ["~1EThe ~0Ffirst~1F line", ...Array.from({ length: 298 }, (_, i) => `line ${i + 2}`),
+                             "The very last line, a rare word: zyzzyva"].join("\r\n") + "\r\n");
+  const html = page(pack(docFile, "Access \x1b[31m", "access"), "access");
+
+  // A screen reader hears the rows that changed, politely.
+  const { tab } = await open(browser, html);
+  assert.equal(await tab.$eval("#changes", (e) => e.getAttribute("aria-live")), "polite");
+  await tab.keyboard.press("PageDown");
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  await tab.waitForFunction(() => window.selfdocPage.state.announced !== "");
+  const heard = await tab.$eval("#changes", (e) => e.textContent);
+  assert.ok(heard.includes("line 24") && heard.includes("line 46"), `after PgDn the page announced "${heard.slice(0, 80)}"`);
+  assert.ok(!heard.includes("Access"), "after PgDn the page announced the title bar, which did not change");
+
+  // The whole text as it reads is in the page, and the browser's find finds its last line.
+  assert.ok(await tab.evaluate(() => window.find("zyzzyva")), "the browser's find does not find the last line");
+  const reading = await tab.$eval("#reading-text", (e) => e.textContent);
+  assert.equal(reading, execFileSync(selfdoc, ["text", docFile], { encoding: "utf8" }), "the page's text is not the text as it reads");
+  const title = await tab.title();
+  assert.ok(!/[\x00-\x1f]/.test(title), `the title holds control characters: ${JSON.stringify(title)}`);
+
+  // Forced colours leave the screen's text layer clear, reduced motion stops the cursor.
+  // (puppeteer's own call knows no forced-colors; the protocol does)
+  await (await tab.createCDPSession()).send("Emulation.setEmulatedMedia", {
+    features: [{ name: "forced-colors", value: "active" }, { name: "prefers-reduced-motion", value: "reduce" }] });
+  const styles = await tab.evaluate(() => ({
+    text: getComputedStyle(document.querySelector("#text div")).color,
+    cursor: getComputedStyle(document.getElementById("cursor")).animationName,
+  }));
+  assert.equal(styles.text, "rgba(0, 0, 0, 0)", "forced colours paint the text layer");
+  assert.equal(styles.cursor, "none", "the cursor blinks under reduced motion");
+
+  // With JavaScript off: a short note and the text, no black screen.
+  const off = await browser.newPage();
+  await off.setJavaScriptEnabled(false);
+  await off.goto("file://" + html);
+  const seen = await off.evaluate(() => ({
+    note: document.querySelector("noscript") !== null,
+    stage: getComputedStyle(document.getElementById("stage")).display,
+    text: document.body.innerText,
+  }));
+  assert.equal(seen.stage, "none", "with JavaScript off the black screen stays");
+  assert.ok(seen.text.includes("takes JavaScript") && seen.text.includes("zyzzyva") && seen.text.includes("The first line"),
+            "with JavaScript off the page shows no note or no text");
+
+  // A damaged page says what is wrong where the screen would be.
+  const damagedFile = path.join(workDir, "damaged.html");
+  fs.writeFileSync(damagedFile, fs.readFileSync(html, "utf8").replace("line 150\n", "line 150 changed\n"));
+  const broken = await browser.newPage();
+  await broken.goto("file://" + damagedFile);
+  await broken.waitForFunction(() => window.selfdocPage && window.selfdocPage.state.refused !== null);
+  const damage = await broken.$eval("#damage", (e) => ({ text: e.textContent, shown: e.getBoundingClientRect().height > 100 }));
+  assert.ok(damage.shown && /cannot show its document/.test(damage.text), `a damaged page shows ${JSON.stringify(damage)}`);
+  console.log("changes announced, the text in the page for find and without JavaScript, colours and motion as asked");
+}
+
 (async () => {
-  const parts = { screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart };
+  const parts = { screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
+                  printing: printingPart, layout: layoutPart, address: addressPart, access: accessPart };
   if (!parts[part]) throw new Error("unknown part " + part);
   const { browser, close } = await launch();
   try {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/cp437.hh"
 #include "platform/dos_name.hh"
 
 namespace selfdoc {
@@ -12,6 +13,27 @@ namespace {
 constexpr std::uint16_t colourTextSegment = 0xB800;
 constexpr FileHandle firstHandle = 5;
 constexpr std::string_view interpreter = "COMSPEC=C:\\COMMAND.COM";
+
+// The name as the reader typed it, each byte its glyph.
+std::string typedName(std::span<const std::uint8_t> name) {
+    std::string shown;
+    for (std::uint8_t byte : name) shown += cp437GlyphUtf8(byte);
+    return shown;
+}
+
+// Why a page cannot write out to `name`, in the reader's terms.
+std::string refusalOf(std::span<const std::uint8_t> name, const std::variant<DosName, DosError>& parsed) {
+    const std::string quoted = "\"" + typedName(name) + "\"";
+    if (const auto* error = std::get_if<DosError>(&parsed)) {
+        if (name.empty()) return "Nothing was written: no name was typed.";
+        return "Nothing was written: DOS refuses the name " + quoted + " (" + std::string(dosErrorName(*error)) +
+               "): a name of up to 8 letters and a 3-letter extension, with no drive, no \\ at the start, no .. and "
+               "none of \" * + , : ; < = > ? [ ] |";
+    }
+    return "Nothing was written: a page has no " +
+           std::string(dosDeviceName(std::get<DosDevice>(std::get<DosName>(parsed)))) +
+           " device; a file name gives a download, PRN, LPT1 and LPT2 print.";
+}
 
 }  // namespace
 
@@ -141,8 +163,13 @@ void BrowserPc::printString(std::span<const std::uint8_t> text) {
 std::optional<FileHandle> BrowserPc::open(std::span<const std::uint8_t> name, bool create) {
     lastCall_ = LastCall::other;
     const auto parsed = parseDosName(name);
+    // The viewer opens the name only once creating it failed: the reader hears why once.
+    const auto refuse = [&]() -> std::optional<FileHandle> {
+        if (!create) host_.refusedName(refusalOf(name, parsed));
+        return std::nullopt;
+    };
     const auto* dosName = std::get_if<DosName>(&parsed);
-    if (!dosName) return std::nullopt;
+    if (!dosName) return refuse();
     OpenFile file;
     if (const auto* device = std::get_if<DosDevice>(dosName)) {
         switch (*device) {
@@ -154,7 +181,7 @@ std::optional<FileHandle> BrowserPc::open(std::span<const std::uint8_t> name, bo
                 file.sink = Sink::printer;
                 break;
             default:
-                return std::nullopt;  // no console, serial line or clock in a page
+                return refuse();  // no console, serial line or clock in a page
         }
     } else if (create) {
         // Only the file's own name reaches the download; the browser picks the folder.
@@ -168,6 +195,7 @@ std::optional<FileHandle> BrowserPc::open(std::span<const std::uint8_t> name, bo
         files_[i] = std::move(file);
         return static_cast<FileHandle>(firstHandle + i);
     }
+    if (!create) host_.refusedName("Nothing was written: too many files are open.");
     return std::nullopt;
 }
 

@@ -43,6 +43,9 @@ public:
     virtual void download(const std::string& name, const std::vector<std::uint8_t>& bytes) = 0;
     virtual void print(const std::vector<std::uint8_t>& bytes) = 0;
     virtual void ended(std::uint8_t exitCode) = 0;
+    // A name to write out to that a page cannot take, and why, for the reader: the viewer
+    // itself says nothing and shows the page as it was.
+    virtual void refusedName(const std::string& why) = 0;
 };
 
 class BrowserPc final : public Pc {

@@ -14,15 +14,22 @@
   // page's CSS animation).
   const textBlinkMs = 16000 / 70;
   const cursorLine = 13;
+  // Sideways moves of the viewer are 20 columns.
+  const sidewaysColumns = 20;
 
   const font = Uint8Array.from(atob(selfdocFont), (c) => c.charCodeAt(0));  // 16 rows a glyph
   const canvas = document.getElementById("screen");
-  const context = canvas.getContext("2d");
-  const image = context.createImageData(canvas.width, canvas.height);
-  const pixels = new Uint32Array(image.data.buffer);
+  let context = canvas.getContext("2d");
+  let image = null, pixels = null;
+  const pc = document.getElementById("pc");
+  const stage = document.getElementById("stage");
+  const bar = document.getElementById("bar");
+  const keyBar = document.getElementById("keys");
+  const typing = document.getElementById("typing");
   const textLayer = document.getElementById("text");
   const cursorElement = document.getElementById("cursor");
   const note = document.getElementById("note");
+  const changes = document.getElementById("changes");
   const rowElements = [];
   for (let r = 0; r < rows; r++) rowElements.push(textLayer.appendChild(document.createElement("div")));
 
@@ -32,28 +39,68 @@
   let blinkOff = false;
   let blinking = false;  // some cell has the blink bit
   let glyphs = null;  // the 256 glyphs as characters, for the page's text
+  const reducedMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
 
   const typed = [];     // the keyboard buffer
   const forWait = [];   // keys typed only when the viewer waits for one
+  let linesToCome = 0;  // wheel lines not yet in the buffer: + forward, - back
   let wake = null;
   let idleWaiters = [];
   let idle = false;
   let engine = null;
+  let readable = "";    // the text as it reads, as the page carries it
+  let printingOut = false;
 
-  const state = { ended: null, refused: null, keyLog: [], downloads: [], prints: [], paints: 0, lastPaint: 0 };
+  const state = { ended: null, refused: null, keyLog: [], downloads: [], prints: [], paints: 0, lastPaint: 0,
+                  announced: "", scale: null };
+
+  // ---- The screen ----
+
+  // The glyphs at the canvas's cell size. Every cell is a whole number of device pixels, so
+  // every glyph is drawn alike. From 9 x 16 pixels up, the canvas keeps the VGA's pixels and
+  // the browser widens them to whole device pixels; below, each canvas pixel is lit where
+  // any of the font's pixels it stands for is, so that no stroke of a glyph is lost.
+  let glyphWidth = cellWidth, glyphHeight = cellHeight, glyphMasks = null;
+  function makeGlyphs(width, height) {
+    glyphWidth = width;
+    glyphHeight = height;
+    glyphMasks = new Uint8Array(256 * width * height);
+    for (let g = 0; g < 256; g++) {
+      for (let y = 0; y < height; y++) {
+        const y0 = Math.floor((y * cellHeight) / height), y1 = Math.max(y0 + 1, Math.ceil(((y + 1) * cellHeight) / height));
+        for (let x = 0; x < width; x++) {
+          const x0 = Math.floor((x * cellWidth) / width), x1 = Math.max(x0 + 1, Math.ceil(((x + 1) * cellWidth) / width));
+          let lit = 0;
+          for (let sy = y0; sy < y1; sy++) {
+            const bits = font[g * cellHeight + sy];
+            for (let sx = x0; sx < x1; sx++) {
+              // The ninth column repeats the eighth for the line-drawing glyphs 0xC0 to 0xDF, so lines join.
+              lit |= sx < 8 ? (bits >> (7 - sx)) & 1 : g >= 0xC0 && g <= 0xDF ? bits & 1 : 0;
+            }
+          }
+          glyphMasks[(g * height + y) * width + x] = lit;
+        }
+      }
+    }
+    canvas.width = columns * width;
+    canvas.height = rows * height;
+    context = canvas.getContext("2d");
+    image = context.createImageData(canvas.width, canvas.height);
+    pixels = new Uint32Array(image.data.buffer);
+    shown.fill(0xFF);
+  }
+  makeGlyphs(cellWidth, cellHeight);
 
   function drawCell(index) {
     const character = cells[index * 2], attribute = cells[index * 2 + 1];
     const background = palette[(attribute >> 4) & 7];
     const foreground = attribute & 0x80 && blinkOff ? background : palette[attribute & 15];
-    const x0 = (index % columns) * cellWidth, y0 = Math.floor(index / columns) * cellHeight;
-    // The ninth column repeats the eighth for the line-drawing glyphs 0xC0 to 0xDF, so lines join.
-    const ninth = character >= 0xC0 && character <= 0xDF;
-    for (let y = 0; y < cellHeight; y++) {
-      const bits = font[character * cellHeight + y];
+    const w = glyphWidth, h = glyphHeight;
+    const x0 = (index % columns) * w, y0 = Math.floor(index / columns) * h;
+    let mask = character * w * h;
+    for (let y = 0; y < h; y++) {
       const row = (y0 + y) * canvas.width + x0;
-      for (let x = 0; x < 8; x++) pixels[row + x] = bits & (0x80 >> x) ? foreground : background;
-      pixels[row + 8] = ninth && bits & 1 ? foreground : background;
+      for (let x = 0; x < w; x++) pixels[row + x] = glyphMasks[mask++] ? foreground : background;
     }
   }
 
@@ -66,12 +113,13 @@
     const rgb = palette[attribute & 15];
     cursorElement.style.background = `rgb(${rgb & 0xFF}, ${(rgb >> 8) & 0xFF}, ${(rgb >> 16) & 0xFF})`;
     cursorElement.style.left = (cursor.column * 100) / columns + "%";
-    cursorElement.style.top = ((cursor.row * cellHeight + cursorLine) * 100) / canvas.height + "%";
+    cursorElement.style.top = ((cursor.row * cellHeight + cursorLine) * 100) / (rows * cellHeight) + "%";
     cursorElement.style.display = "block";
   }
 
   // Draws the cells that changed (with `blinks`, the blinking ones too) and puts only the rows
-  // drawn on the canvas; then the text rows that changed and the cursor.
+  // drawn on the canvas; then the text rows that changed and the cursor. Gives the rows whose
+  // text changed.
   function draw(blinks) {
     const changedRows = new Set();
     let top = rows, bottom = -1;
@@ -81,7 +129,7 @@
       const cellBlinks = (cells[i * 2 + 1] & 0x80) !== 0;
       blinking ||= cellBlinks;
       const row = Math.floor(i / columns);
-      if (changed) changedRows.add(row);
+      if (changed && cells[i * 2] !== shown[i * 2]) changedRows.add(row);
       if (changed || (blinks && cellBlinks)) {
         drawCell(i);
         top = Math.min(top, row);
@@ -90,7 +138,7 @@
     }
     shown.set(cells);
     if (bottom >= top) {
-      context.putImageData(image, 0, 0, 0, top * cellHeight, canvas.width, (bottom - top + 1) * cellHeight);
+      context.putImageData(image, 0, 0, 0, top * glyphHeight, canvas.width, (bottom - top + 1) * glyphHeight);
     }
     for (const r of changedRows) {
       let line = "";
@@ -98,10 +146,54 @@
       rowElements[r].textContent = line;
     }
     placeCursor();
+    return changedRows;
+  }
+
+  // ---- Size: the screen in whole device pixels a cell, as large as the window allows ----
+
+  const keyRowWidth = 150;  // CSS pixels that the keys take beside the screen
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = document.documentElement.clientWidth, height = window.innerHeight;
+    if (width === 0 || height === 0) return;
+    // The screen is 4:3 and starts at the top, so that its title bar is always in view: as
+    // tall as the window where it is wide enough, else as wide. The keys go beside it where
+    // room is left, else below it (a window of 4:3 or wider then has them a scroll away), so
+    // that the screen never gives up room to them and zoom never makes it smaller.
+    // (The window's CSS size is rounded to whole CSS pixels; its device pixels are whole.)
+    const fitHeight = Math.floor(Math.round(height * ratio) / rows);
+    const fitWidth = Math.floor(Math.round(width * ratio) / columns);
+    const cellH = Math.max(1, Math.min(fitHeight, Math.floor((fitWidth * columns * 3) / (4 * rows))));
+    const cellW = Math.max(1, Math.min(fitWidth, Math.round((cellH * 4 * rows) / (3 * columns))));
+    const beside = width - (columns * cellW) / ratio >= keyRowWidth;
+    const w = Math.min(cellW, cellWidth), h = Math.min(cellH, cellHeight);
+    if (w !== glyphWidth || h !== glyphHeight) {
+      makeGlyphs(w, h);
+      if (glyphs) draw(false);
+    }
+    const cssWidth = (columns * cellW) / ratio, cssHeight = (rows * cellH) / ratio;
+    pc.style.width = cssWidth + "px";
+    pc.style.height = cssHeight + "px";
+    // On a whole device pixel, so that every cell starts on one.
+    const left = beside ? 0 : Math.round(((width - cssWidth) / 2) * ratio) / ratio;
+    pc.style.left = left + "px";
+    pc.style.top = "0px";
+    if (beside) {
+      Object.assign(bar.style, { left: cssWidth + "px", top: "0px", width: width - cssWidth + "px", height: height + "px",
+                                 minHeight: "0px" });
+      stage.style.height = height + "px";
+    } else {
+      // Down to the window's bottom edge where it has room, so that the paging keys sit there.
+      Object.assign(bar.style, { left: "0px", top: cssHeight + "px", width: width + "px", height: "auto",
+                                 minHeight: Math.max(0, height - cssHeight) + "px" });
+      stage.style.height = Math.max(height, cssHeight + bar.offsetHeight) + "px";
+    }
+    state.scale = { cellWidth: cellW, cellHeight: cellH, ratio, beside, canvas: [canvas.width, canvas.height] };
+    fitText();
   }
 
   function fitText() {
-    const box = canvas.getBoundingClientRect();
+    const box = pc.getBoundingClientRect();
     if (box.width === 0) return;
     textLayer.style.transform = "none";
     textLayer.style.width = "auto";
@@ -128,164 +220,350 @@
   }
 
   function settleIdle() {
-    if (!(idle || state.ended !== null || state.refused !== null) || typed.length || forWait.length) return;
+    if (!(idle || state.ended !== null || state.refused !== null) || typed.length || forWait.length || linesToCome) return;
     const waiters = idleWaiters;
     idleWaiters = [];
     for (const w of waiters) w();
   }
 
   function typeKey(word) {
-    if (!word) return;
+    if (!word || state.ended !== null) return;
+    if (printingOut) endPrintingOut();  // a browser that tells no end of printing
     state.keyLog.push(word);
     if (typed.length < bufferSize) typed.push(word);
     wakeUp();
   }
 
+  // The wheel's lines go into the buffer as the viewer empties it, so that a long flick
+  // scrolls its whole distance.
+  function feedLines() {
+    while (linesToCome && typed.length < bufferSize && state.ended === null) {
+      typed.push(engine._selfdocNamedKey(linesToCome > 0 ? 1 : 0, 0));
+      linesToCome -= Math.sign(linesToCome);
+    }
+    if (state.ended !== null) linesToCome = 0;
+  }
+
+  // Tells a screen reader what changed, politely: the rows whose text changed, not the whole
+  // screen, once the viewer waits for the reader again (not at every step of scrolling by
+  // itself).
+  let announceRows = new Set(), announceTimer = null;
+  function announce() {
+    asking();
+    if (announceTimer !== null || !announceRows.size) return;
+    announceTimer = setTimeout(() => {
+      announceTimer = null;
+      const lines = [...announceRows].sort((a, b) => a - b).map((r) => rowElements[r].textContent.trimEnd())
+        .filter((line) => line.length);
+      announceRows = new Set();
+      state.announced = lines.join("\n");
+      changes.textContent = state.announced;
+    }, 150);
+  }
+
+  const decodeStored = (bytes) => {
+    let text = "";
+    for (const b of bytes) text += b === 0x0A ? "\n" : b === 0x0D ? "" : glyphs[b];
+    return text;
+  };
+
+  function offerDownload(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  function say(text, ...buttons) {
+    note.textContent = text;
+    for (const [label, action] of buttons) {
+      const button = note.appendChild(document.createElement("button"));
+      button.type = "button";
+      button.textContent = label;
+      button.addEventListener("click", action);
+    }
+  }
+
   const page = {
     typedKey: () => (typed.length ? typed[0] : -1),
-    takeTypedKey: () => { typed.shift(); },
+    takeTypedKey: () => { typed.shift(); feedLines(); },
     takeKeyForWait: () => (forWait.length ? forWait.shift() : -1),
     sleep: (until, isIdle) => new Promise((resolve) => {
       let timer = null;
       wake = () => { if (timer !== null) clearTimeout(timer); idle = false; resolve(); };
       if (until >= 0) timer = setTimeout(wakeUp, Math.max(0, until - performance.now()));
       idle = isIdle;
+      if (isIdle) {
+        followReader();
+        announce();
+      }
       settleIdle();
     }),
     paint: (memory, row, column) => {
       cells.set(memory);
       cursor = { row, column };
-      draw(false);
+      const changedRows = draw(false);
+      if (state.paints) for (const r of changedRows) announceRows.add(r);  // the first screen is read as the page opens
       state.paints++;
       state.lastPaint = performance.now();
     },
+    // The viewer writes the whole text as stored: the page offers it as it reads, in UTF-8
+    // with LF line ends, as `selfdoc text` writes it, and the stored bytes as a second choice.
     download: (name, bytes) => {
-      const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-      const link = document.createElement("a");
-      link.href = url;
-      link.download = name;
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(url), 1000);
-      state.downloads.push({ name, size: bytes.length });
+      const utf8 = new TextEncoder().encode(readable);
+      offerDownload(name, utf8, "text/plain;charset=utf-8");
+      state.downloads.push({ name, size: utf8.length, form: "text" });
+      say(`${name}: the text as it reads, in UTF-8. `, ["Download the stored bytes instead", () => {
+        offerDownload(name, bytes, "application/octet-stream");
+        state.downloads.push({ name, size: bytes.length, form: "stored" });
+      }]);
     },
     print: (bytes) => {
-      let text = "";
-      for (const b of bytes) text += b === 0x0A ? "\n" : b === 0x0D ? "" : glyphs[b];
+      const text = decodeStored(bytes);
       document.getElementById("printout").textContent = text;
       state.prints.push(text);
-      setTimeout(() => window.print(), 0);
+      setTimeout(() => {
+        // The print dialogue shows the printout until it closes; later, the browser's own
+        // printing (Ctrl+P) prints the text as it reads again.
+        printingOut = true;
+        document.body.classList.add("printing-out");
+        window.print();
+      }, 0);
     },
+    refusedName: (why) => say(why),
     ended: (exitCode) => {
       state.ended = exitCode;
-      note.textContent = "The document has ended. Reload the page to read it again.";
+      typed.length = 0;
+      linesToCome = 0;
+      pc.setAttribute("aria-label", "The document's screen, as it ended");
+      say("The document has ended; the keys are the browser's again. ", ["Read it again", () => location.reload()]);
       settleIdle();
     },
     refused: (message) => {
       state.refused = message;
-      note.textContent = "This page holds no document that can be shown: " + message;
+      damaged("This page holds no document that can be shown: " + message);
       settleIdle();
     },
   };
+
+  function endPrintingOut() {
+    printingOut = false;
+    document.body.classList.remove("printing-out");
+  }
+  window.addEventListener("afterprint", endPrintingOut);
+
+  // A damaged page says what is wrong where the screen would be.
+  function damaged(message) {
+    const damage = document.getElementById("damage");
+    damage.textContent = message + "\n\nThe text as it reads, if the page still holds it, is below the screen.";
+    damage.style.display = "block";
+    state.refused = message;
+  }
+
+  // ---- The address follows the reader ----
+
+  // PAGE.html#line=N: opened, or the hash changed, the view goes to line N as go to line
+  // does; as the reader moves, the address says the top line, replacing the entry (the
+  // history keeps the place without a step for every key).
+  let shownLine = 0;
+  const hashLine = () => {
+    const line = /^#line=([0-9]{1,5})$/.exec(location.hash);
+    return line && Number(line[1]) > 0 ? Number(line[1]) : 0;
+  };
+  function goToLine(line) {
+    forWait.push(engine._selfdocCharacterKey(0x6E));
+    for (const digit of String(line)) forWait.push(engine._selfdocCharacterKey(digit.charCodeAt(0)));
+    forWait.push(engine._selfdocAsciiKey(0x0D));
+    wakeUp();
+  }
+  function followReader() {
+    if (!engine || state.ended !== null) return;
+    const line = engine._selfdocTopLine();
+    if (!line || line === shownLine) return;
+    shownLine = line;
+    if (hashLine() === line || (line === 1 && !location.hash)) return;
+    history.replaceState(history.state, "", line === 1 ? location.pathname + location.search : "#line=" + line);
+  }
+  window.addEventListener("hashchange", () => {
+    const line = hashLine();
+    if (engine && line && line !== shownLine && state.ended === null) {
+      shownLine = line;
+      goToLine(line);
+    }
+  });
 
   // ---- Keys, wheel and touch ----
 
   const named = { ArrowUp: 0, ArrowDown: 1, ArrowRight: 2, ArrowLeft: 3, Home: 4, End: 5, Insert: 6, Delete: 7,
                   PageUp: 8, PageDown: 9, Clear: 10 };
-  for (let f = 1; f <= 10; f++) named["F" + f] = 10 + f;
-  const asciiNamed = { Enter: 0x0D, Tab: 0x09, Backspace: 0x08, Escape: 0x1B };
-  // Ctrl with these letters stays the browser's (select all, copy, find, print, and the window
-  // and tab keys no page gets); the viewer reads each letter's scan code, so the letter alone
-  // gives the same command.
-  const browserCtrl = new Set(["a", "c", "f", "n", "p", "t", "w"]);
+  for (const f of [1, 2, 3, 4, 7, 8, 9, 10]) named["F" + f] = 10 + f;
+  const asciiNamed = { Enter: 0x0D, Backspace: 0x08, Escape: 0x1B };
+  // The letters the viewer acts on with Alt (S scrolls by itself, K shows the hidden message,
+  // and with a hotkey on the letter alone Alt still reaches its command). Ctrl reaches the
+  // viewer only with S: the other Ctrl letters do what the letters alone do, and stay the
+  // browser's.
+  const viewerAlt = new Set(["s", "k", "t", "c", "n", "u", "q"]);
 
   function modifiers(event) {
     return (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0);
   }
 
-  // The key word of a key event, 0 when the page leaves the key to the browser.
+  // The key word of a key event, 0 when the page leaves the key to the browser: zoom (Ctrl
+  // with +, - and 0), history (Alt with the arrows), reload (Ctrl+R, F5), the address bar
+  // (Ctrl+L, Alt+D, F6), focus (Tab, Shift+Tab), full screen and the tools (F11, F12), and
+  // every key the viewer does not use.
   function keyWord(event) {
     const key = event.key;
     if (event.metaKey) return 0;
-    if (key === "Tab" && event.shiftKey && !event.altKey && !event.ctrlKey) return engine._selfdocNamedKey(23, 1);
-    if (key in named) return engine._selfdocNamedKey(named[key], modifiers(event));
-    if (key in asciiNamed) {
-      const byte = asciiNamed[key];
-      if (event.altKey) return engine._selfdocAltKey(byte);
-      if (event.ctrlKey) return engine._selfdocCtrlKey(byte);
-      return engine._selfdocAsciiKey(byte);
-    }
+    const letter = /^Key([A-Z])$/.test(event.code) ? event.code[3].toLowerCase()
+                 : /^Digit([0-9])$/.test(event.code) ? event.code[5] : key.length === 1 ? key.toLowerCase() : "";
+    if (key in named) return event.altKey || event.ctrlKey ? 0 : engine._selfdocNamedKey(named[key], modifiers(event));
+    if (key in asciiNamed) return event.altKey || event.ctrlKey ? 0 : engine._selfdocAsciiKey(asciiNamed[key]);
     if ([...key].length !== 1) return 0;
     const code = key.codePointAt(0);
     if (event.ctrlKey && event.altKey) return engine._selfdocCharacterKey(code);  // AltGr
-    if (event.altKey || event.ctrlKey) {
-      // The letter of the key itself, whatever the layout made of it with the modifier.
-      const base = /^Key([A-Z])$/.test(event.code) ? event.code[3].toLowerCase()
-                 : /^Digit([0-9])$/.test(event.code) ? event.code[5] : key;
-      if (base.length !== 1 || base.charCodeAt(0) > 0x7E) return 0;
-      if (event.altKey) return engine._selfdocAltKey(base.charCodeAt(0));
-      if (browserCtrl.has(base.toLowerCase())) return 0;
-      return engine._selfdocCtrlKey(base.charCodeAt(0));
-    }
+    if (event.altKey) return viewerAlt.has(letter) ? engine._selfdocAltKey(letter.charCodeAt(0)) : 0;
+    if (event.ctrlKey) return letter === "s" ? engine._selfdocCtrlKey(0x73) : 0;
     return engine._selfdocCharacterKey(code);
   }
 
+  // Keys reach the viewer while it runs and the page, not a control of the browser's or a
+  // button, has them; the reader's typing field types into the viewer.
+  function takesKeys(event) {
+    if (!engine || state.ended !== null || state.refused !== null || event.isComposing || event.defaultPrevented) return false;
+    const target = event.target;
+    if (target === typing) return true;
+    if (target instanceof HTMLElement && target.closest("button, a, input, textarea, select, [contenteditable]")) {
+      return event.key !== "Enter" && event.key !== " ";
+    }
+    return true;
+  }
+
   window.addEventListener("keydown", (event) => {
-    if (!engine || event.isComposing) return;
+    if (!takesKeys(event)) return;
     const word = keyWord(event);
     if (!word) return;
     event.preventDefault();
     typeKey(word);
   });
 
-  const pc = document.getElementById("pc");
-  const lineKey = (down) => engine._selfdocNamedKey(down ? 1 : 0, 0);
+  // Phones: the typing field opens the on-screen keyboard; what it takes goes to the viewer
+  // and the field stays empty.
+  typing.addEventListener("input", () => {
+    if (engine && state.ended === null) {
+      for (const character of typing.value) typeKey(engine._selfdocCharacterKey(character.codePointAt(0)));
+    }
+    typing.value = "";
+  });
+
+  const lineHeight = () => pc.getBoundingClientRect().height / rows;
   let wheelRest = 0;
   pc.addEventListener("wheel", (event) => {
-    if (!engine) return;
+    if (!engine || state.ended !== null || event.ctrlKey) return;  // Ctrl with the wheel zooms
     event.preventDefault();
-    const lineHeight = pc.getBoundingClientRect().height / rows;
-    wheelRest += event.deltaMode === 1 ? event.deltaY : event.deltaMode === 2 ? event.deltaY * 23 : event.deltaY / lineHeight;
-    while (Math.abs(wheelRest) >= 1) {
-      typeKey(lineKey(wheelRest > 0));
-      wheelRest -= Math.sign(wheelRest);
-    }
+    wheelRest += event.deltaMode === 1 ? event.deltaY : event.deltaMode === 2 ? event.deltaY * 23 : event.deltaY / lineHeight();
+    const whole = Math.trunc(wheelRest);
+    wheelRest -= whole;
+    linesToCome += whole;
+    feedLines();
+    wakeUp();
   }, { passive: false });
-  let touchY = null;
-  pc.addEventListener("touchstart", (event) => { touchY = event.touches[0].clientY; }, { passive: true });
+
+  // One finger: up and down by lines, sideways by 20 columns; two fingers are the browser's
+  // pinch.
+  let touchAt = null;
+  pc.addEventListener("touchstart", (event) => {
+    touchAt = event.touches.length === 1 ? { x: event.touches[0].clientX, y: event.touches[0].clientY } : null;
+  }, { passive: true });
   pc.addEventListener("touchmove", (event) => {
-    if (!engine || touchY === null) return;
-    event.preventDefault();
-    const lineHeight = pc.getBoundingClientRect().height / rows;
-    const y = event.touches[0].clientY;
-    // A finger moving up pulls the text up: the next lines come in.
-    while (Math.abs(touchY - y) >= lineHeight) {
-      typeKey(lineKey(touchY > y));
-      touchY += touchY > y ? -lineHeight : lineHeight;
+    if (!engine || touchAt === null || event.touches.length !== 1 || state.ended !== null) return;
+    const step = lineHeight(), across = (pc.getBoundingClientRect().width / columns) * sidewaysColumns;
+    const x = event.touches[0].clientX, y = event.touches[0].clientY;
+    // A finger moving up pulls the text up: the next lines come in; moving left, the columns
+    // on the right.
+    while (Math.abs(touchAt.y - y) >= step) {
+      typeKey(engine._selfdocNamedKey(touchAt.y > y ? 1 : 0, 0));
+      touchAt.y += touchAt.y > y ? -step : step;
     }
-  }, { passive: false });
-  pc.addEventListener("touchend", () => { touchY = null; });
+    while (Math.abs(touchAt.x - x) >= across) {
+      typeKey(engine._selfdocNamedKey(touchAt.x > x ? 2 : 3, 0));
+      touchAt.x += touchAt.x > x ? -across : across;
+    }
+  }, { passive: true });
+  pc.addEventListener("touchend", () => { touchAt = null; });
 
-  // The keys a touch screen or a browser that keeps a key lacks.
-  const buttons = [["Esc", () => engine._selfdocAsciiKey(0x1B)], ["PgUp", () => engine._selfdocNamedKey(8, 0)],
-    ["PgDn", () => engine._selfdocNamedKey(9, 0)], ["Home", () => engine._selfdocNamedKey(4, 0)],
-    ["End", () => engine._selfdocNamedKey(5, 0)], ["Ins", () => engine._selfdocNamedKey(6, 0)],
-    ["Del", () => engine._selfdocNamedKey(7, 0)], ["Ctrl+S", () => engine._selfdocCtrlKey(0x73)]];
-  for (let f = 1; f <= 10; f++) buttons.push(["F" + f, () => engine._selfdocNamedKey(10 + f, 0)]);
-  const keyBar = document.getElementById("keys");
-  for (const [label, word] of buttons) {
-    const button = keyBar.appendChild(document.createElement("button"));
-    button.textContent = label;
-    button.tabIndex = -1;
-    button.addEventListener("click", () => { if (engine) typeKey(word()); });
+  // The keys a touch screen lacks and those the browser keeps (F5, F6), in groups: the
+  // function keys with Esc at the top, which ends the document and so stands apart from the
+  // paging keys (and on a touch screen acts only at a second tap); the paging and cursor keys
+  // at the bottom, where a thumb reaches.
+  const key = (n) => () => engine._selfdocNamedKey(n, 0);
+  const ascii = (b) => () => engine._selfdocAsciiKey(b);
+  const character = (c) => () => engine._selfdocCharacterKey(c.charCodeAt(0));
+  const groups = [
+    [...Array.from({ length: 10 }, (_, i) => ["F" + (i + 1), key(11 + i)]), ["Esc", ascii(0x1B), "Esc: end the document", "end"]],
+    [["Home", key(4)], ["End", key(5)], ["Find", character("f")], ["Line", character("n"), "Go to line"], ["Ins", key(6)],
+     ["Del", key(7)], ["Ctrl+S", () => engine._selfdocCtrlKey(0x73), "Scroll by itself"],
+     ["Y", character("y"), "Yes", "answer"], ["N", character("n"), "No", "answer"]],
+    [["PgUp", key(8)], ["PgDn", key(9)], ["↑", key(0), "Up"], ["↓", key(1), "Down"], ["←", key(3), "Left 20 columns"],
+     ["→", key(2), "Right 20 columns"], ["Space", character(" ")], ["Enter", ascii(0x0D)]],
+  ];
+  let escArmed = null;
+  for (const entries of groups) {
+    const group = keyBar.appendChild(document.createElement("div"));
+    group.className = "group";
+    for (const [label, word, name, kind] of entries) {
+      const button = group.appendChild(document.createElement("button"));
+      button.type = "button";
+      button.textContent = label;
+      if (name) button.setAttribute("aria-label", name);
+      if (kind) button.className = kind;
+      // The keyboard stays with the page: a click on a key does not take the focus.
+      button.tabIndex = -1;
+      button.addEventListener("mousedown", (event) => event.preventDefault());
+      button.addEventListener("click", (event) => {
+        if (!engine || state.ended !== null) return;
+        if (kind === "end" && event.pointerType === "touch" && escArmed !== button) {
+          escArmed = button;
+          button.textContent = "Esc again: end";
+          setTimeout(() => { escArmed = null; button.textContent = label; }, 3000);
+          return;
+        }
+        typeKey(word());
+      });
+    }
   }
+  // Y and N stand out while the status row asks a yes or no question.
+  const asking = () => keyBar.classList.toggle("asking", /\(Y\/N\)|\bY\/N\b|yes or no/i.test(rowElements[24].textContent));
 
-  // Blinking text only where a cell blinks, and not while the page is hidden.
+  const fullscreen = document.getElementById("fullscreen");
+  if (!document.fullscreenEnabled) fullscreen.hidden = true;
+  fullscreen.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  });
+  document.addEventListener("fullscreenchange", () => {
+    fullscreen.textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
+  });
+
+  // Blinking text only where a cell blinks, not while the page is hidden, and not for a
+  // reader who asked for less motion (the blinking text then stays lit).
   setInterval(() => {
     if (!engine || !blinking || document.hidden) return;
-    blinkOff = !blinkOff;
+    const off = !blinkOff && !reducedMotion.matches;
+    if (off === blinkOff) return;
+    blinkOff = off;
     draw(true);
   }, textBlinkMs);
-  window.addEventListener("resize", fitText);
+  window.addEventListener("resize", layout);
+  // A zoom that leaves the window's size in CSS pixels changes the device pixel ratio alone.
+  let ratioQuery = null;
+  const watchRatio = () => {
+    ratioQuery = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    ratioQuery.addEventListener("change", () => { layout(); watchRatio(); }, { once: true });
+  };
+  watchRatio();
 
   // ---- What a test or a script of the page's own may use ----
 
@@ -311,6 +589,7 @@
     glyphs: () => glyphs,
     cursor: () => ({ ...cursor }),
     text: () => rowElements.map((element) => element.textContent),
+    topLine: () => (engine ? engine._selfdocTopLine() : 0),
   };
 
   // ---- Start ----
@@ -318,19 +597,60 @@
   const decode = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   const inflate = (bytes) =>
     new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
-  inflate(decode(selfdocWasm)).then((wasmBinary) => createSelfdocEngine({ page, wasmBinary })).then((module) => {
+
+  // The file's bytes: as they stand in base64, or made from the text as it reads by the edits
+  // that follow the mark (see cli/page_document.hh): the text's length, then edits that each
+  // copy bytes of that text (its LFs read as CR LF), skip bytes of it and put bytes in.
+  function documentBytes(encoded) {
+    if (!encoded.startsWith("~")) return decode(encoded);
+    const edits = decode(encoded.slice(1));
+    const text = new TextEncoder().encode(readable.replaceAll("\n", "\r\n"));
+    const out = new Uint8Array(text.length + edits.length);  // what the edits can give at most
+    let at = 0, from = 0, length = 0;
+    const count = () => {
+      let value = 0;
+      for (let shift = 0; shift < 35; shift += 7) {
+        if (at >= edits.length) throw new Error("the document's edits end early");
+        const byte = edits[at++];
+        value += (byte & 0x7F) * 2 ** shift;
+        if (!(byte & 0x80)) return value;
+      }
+      throw new Error("the document's edits hold a bad count");
+    };
+    if (count() !== text.length) throw new Error("the text as it reads was changed or cut short: the page is damaged");
+    while (at < edits.length) {
+      const copy = count(), skip = count(), insert = count();
+      if (from + copy + skip > text.length || at + insert > edits.length) {
+        throw new Error("the document's edits do not fit the text as it reads: the page was changed");
+      }
+      out.set(text.subarray(from, from + copy), length);
+      out.set(edits.subarray(at, at + insert), length + copy);
+      length += copy + insert;
+      from += copy + skip;
+      at += insert;
+    }
+    return out.subarray(0, length);
+  }
+
+  const parsed = document.readyState === "loading"
+    ? new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }))
+    : Promise.resolve();
+  layout();
+  inflate(decode(selfdocWasm)).then((wasmBinary) => createSelfdocEngine({ page, wasmBinary })).then(async (module) => {
+    await parsed;
     engine = module;
     glyphs = Array.from(engine.UTF8ToString(engine._selfdocGlyphs()));
-    fitText();
-    const encoded = document.getElementById("selfdoc-document").textContent.trim();
-    const bytes = decode(encoded);
-    // PAGE.html#line=N opens the page at line N, as go to line (N, the number, Enter) would.
-    const line = /^#line=([0-9]{1,4})$/.exec(location.hash);
-    if (line && Number(line[1]) > 0) {
-      forWait.push(engine._selfdocCharacterKey(0x6E));
-      for (const digit of String(Number(line[1]))) forWait.push(engine._selfdocCharacterKey(digit.charCodeAt(0)));
-      forWait.push(engine._selfdocAsciiKey(0x0D));
+    layout();
+    const element = document.getElementById("selfdoc-document");
+    const reading = document.getElementById("reading-text");
+    if (!element || !reading) throw new Error("the page lacks its document; it may have been cut short");
+    readable = reading.textContent;
+    const bytes = documentBytes(element.textContent.trim());
+    const line = hashLine();
+    if (line) {
+      shownLine = line;
+      goToLine(line);
     }
     engine.ccall("selfdocRun", null, ["array", "number"], [bytes, bytes.length], { async: true });
-  });
+  }).catch((error) => damaged("This page cannot show its document: " + (error && error.message ? error.message : error)));
 })();

@@ -1,0 +1,192 @@
+#include "cli/page_document.hh"
+
+#include <algorithm>
+#include <optional>
+
+#include "package/layout.hh"
+#include "text/text_out.hh"
+
+namespace selfdoc {
+namespace {
+
+// The edits open with the length of the text they apply to, so that a page whose text was
+// changed says so. Each edit then copies bytes of the text, skips bytes of it and puts bytes
+// of the file in, in that order: three counts (LEB128), then the bytes put in. The text is
+// read with each LF as CR LF, the stored line end, so that lines without markup need no edit.
+struct Edit {
+    std::size_t copy = 0;
+    std::size_t skip = 0;
+    std::vector<std::uint8_t> insert;
+};
+
+class EditWriter {
+public:
+    explicit EditWriter(std::size_t textLength) { count(textLength); }
+    void copy() {
+        if (edit_.skip || !edit_.insert.empty()) flush();
+        ++edit_.copy;
+    }
+    void skip(std::size_t count) {
+        if (!edit_.insert.empty()) flush();
+        edit_.skip += count;
+    }
+    void insert(std::span<const std::uint8_t> bytes) {
+        edit_.insert.insert(edit_.insert.end(), bytes.begin(), bytes.end());
+    }
+    std::vector<std::uint8_t> finish() {
+        flush();
+        return std::move(out_);
+    }
+
+private:
+    void count(std::size_t value) {
+        do {
+            const auto low = static_cast<std::uint8_t>(value & 0x7F);
+            value >>= 7;
+            out_.push_back(value ? static_cast<std::uint8_t>(low | 0x80) : low);
+        } while (value);
+    }
+    void flush() {
+        if (!edit_.copy && !edit_.skip && edit_.insert.empty()) return;
+        count(edit_.copy);
+        count(edit_.skip);
+        count(edit_.insert.size());
+        out_.insert(out_.end(), edit_.insert.begin(), edit_.insert.end());
+        edit_ = {};
+    }
+
+    Edit edit_;
+    std::vector<std::uint8_t> out_;
+};
+
+std::string withCrLf(std::string_view readable) {
+    std::string text;
+    text.reserve(readable.size() + readable.size() / 32);
+    for (char c : readable) {
+        if (c == '\n') text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+// The stored text against the text as it reads: the readable text is what the stored one
+// keeps (a NUL shown as a space), so matching each readable byte at its first place in the
+// stored text leaves the markup as the bytes put in.
+std::vector<std::uint8_t> editsFor(std::span<const std::uint8_t> before, std::span<const std::uint8_t> stored,
+                                   std::span<const std::uint8_t> after, std::string_view readable) {
+    EditWriter writer(readable.size());
+    writer.insert(before);
+    std::size_t j = 0;
+    for (std::uint8_t byte : stored) {
+        const auto shown = j < readable.size() ? static_cast<std::uint8_t>(readable[j]) : std::optional<std::uint8_t>();
+        if (shown == byte) {
+            writer.copy();
+            ++j;
+        } else if (byte == 0 && shown == ' ') {
+            writer.skip(1);
+            ++j;
+            writer.insert(std::span(&byte, 1));
+        } else {
+            writer.insert(std::span(&byte, 1));
+        }
+    }
+    writer.skip(readable.size() - j);
+    writer.insert(after);
+    return writer.finish();
+}
+
+std::optional<std::size_t> readCount(std::span<const std::uint8_t> edits, std::size_t& at) {
+    std::size_t value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (at >= edits.size()) return std::nullopt;
+        const std::uint8_t byte = edits[at++];
+        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> applyPageEdits(std::span<const std::uint8_t> edits, std::string_view readable) {
+    const std::string text = withCrLf(readable);
+    std::vector<std::uint8_t> out;
+    std::size_t at = 0, from = 0;
+    if (readCount(edits, at) != text.size()) return {};
+    while (at < edits.size()) {
+        const auto copy = readCount(edits, at), skip = readCount(edits, at), insert = readCount(edits, at);
+        if (!copy || !skip || !insert || *copy > text.size() - from || *skip > text.size() - from - *copy ||
+            *insert > edits.size() - at) {
+            return {};
+        }
+        out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
+                   text.begin() + static_cast<std::ptrdiff_t>(from + *copy));
+        from += *copy + *skip;
+        out.insert(out.end(), edits.begin() + static_cast<std::ptrdiff_t>(at),
+                   edits.begin() + static_cast<std::ptrdiff_t>(at + *insert));
+        at += *insert;
+    }
+    return out;
+}
+
+PageDocument pageDocument(std::span<const std::uint8_t> file, const DocumentPackage& package) {
+    const std::string readable = readableText(package.text());
+    PageDocument page{escapedHtml(readable), base64(file)};
+    // The text stands in the file at its load address less the load bias; a file laid out
+    // otherwise (or edits no smaller than the bytes) travels as its bytes.
+    const std::size_t start = package.textStart() - layout::loadBias;
+    const std::span<const std::uint8_t> stored = package.text();
+    if (start + stored.size() > file.size() || !std::equal(stored.begin(), stored.end(), file.begin() + start))
+        return page;
+    const std::vector<std::uint8_t> edits =
+        editsFor(file.first(start), stored, file.subspan(start + stored.size()), withCrLf(readable));
+    if (edits.size() >= file.size()) return page;
+    if (applyPageEdits(edits, readable) != std::vector<std::uint8_t>(file.begin(), file.end())) return page;
+    page.document = pageEditsMark + base64(edits);
+    return page;
+}
+
+std::string base64(std::span<const std::uint8_t> bytes) {
+    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        const std::uint32_t group = std::uint32_t{bytes[i]} << 16 | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                    (left > 2 ? bytes[i + 2] : 0);
+        out += digits[group >> 18 & 63];
+        out += digits[group >> 12 & 63];
+        out += left > 1 ? digits[group >> 6 & 63] : '=';
+        out += left > 2 ? digits[group & 63] : '=';
+    }
+    return out;
+}
+
+std::string escapedHtml(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace selfdoc

@@ -19,7 +19,9 @@ constexpr std::string_view usage =
     "Usage: selfdoc extract FILE [-o OUT] [--utf8 | --plain]\n"
     "\n"
     "Writes the text that the self-displaying file FILE carries, exactly as stored (code\n"
-    "page 437, CR LF line ends, markup included), to OUT or to standard output.\n"
+    "page 437, CR LF line ends, markup included), to OUT or to standard output. On a\n"
+    "terminal the bytes show as 'cat -v' shows them (^M, ^[, M-^[ ...), so that none of\n"
+    "them steers it; into a file or a pipe they stay as stored.\n"
     "\n"
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --utf8            convert the text to UTF-8 (tab, LF, form feed and CR stay; every\n"
@@ -58,8 +60,16 @@ int extractCommand(std::span<char*> args) {
         out = std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size());
     }
     const auto output = options.value("output");
-    const auto error = output ? writeOutputFile(*output, out, std::array{path}) : writeStandardOutput(out);
+    if (output) {
+        if (auto error = writeOutputFile(*output, out, std::array{path})) return fail(error->message);
+        return exitSuccess;
+    }
+    // The stored bytes hold whatever the file's maker put there, escape sequences among them.
+    bool shownVisibly = false;
+    const bool stored = !options.has("utf8") && !options.has("plain");
+    const auto error = stored ? writeStoredBytes(out, shownVisibly) : writeStandardOutput(out);
     if (error) return fail(error->message);
+    if (shownVisibly) writeError("selfdoc: extract: " + std::string(shownVisiblyNote) + "\n");
     return exitSuccess;
 }
 

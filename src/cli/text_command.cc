@@ -23,7 +23,8 @@ constexpr std::string_view usage =
     "\n"
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --raw             write the text exactly as stored instead: code page 437, CR LF\n"
-    "                    line ends, markup included (as 'selfdoc extract' does)\n";
+    "                    line ends, markup included (as 'selfdoc extract' does; on a\n"
+    "                    terminal as 'cat -v' shows them)\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},
@@ -57,8 +58,14 @@ int textCommand(std::span<char*> args) {
         out = std::span(reinterpret_cast<const std::uint8_t*>(readable.data()), readable.size());
     }
     const auto output = options.value("output");
-    const auto error = output ? writeOutputFile(*output, out, std::array{path}) : writeStandardOutput(out);
+    if (output) {
+        if (auto error = writeOutputFile(*output, out, std::array{path})) return fail(error->message);
+        return exitSuccess;
+    }
+    bool shownVisibly = false;
+    const auto error = options.has("raw") ? writeStoredBytes(out, shownVisibly) : writeStandardOutput(out);
     if (error) return fail(error->message);
+    if (shownVisibly) writeError("selfdoc: text: " + std::string(shownVisiblyNote) + "\n");
     return exitSuccess;
 }
 

@@ -56,6 +56,7 @@ int printHelp(const std::string& name, const DocumentPackage& package) {
                              "  --text            write the document's text, exactly as stored, to standard output\n"
                              "  --utf8            with --text: convert it from code page 437 to UTF-8\n"
                              "  --raw             the same as --text: the stored bytes, markup and CR LF included\n"
+                             "                    (on a terminal as 'cat -v' shows them)\n"
                              "\n"
                              "SELFDOC_OPTIONS sets --pager-keys and --mouse for every run, e.g.\n"
                              "SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
@@ -67,12 +68,16 @@ int printHelp(const std::string& name, const DocumentPackage& package) {
 }
 
 int writeText(const std::string& name, std::span<const std::uint8_t> stored, bool utf8) {
-    std::string converted;
     if (utf8) {
-        converted = cp437ToUtf8(stored);
-        stored = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
+        const std::string converted = cp437ToUtf8(stored);
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(converted.data()), converted.size());
+        if (auto error = writeStandardOutput(bytes)) return complain(name, error->message);
+        return exitSuccess;
     }
-    if (auto error = writeStandardOutput(stored)) return complain(name, error->message);
+    // On a terminal the stored bytes show as cat -v shows them: none of them steers it.
+    bool shownVisibly = false;
+    if (auto error = writeStoredBytes(stored, shownVisibly)) return complain(name, error->message);
+    if (shownVisibly) writeError(name + ": " + std::string(shownVisiblyNote) + "\n");
     return exitSuccess;
 }
 

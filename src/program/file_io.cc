@@ -287,4 +287,33 @@ std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes
     return std::nullopt;
 }
 
+std::string shownAsCatV(std::span<const std::uint8_t> bytes) {
+    std::string shown;
+    shown.reserve(bytes.size() + bytes.size() / 8);
+    for (std::uint8_t byte : bytes) {
+        const bool high = byte >= 0x80;
+        if (high) {
+            shown += "M-";
+            byte = static_cast<std::uint8_t>(byte - 0x80);
+        }
+        if (byte == 0x7F) {
+            shown += "^?";
+        } else if (byte < 0x20 && (high || (byte != '\t' && byte != '\n'))) {
+            shown += '^';
+            shown += static_cast<char>(byte + 0x40);
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
+}
+
+std::optional<FileError> writeStoredBytes(std::span<const std::uint8_t> bytes, bool& shownVisibly) {
+    shownVisibly = false;
+    if (!::isatty(STDOUT_FILENO)) return writeStandardOutput(bytes);
+    const std::string shown = shownAsCatV(bytes);
+    shownVisibly = shown.size() != bytes.size();
+    return writeStandardOutput(std::span(reinterpret_cast<const std::uint8_t*>(shown.data()), shown.size()));
+}
+
 }  // namespace selfdoc

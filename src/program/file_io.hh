@@ -81,4 +81,19 @@ std::variant<std::vector<std::uint8_t>, FileError> readStandardInput(std::size_t
 
 std::optional<FileError> writeStandardOutput(std::span<const std::uint8_t> bytes);
 
+// The bytes as `cat -v` shows them: every byte that could steer a terminal by its name, the
+// controls but tab and LF as ^@ ... ^_, DEL as ^?, a byte from 0x80 as M- and the name of
+// the byte 0x80 below it (M-^[, M-a, M-^?).
+std::string shownAsCatV(std::span<const std::uint8_t> bytes);
+
+// Stored bytes (a document's text, markup and CR LF included) for standard output: into a
+// file or a pipe as they are; on a terminal as `cat -v` shows them, so that no escape
+// sequence among them (a window title set, the clipboard written) reaches it. True in
+// `shownVisibly` when a byte was so shown.
+std::optional<FileError> writeStoredBytes(std::span<const std::uint8_t> bytes, bool& shownVisibly);
+// What standard error says then, after the program's name.
+constexpr std::string_view shownVisiblyNote =
+    "standard output is a terminal: its control bytes and bytes from 0x80 were shown as cat -v "
+    "shows them; redirect it (> FILE, | less) for the bytes as stored";
+
 }  // namespace selfdoc

@@ -34,3 +34,10 @@ if(Python3_Interpreter_FOUND)
     set_tests_properties(terminal/tmux_reader_${part} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS terminal)
   endforeach()
 endif()
+
+# A document's stored bytes reach a terminal as cat -v shows them, a pipe as they are.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME terminal/raw_output
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/raw_output_test.py $<TARGET_FILE:selfdoc>)
+  set_tests_properties(terminal/raw_output PROPERTIES TIMEOUT 60 LABELS terminal)
+endif()

@@ -9,6 +9,7 @@
 #include "platform/console.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
+#include "program/text_viewer.hh"
 #include "program/viewer_program.hh"
 #include "text/compressed_text.hh"
 #include "text/text_charset.hh"
@@ -187,6 +188,192 @@ std::optional<std::string> plainTextInstead(const std::string& path) {
     const std::string what = compression ? "a text compressed by " + std::string(*compression) : "a plain text";
     return name + ": " + what + ", not a self-displaying file: 'selfdoc view " + name + "' shows it, 'selfdoc pack " +
            name + " -o OUT' makes one of it";
+}
+
+namespace {
+
+// How much of a long text's start tells whether it reads as a text, and in which charset.
+constexpr std::size_t textTestBytes = 65536;
+
+std::variant<ShownText, int> longText(LongTextInput input, bool mz, const std::string& name,
+                                      std::vector<std::uint8_t> title, const TextOptions& options,
+                                      std::string* afterwards) {
+    ShownText result;
+    result.text = std::make_unique<LongText>(std::move(input), std::move(title), options);
+    if (!result.text->part(0)) {
+        if (const auto& tooLong = result.text->stoppedBy()) {
+            return fail(shownName(name) + ": " + lineTooLongMessage(*tooLong));
+        }
+        return fail(shownName(name) + ": cannot read");
+    }
+    if (mz) {
+        tell(afterwards,
+             "selfdoc: " + shownName(name) +
+                 ": begins with \"MZ\" as DOS programs do, but is no self-displaying file; shown as a text");
+    }
+    return result;
+}
+
+LongTextInput inMemory(std::vector<std::uint8_t> bytes) {
+    auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    const auto size = static_cast<std::uint64_t>(held->size());
+    return LongTextInput{[held](std::uint64_t offset, std::span<std::uint8_t> into) -> std::optional<std::size_t> {
+                             if (offset >= held->size()) return 0;
+                             const auto n = std::min<std::uint64_t>(into.size(), held->size() - offset);
+                             std::copy_n(held->begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
+                             return static_cast<std::size_t>(n);
+                         },
+                         size};
+}
+
+// The options a text is converted with once its charset is known, or the exit code once
+// the reason is said; the notice of the choice goes to `afterwards`.
+std::variant<TextOptions, int> charsetOptions(const TextCharset& read, const std::string& name,
+                                              const ShownTextInput& input) {
+    if (!read.notice.empty()) tell(input.afterwards, "selfdoc: " + shownName(name) + ": " + read.notice);
+    TextOptions options = input.options;
+    if (read.cp437) options.input = TextInput::cp437;
+    return options;
+}
+
+// A text held whole (from a pipe, a compressed file, a file in another charset), read in its
+// charset, then shown a part at a time.
+std::variant<ShownText, int> heldText(std::vector<std::uint8_t> bytes, const std::string& name,
+                                      std::vector<std::uint8_t> title, const ShownTextInput& input) {
+    auto charset = readTextCharset(bytes, input.options);
+    if (const auto* problem = std::get_if<std::string>(&charset)) return fail(shownName(name) + ": " + *problem);
+    auto& read = std::get<TextCharset>(charset);
+    const auto options = charsetOptions(read, name, input);
+    const bool mz = beginsWithMz(bytes);
+    if (read.utf8) bytes = std::move(*read.utf8);
+    return longText(inMemory(std::move(bytes)), mz, name, std::move(title), std::get<TextOptions>(options),
+                    input.afterwards);
+}
+
+std::variant<ShownText, int> textFromStream(std::variant<std::vector<std::uint8_t>, FileError> read,
+                                            const std::string& name, const ShownTextInput& input,
+                                            std::vector<std::uint8_t> title = {}) {
+    const std::string where = shownName(name);
+    if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
+    if (compressionOf(std::get<std::vector<std::uint8_t>>(read))) {
+        auto out = uncompress(std::get<std::vector<std::uint8_t>>(read), longTextLimit());
+        if (auto* problem = std::get_if<std::string>(&out)) return fail(where + ": " + *problem);
+        read = std::move(std::get<std::vector<std::uint8_t>>(out));
+    }
+    auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    if (bytes.size() > longTextLimit()) {
+        return fail(where + ": more than " + std::to_string(longTextLimit()) +
+                    " bytes, more than selfdoc holds of a text (an eighth of this machine's memory)");
+    }
+    const CarriedPackage carried = carriedPackage(bytes);
+    if (carried.kind == Carried::document) {
+        return ShownText{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), nullptr};
+    }
+    if (const auto why = whyNoDocument(carried, bytes)) return fail(where + ": " + std::string(*why));
+    if (isDocument(bytes) || !readsAsText(bytes, input.options)) return ShownText{std::move(bytes), nullptr};
+    return heldText(std::move(bytes), name, std::move(title), input);
+}
+
+// A text too large for a document, read from its file as the reader reaches it when it is
+// UTF-8 or code page 437 as it stands; held whole when it must be uncompressed or read in
+// another charset first.
+std::variant<ShownText, int> largeText(const std::string& path, const std::string& refused, bool refusedForSize,
+                                       const ShownTextInput& input) {
+    auto opened = openInputFile(path, longTextLimit(), "a text");
+    if (auto* error = std::get_if<FileError>(&opened)) {
+        return fail(error->tooLarge && refusedForSize ? error->message : refused);
+    }
+    std::shared_ptr<const InputFile> file = std::move(std::get<std::unique_ptr<InputFile>>(opened));
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), textTestBytes)));
+    const auto got = file->read(0, start);
+    if (!got) return fail(shownName(path) + ": cannot read");
+    start.resize(*got);
+    const auto title = titleForName(baseName(path), input.options);
+    const auto whole = [&] {
+        return textFromStream(readInputFile(path, longTextLimit(), "a text"), path, input, title);
+    };
+    if (compressionOf(start)) return whole();
+    if (!readsAsText(start, input.options)) return fail(refused);
+    // The charset of its first lines (whole lines: a character is never cut).
+    const auto lastEnd = std::find(start.rbegin(), start.rend(), std::uint8_t{'\n'});
+    const auto lines = std::span(start).first(
+        lastEnd == start.rend() ? start.size() : static_cast<std::size_t>(start.rend() - lastEnd));
+    auto charset = readTextCharset(lines, input.options);
+    if (const auto* problem = std::get_if<std::string>(&charset)) return fail(shownName(path) + ": " + *problem);
+    if (std::get<TextCharset>(charset).utf8) return whole();
+    const auto options = charsetOptions(std::get<TextCharset>(charset), path, input);
+    LongTextInput text{[file](std::uint64_t offset, std::span<std::uint8_t> into) { return file->read(offset, into); },
+                       file->size()};
+    return longText(std::move(text), beginsWithMz(start), path, title, std::get<TextOptions>(options),
+                    input.afterwards);
+}
+
+}  // namespace
+
+std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options,
+                                           std::string* afterwards) {
+    const ShownTextInput input{options, afterwards};
+    if (path == "-") return textFromStream(readStandardInput(longTextLimit() + 1), "standard input", input);
+    if (isPipe(path)) return textFromStream(readPipe(path, longTextLimit() + 1), path, input);
+
+    auto package = readPackageFile(path, viewerProgram());
+    if (auto* file = std::get_if<PackageFile>(&package)) {
+        auto title = titleForName(baseName(path), options);
+        if (compressionOf(file->bytes)) return textFromStream(std::move(file->bytes), path, input, std::move(title));
+        if (file->executableSize != 0 || isDocument(file->bytes) || !readsAsText(file->bytes, options)) {
+            return ShownText{std::move(file->bytes), nullptr};
+        }
+        return heldText(std::move(file->bytes), path, std::move(title), input);
+    }
+    // Not a document, or larger than one: a text, or what reading it as a document said.
+    const FileError& refused = std::get<FileError>(package);
+    return largeText(path, refused.message, refused.tooLarge, input);
+}
+
+std::string textNotices(const std::string& path, const LongText& text, const TextOptions& options) {
+    const std::string where = path == "-" ? "standard input" : shownName(path);
+    std::string out;
+    if (const auto& notUtf8 = text.changes().notUtf8) out += notUtf8Notice(where, *notUtf8);
+    out += conversionNotice(where, text.changes(), options);
+    if (const auto& tooLong = text.stoppedBy()) {
+        out += "selfdoc: " + where + ": " + lineTooLongMessage(*tooLong) + "; the text was shown up to it\n";
+    }
+    return out;
+}
+
+std::variant<ShownViewer, int> readShownViewer(const std::string& path, const TextOptions& options,
+                                               std::string* afterwards, std::size_t part) {
+    auto read = readShownText(path, options, afterwards);
+    if (const int* failed = std::get_if<int>(&read)) return *failed;
+    auto& shown = std::get<ShownText>(read);
+    ShownViewer viewer;
+    const std::string where = path == "-" ? "standard input" : shownName(path);
+    if (part > 1 && (!shown.text || !shown.text->part(part - 1))) {
+        const std::size_t parts = shown.text ? shown.text->lastPart() + 1 : 1;
+        return fail(
+            where + ": --part " + std::to_string(part) + ": " +
+            (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
+    }
+    if (shown.text && shown.text->part(1)) {
+        viewer.text = std::move(shown.text);
+        viewer.firstPart = part - 1;
+        return viewer;
+    }
+    std::vector<std::uint8_t> file = std::move(shown.file);
+    if (shown.text) {
+        file = shown.text->file(0).value_or(std::vector<std::uint8_t>{});
+        if (afterwards) *afterwards += textNotices(path, *shown.text, options);
+        shown.text.reset();  // the package holds what the viewer reads
+    }
+    auto package = DocumentPackage::read(file);
+    if (auto* problem = std::get_if<PackageError>(&package)) return fail(shownName(path) + ": " + problem->message);
+    viewer.package.emplace(std::move(std::get<DocumentPackage>(package)));
+    return viewer;
+}
+
+std::uint8_t runShownViewer(Engine engine, Pc& pc, ShownViewer& shown, const std::function<void(HotkeyQuery)>& tell) {
+    if (shown.text) return runTextViewer(engine, pc, *shown.text, shown.firstPart, tell);
+    return runViewer(engine, pc, *shown.package, tell);
 }
 
 std::optional<std::size_t> partNumber(std::string_view text) {

@@ -14,12 +14,16 @@
 // A text too long for one document is cut into parts as `pack --split` cuts it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "package/document_package.hh"
+#include "program/engine_choice.hh"
+#include "text/long_text.hh"
 #include "text/text_package.hh"
 
 namespace selfdoc {
@@ -52,6 +56,41 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
 // plain text (compressed or not) that `view` would show, what to tell the user instead of
 // why it is no self-displaying file; nothing otherwise.
 std::optional<std::string> plainTextInstead(const std::string& path);
+
+// What `view`, `play` and `text` show: a self-displaying file, or a plain text, shown a part
+// at a time (read from its file and converted as the reader reaches each part).
+struct ShownText {
+    std::vector<std::uint8_t> file;  // a self-displaying file, when the input is one
+    std::unique_ptr<LongText> text;  // else the plain text
+};
+
+// The input, or the exit code once the reason is said; a plain text's first part is found,
+// so that what keeps it from showing is said here. What the user should hear goes to
+// `afterwards` as for readShownParts; what conversion changes is said by textNotices, once
+// the reader has gone as far as they go.
+std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options,
+                                           std::string* afterwards);
+
+// What conversion changed in the parts of a text converted so far, and where the text ended
+// early: lines ended by LF, for `afterwards`.
+std::string textNotices(const std::string& path, const LongText& text, const TextOptions& options);
+
+// What `view` and `play` run: one document (a self-displaying file, or a text of one part),
+// or a text in parts from part `firstPart` (from 0).
+struct ShownViewer {
+    std::optional<DocumentPackage> package;
+    std::unique_ptr<LongText> text;
+    std::size_t firstPart = 0;
+};
+// The input ready to run, from part `part` (from 1) of a text in parts; or the exit code
+// once the reason is said. A text of one part is let go once packed; its notices are added
+// to `afterwards` then.
+std::variant<ShownViewer, int> readShownViewer(const std::string& path, const TextOptions& options,
+                                               std::string* afterwards, std::size_t part);
+// Runs the viewer on what was read until the program ends, as runViewer does.
+std::uint8_t runShownViewer(
+    Engine engine, Pc& pc, ShownViewer& shown,
+    const std::function<void(HotkeyQuery)>& tell = [](const HotkeyQuery&) {});
 
 // Parses a --part value: a number from 1.
 std::optional<std::size_t> partNumber(std::string_view text);

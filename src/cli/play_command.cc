@@ -76,9 +76,9 @@ constexpr std::string_view usage =
     "                    windows-1252, KOI8-R, Shift_JIS, ...) instead of the one it is\n"
     "                    taken for (UTF-8; UTF-16 or UTF-32 by its byte-order mark; what\n"
     "                    ICU's charset detector is sure of; else code page 437)\n"
-    "  --part K          of a text too long for one document, show part K (default 1)\n"
-    "                    of the cut that 'selfdoc pack --split' makes; standard error\n"
-    "                    says how many parts there are\n"
+    "  --part K          of a text too long for one document, start at part K (default\n"
+    "                    1) of the cut that 'selfdoc pack --split' makes; the keys go on\n"
+    "                    across the parts as for view\n"
     "\n"
     "Key script: whitespace-separated tokens, each one key as a US PC keyboard types it:\n"
     "  Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn Ins Del\n"
@@ -139,11 +139,9 @@ int playCommand(std::span<char*> args) {
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
-    auto file = readShownFile(path, settings.text, &afterwards, settings.part);
-    if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
-    auto& package = std::get<DocumentPackage>(read);
+    auto read = readShownViewer(path, settings.text, &afterwards, settings.part);
+    if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
+    auto& viewer = std::get<ShownViewer>(read);
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
@@ -172,10 +170,10 @@ int playCommand(std::span<char*> args) {
                     std::fwrite(line.data(), 1, line.size(), stdout);
                     std::fputc('\n', stdout);
                 });
-            end = pc.run([&](Pc&) { return runViewer(settings.engine, recorder, package); });
+            end = pc.run([&](Pc&) { return runShownViewer(settings.engine, recorder, viewer); });
             if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
         } else {
-            end = playViewer(pc, package, settings.engine);
+            end = pc.run([&](Pc& machine) { return runShownViewer(settings.engine, machine, viewer); });
         }
     } catch (const ImageFault& fault) {
         return fail(std::string("image engine: ") + fault.what());
@@ -200,6 +198,7 @@ int playCommand(std::span<char*> args) {
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return fail("cannot write to standard output");
     if (const int written = printScreen(shown); written != exitSuccess) return written;
+    if (viewer.text) afterwards += textNotices(path, *viewer.text, settings.text);
     writeError(afterwards);
     return end == RunEnd::quit ? pc.exitCode().value_or(0) : exitSuccess;
 }

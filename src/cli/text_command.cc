@@ -39,16 +39,20 @@ int textCommand(std::span<char*> args) {
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];
 
-    auto input = readShownParts(path);
+    auto input = readShownText(path, shownTextOptions(), nullptr);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
-    auto& shown = std::get<ShownParts>(input);
+    auto& shown = std::get<ShownText>(input);
     // A text in parts comes out whole: the parts hold its lines in order.
     std::vector<std::uint8_t> stored;
-    for (const auto& file : shown.files) {
-        auto read = DocumentPackage::read(file);
+    if (shown.text) {
+        for (std::size_t k = 0; const auto part = shown.text->stored(k); ++k)
+            stored.insert(stored.end(), part->begin(), part->end());
+        writeError(textNotices(path, *shown.text, shownTextOptions()));
+    } else {
+        auto read = DocumentPackage::read(shown.file);
         if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
         const auto text = std::get<DocumentPackage>(read).text();
-        stored.insert(stored.end(), text.begin(), text.end());
+        stored.assign(text.begin(), text.end());
     }
 
     std::string readable;

@@ -35,6 +35,10 @@ constexpr std::string_view usage =
     "read as standard input is. A plain text's characters\n"
     "that code page 437 lacks are written in its letters (Cyrillic, Greek, accents it\n"
     "lacks ...), the rest as '?'; how many is said on standard error after the view.\n"
+    "A text too long for one document reads as one, a part at a time as the reader goes:\n"
+    "Down, PgDn and End go on into the next parts, Up, PgUp and Home back, F finds in\n"
+    "every part, N takes the whole text's line numbers (up to 9999, the prompt's four\n"
+    "digits); the title says which lines the part holds, the status bar's Row the line.\n"
     "\n"
     "The terminal needs at least 80 columns and 24 rows. With 24 rows the title bar's text\n"
     "goes to the terminal's window title; a larger terminal shows the screen centred; a\n"
@@ -62,9 +66,8 @@ constexpr std::string_view usage =
     "  --encoding NAME  read a plain text in this charset (any ICU converter name:\n"
     "                   windows-1252, KOI8-R, Shift_JIS, ...) instead of the one it is\n"
     "                   taken for; standard error says which that was\n"
-    "  --part K         of a text too long for one document, show part K (default 1) of\n"
-    "                   the cut that 'selfdoc pack --split' makes; standard error says\n"
-    "                   how many parts there are once the screen is given back\n"
+    "  --part K         of a text too long for one document, start at part K (default 1)\n"
+    "                   of the cut that 'selfdoc pack --split' makes\n"
     "  --pager-keys     keys of other pagers too, where the document has no hotkey on them:\n"
     "                   Space and b page down and up, g and G go to the top and the end,\n"
     "                   / finds, n finds again (the viewer's C); q quits as Q does\n"
@@ -154,27 +157,22 @@ int viewCommand(std::span<char*> args) {
     if (badVariable) return failUsage("view", *badVariable);
     const std::string& path = files[0];
     std::string afterwards;
-    auto read = [&]() -> std::variant<DocumentPackage, int> {
-        auto file = readShownFile(path, textOptions, &afterwards, part);
-        if (auto* exitCode = std::get_if<int>(&file)) return *exitCode;
-        auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(file));
-        if (auto* problem = std::get_if<PackageError>(&package)) return fail(shownName(path) + ": " + problem->message);
-        return std::move(std::get<DocumentPackage>(package));
-    }();  // the file's bytes are let go here: the package holds what the viewer reads
+    auto read = readShownViewer(path, textOptions, &afterwards, part);
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
     }
-    auto& package = std::get<DocumentPackage>(read);
+    auto& shown = std::get<ShownViewer>(read);
     int exitCode = exitSuccess;
     try {
         terminal.askBeforeCommands = !allowCommands;
         exitCode = runOnTerminal("selfdoc", terminal, [&](TerminalPc& pc) {
-            return runViewer(engine, pc, package, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
+            return runShownViewer(engine, pc, shown, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
         });
     } catch (const ImageFault& fault) {
         exitCode = fail(std::string("image engine: ") + fault.what());
     }
+    if (shown.text) afterwards += textNotices(path, *shown.text, textOptions);
     writeError(afterwards);  // once the terminal is given back, where it can be read
     return exitCode;
 }

@@ -16,8 +16,18 @@ KeyTable keyTableFromImage(const Segment& image);
 
 namespace DispatchIndex {
 constexpr int labelJump = 0;
-constexpr int up = 9;
+constexpr int left = 1;
+constexpr int home = 3;
+constexpr int end = 4;
 constexpr int esc = 5;
+constexpr int pageUp = 6;
+constexpr int pageDown = 7;
+constexpr int down = 8;
+constexpr int up = 9;
+constexpr int writeOut = 10;
+constexpr int find = 11;
+constexpr int findAgain = 12;
+constexpr int lineNumber = 13;
 constexpr int hotkey = 16;
 constexpr int count = 18;
 }  // namespace DispatchIndex

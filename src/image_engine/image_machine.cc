@@ -447,17 +447,20 @@ std::uint8_t runImage(Pc& pc, DocumentPackage& package) {
     return runImage(pc, package, ImageRunLimits{}, counts);
 }
 
-std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch) {
+std::uint8_t runImage(Pc& pc, DocumentPackage& package,
+                      const std::function<void(SegmentReader, SegmentWriter)>& watch) {
     ImageRunCounts counts;
     const ProgramMemory memory = programMemory(pc.programSegment());
     ImageMachine machine(pc, package, ImageRunLimits{}, memory, counts.instructionsAt);
     struct Unwatch {
-        const std::function<void(SegmentReader)>& watch;
-        ~Unwatch() { watch({}); }
+        const std::function<void(SegmentReader, SegmentWriter)>& watch;
+        ~Unwatch() { watch({}, {}); }
     };
-    watch([&machine, memory](std::uint16_t offset) {
-        return machine.byte(GuestMemory::linear(memory.programSegment, offset));
-    });
+    watch([&machine,
+           memory](std::uint16_t offset) { return machine.byte(GuestMemory::linear(memory.programSegment, offset)); },
+          [&machine, memory](std::uint16_t offset, std::uint8_t value) {
+              machine.setByte(GuestMemory::linear(memory.programSegment, offset), value);
+          });
     const Unwatch unwatch{watch};
     return machine.run(counts);
 }

@@ -58,9 +58,11 @@ std::uint8_t runImage(Pc& pc, const DocumentPackage& package, const ImageRunLimi
 
 // Reads a byte of the program's segment, at an offset in it, while the image runs.
 using SegmentReader = std::function<std::uint8_t(std::uint16_t offset)>;
-// As runImage, and first hands `watch` a reader of the running program's segment, for a
-// machine that asks what the viewer holds there (the document's hotkeys); once the run has
-// ended, however it ends, `watch` gets an empty reader.
-std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader)>& watch);
+// Sets a byte of the program's segment while the image waits in a call (between keys).
+using SegmentWriter = std::function<void(std::uint16_t offset, std::uint8_t value)>;
+// As runImage, and first hands `watch` a reader and a writer of the running program's
+// segment, for a front end that asks what the viewer holds there (the document's hotkeys,
+// its view); once the run has ended, however it ends, `watch` gets empty ones.
+std::uint8_t runImage(Pc& pc, DocumentPackage& package, const std::function<void(SegmentReader, SegmentWriter)>& watch);
 
 }  // namespace selfdoc

@@ -2,9 +2,40 @@
 
 #include "control/viewer.hh"
 #include "image_engine/image_fault.hh"
-#include "program/image_engine_entry.hh"
 
 namespace selfdoc {
+namespace {
+
+// The C++ viewer keeps its view in its ViewerState and its fields in its PromptFields.
+ViewAccess viewOf(Viewer& viewer) {
+    return ViewAccess{[&viewer] {
+                          ViewState view;
+                          view.topLine = viewer.state.topLine;
+                          view.columnOffset = viewer.state.columnOffset;
+                          view.keysLocked = viewer.state.keysLocked != 0;
+                          for (std::size_t i = 0; i < view.searchField.size(); ++i) {
+                              view.searchField[i] = viewer.searchField[i];
+                          }
+                          view.searchLength = viewer.searchLength;
+                          for (std::size_t i = 0; i < view.lineNumberField.size(); ++i) {
+                              view.lineNumberField[i] = viewer.lineNumberField[i];
+                          }
+                          return view;
+                      },
+                      [&viewer](const ViewState& view) {
+                          viewer.state.topLine = view.topLine;
+                          viewer.state.columnOffset = view.columnOffset;
+                          for (std::size_t i = 0; i < view.searchField.size(); ++i) {
+                              viewer.searchField[i] = view.searchField[i];
+                          }
+                          viewer.searchLength = view.searchLength;
+                          for (std::size_t i = 0; i < view.lineNumberField.size(); ++i) {
+                              viewer.lineNumberField[i] = view.lineNumberField[i];
+                          }
+                      }};
+}
+
+}  // namespace
 
 std::optional<Engine> engineNamed(std::string_view name) {
     if (name == "native") return Engine::native;
@@ -15,25 +46,35 @@ std::optional<Engine> engineNamed(std::string_view name) {
 std::string_view engineName(Engine engine) { return engine == Engine::image ? "image" : "native"; }
 
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package) {
-    return runViewer(engine, pc, package, [](const HotkeyQuery&) {});
+    return runViewer(engine, pc, package, ViewerWatch{});
 }
 
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package, const std::function<void(HotkeyQuery)>& tell) {
+    ViewerWatch watch;
+    watch.tell = tell;
+    return runViewer(engine, pc, package, watch);
+}
+
+std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package, const ViewerWatch& watch) {
     if (engine == Engine::native) {
-        // startViewer's two halves, with the viewer's own HotkeyTable to ask in between.
-        struct Untell {
-            const std::function<void(HotkeyQuery)>& tell;
-            ~Untell() { tell({}); }
+        // startViewer's two halves, with the viewer's own tables to ask in between.
+        struct Unwatch {
+            const ViewerWatch& watch;
+            ~Unwatch() {
+                watch.tell({});
+                watch.watch({});
+            }
         };
         Viewer viewer(pc, package);
-        tell([&viewer](std::uint8_t character) { return viewer.hotkeys.slotForKey(character).has_value(); });
-        const Untell untell{tell};
+        watch.tell([&viewer](std::uint8_t character) { return viewer.hotkeys.slotForKey(character).has_value(); });
+        watch.watch(viewOf(viewer));
+        const Unwatch unwatch{watch};
         if (!startUpViewer(viewer)) return 0;
         return runMainLoop(viewer, Next::restart);
     }
     const ViewerEntry image = imageEngineEntry();
     if (image == nullptr) throw ImageFault("this program carries no image engine");
-    return image(pc, package, tell);
+    return image(pc, package, watch);
 }
 
 }  // namespace selfdoc

@@ -10,6 +10,7 @@
 
 #include "package/document_package.hh"
 #include "platform/pc.hh"
+#include "program/image_engine_entry.hh"
 
 namespace selfdoc {
 
@@ -29,5 +30,8 @@ std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package);
 // empty query once the viewer has ended: the terminal's pager keys leave those keys alone.
 std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package,
                        const std::function<void(std::function<bool(std::uint8_t)>)>& tell);
+// As runViewer, handing `watch` the viewer's hotkeys and its view (for a front end that moves
+// it across the parts of a long text).
+std::uint8_t runViewer(Engine engine, Pc& pc, DocumentPackage& package, const ViewerWatch& watch);
 
 }  // namespace selfdoc

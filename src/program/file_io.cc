@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -170,6 +171,44 @@ std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::stri
     return std::move(*bytes);
 }
 
+std::uint64_t longTextLimit() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::uint64_t memory = pages > 0 && pageSize > 0 ? std::uint64_t(pages) * std::uint64_t(pageSize) : 0;
+    return std::max<std::uint64_t>(memory / 8, textFileLimit);
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+std::optional<std::size_t> InputFile::read(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    std::size_t filled = 0;
+    while (filled < into.size()) {
+        const ssize_t got =
+            ::pread(fd_, into.data() + filled, into.size() - filled, static_cast<off_t>(offset + filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+std::variant<std::unique_ptr<InputFile>, FileError> openInputFile(const std::string& path, std::uint64_t limit,
+                                                                  std::string_view what) {
+    auto opened = openInput(path);
+    if (auto* error = std::get_if<FileError>(&opened)) return *error;
+    auto& input = std::get<OpenInput>(opened);
+    if (input.size > limit) {
+        return FileError{shownName(path) + ": too large for " + std::string(what) + ": more than " +
+                             std::to_string(limit) + " bytes",
+                         true};
+    }
+    // The descriptor goes to the InputFile, which closes it.
+    const int fd = ::fcntl(input.file.get(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return errnoError(path, "open");
+    return std::make_unique<InputFile>(fd, input.size);
+}
+
 std::variant<PackageFile, FileError> readPackageFile(const std::string& path,
                                                      std::span<const std::uint8_t> ownProgram) {
     auto opened = openInput(path);
@@ -186,7 +225,13 @@ std::variant<PackageFile, FileError> readPackageFile(const std::string& path,
         return PackageFile{std::move(*bytes), 0};
     }
     // A document program carries the file in its document slot, one made before the slot
-    // existed at its very end: either way the program is read whole.
+    // existed at its very end: either way the program is read whole. Anything else this
+    // large is no document, and is not read (a long text is read a part at a time).
+    std::array<std::uint8_t, 4> magic{};
+    if (::pread(input.file.get(), magic.data(), magic.size(), 0) != static_cast<ssize_t>(magic.size()) ||
+        !isElfFile(magic)) {
+        return packageTooLarge(path, std::to_string(input.size));
+    }
     if (input.size > programFileLimit) return packageTooLarge(path, std::to_string(input.size));
     auto bytes = readUpTo(input.file.get(), programFileLimit + 1, input.size);
     if (!bytes) return errnoError(path, "read");

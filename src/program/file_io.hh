@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ struct FileError {
 // Far more than any text that could fit a document (58883 bytes stored, each from at most a
 // few bytes of UTF-8), and still small enough to read at once.
 constexpr std::size_t textFileLimit = std::size_t{4} << 20;
+// A text that is shown a part at a time (`view`, `play`, `text`) is read from its file as the
+// reader reaches it, and a pipe's is held in memory: at most an eighth of this machine's
+// memory, so that holding it leaves the rest room (never less than textFileLimit).
+std::uint64_t longTextLimit();
 constexpr std::size_t keyScriptLimit = std::size_t{1} << 20;
 // A document program: the viewer program is some 400 KB, an older one (a copy of selfdoc
 // with the file appended) some 10 MB.
@@ -35,6 +40,25 @@ constexpr std::size_t programFileLimit = std::size_t{64} << 20;
 // "PATH: too large for WHAT: more than LIMIT bytes".
 std::variant<std::vector<std::uint8_t>, FileError> readInputFile(const std::string& path, std::size_t limit,
                                                                  std::string_view what);
+
+// A regular file kept open to be read a piece at a time.
+class InputFile {
+public:
+    InputFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+    std::uint64_t size() const { return size_; }
+    // Up to into.size() bytes from `offset`, fewer only at the end; nothing when reading fails.
+    std::optional<std::size_t> read(std::uint64_t offset, std::span<std::uint8_t> into) const;
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+// A regular file of at most `limit` bytes, opened; refused as readInputFile refuses.
+std::variant<std::unique_ptr<InputFile>, FileError> openInputFile(const std::string& path, std::uint64_t limit,
+                                                                  std::string_view what);
 
 struct PackageFile {
     // The self-displaying file.

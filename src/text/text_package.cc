@@ -29,9 +29,9 @@ void reportUnmappable(const std::string& where, const ConvertedText& converted, 
                " (what has no form there becomes " + replacementName(options) + ", or what --replace C gives)\n");
 }
 
-// "N characters not in code page 437 changed: T transliterated, R replaced by '?'"; empty
-// when nothing was changed.
-std::string changedMessage(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
+}  // namespace
+
+std::string conversionNotice(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
     std::string out;
     if (converted.transliterationUnavailable) {
         out += "selfdoc: " + where + ": " + *converted.transliterationUnavailable + "\n";
@@ -52,13 +52,17 @@ std::string changedMessage(const std::string& where, const ConvertedText& conver
     return out + "\n";
 }
 
-void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) {
+std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8) {
     constexpr char digits[] = "0123456789ABCDEF";
     const std::string byte = {'0', 'x', digits[notUtf8.byte >> 4], digits[notUtf8.byte & 0xF]};
-    writeError("selfdoc: " + where + ": not UTF-8 (byte " + byte + " on line " + std::to_string(notUtf8.line) +
-               ", byte " + std::to_string(notUtf8.byteInLine) +
-               "), read as code page 437; a Latin-1 text converts first with 'iconv -f LATIN1 -t UTF-8'\n");
+    return "selfdoc: " + where + ": not UTF-8 (byte " + byte + " on line " + std::to_string(notUtf8.line) + ", byte " +
+           std::to_string(notUtf8.byteInLine) +
+           "), read as code page 437; a Latin-1 text converts first with 'iconv -f LATIN1 -t UTF-8'\n";
 }
+
+namespace {
+
+void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) { writeError(notUtf8Notice(where, notUtf8)); }
 
 }  // namespace
 
@@ -127,7 +131,7 @@ namespace {
 // What conversion changed: said at once, or kept for after the screen.
 void reportChanged(const std::string& where, const ConvertedText& converted, const TextOptions& options,
                    std::string* afterwards) {
-    const std::string changed = changedMessage(where, converted, options);
+    const std::string changed = conversionNotice(where, converted, options);
     if (afterwards) {
         *afterwards += changed;
     } else if (!changed.empty()) {

@@ -41,6 +41,13 @@ std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, con
                                          std::span<const std::uint8_t> title, const TextOptions& options,
                                          std::string* afterwards = nullptr);
 
+// "selfdoc: WHERE: N characters not in code page 437 transliterated" (or changed: T
+// transliterated, R replaced by '?'), a line ended by LF; empty when nothing was changed.
+std::string conversionNotice(const std::string& where, const ConvertedText& converted, const TextOptions& options);
+// "selfdoc: WHERE: not UTF-8 (byte 0xE9 on line 3, byte 7), read as code page 437; ...", a
+// line ended by LF.
+std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8);
+
 // A title bar text for a file name: converted as a shown text is (its replacement for what
 // has no form), cut to the 80 cells of the bar.
 std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options = shownTextOptions());

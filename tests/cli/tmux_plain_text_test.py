@@ -34,18 +34,15 @@ def main():
         shutil.copy(program, stripped)
         subprocess.run(["strip", stripped], check=True)
 
-        # A text of 200 KB (260470 bytes as stored) shows its first part, and says after the screen how many there are.
+        # A text of 200 KB (260470 bytes as stored) shows as play shows it, read a part at a time.
         big = os.path.join(work, "big.txt")
         with open(big, "w", encoding="utf-8") as f:
             f.write("".join(f"Long line {n}: caf\u00e9 {'x' * (n % 60)}\n" for n in range(1, 4800)))
-        subprocess.run([selfdoc, "pack", big, "--split", "-o", os.path.join(work, "BIG.EXE")], check=True,
-                       capture_output=True)
-        first_part = os.path.join(work, "BIG01.EXE")
 
         cases = [
             ("a plain text", f"{selfdoc} view {text}", titled),
             ("a plain text named alone", f"{selfdoc} {text}", titled),
-            ("a 200 KB text", f"{selfdoc} view {big}", first_part),
+            ("a 200 KB text", f"{selfdoc} view {big}", big),
             ("standard input", f"cat {text} | {selfdoc} view -", untitled),
             ("a document program, input redirected", f"{program} < /dev/null", titled),
             ("a document program after strip", stripped, titled),
@@ -55,10 +52,31 @@ def main():
             t.type_script(tmux, "PgDn Down")
             t.wait_for_screen(tmux, t.rows_of(t.play(selfdoc, packed, "PgDn Down", "text")), f"{what}: PgDn Down")
             t.esc_leaves_shell(tmux, work, what)
-            # The notice wraps at the pane's edge: its words are looked for with the rows joined.
-            if packed == first_part and "cut into 5 parts, this is part 1" not in tmux.capture().replace("\n", ""):
-                raise t.Failure(f"{what}: no word of the parts on the shell's screen after the viewer")
             print(f"ok {what}: the packed file's screens, keys from the terminal")
+
+        # A 752 KB text and a 10 MB one read as one: End, a find of a word only the last part
+        # holds, the go-to-line prompt to line 2500 (in part 3), Down from a part's last page.
+        words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "theta"]
+        for size in (752 * 1024, 10 * 1024 * 1024):
+            long_text = os.path.join(work, f"long{size}.txt")
+            lines = []
+            total = 0
+            while total < size:
+                n = len(lines) + 1
+                lines.append(f"line {n}: " + " ".join(words[(n * k) % 7] for k in range(3 + n % 9)))
+                total += len(lines[-1]) + 1
+            lines[-3] += " zanzibar"
+            with open(long_text, "w", encoding="utf-8") as f:
+                f.write("\n".join(lines) + "\n")
+            for script in ("End", 'F "zanzibar" Enter', 'N "2500" Enter', 'N "1090" Enter Down Down PgDn Up'):
+                what = f"a {size // 1024} KB text, {script}"
+                t.start_from_shell(tmux, f"{selfdoc} view {long_text}", work,
+                                   t.rows_of(t.play(selfdoc, long_text, "", "text")))
+                t.type_script(tmux, script)
+                expected = t.rows_of(t.play(selfdoc, long_text, script, "text"))
+                t.wait_for_screen(tmux, expected, what)
+                t.esc_leaves_shell(tmux, work, what)
+                print(f"ok {what}: play's screen")
 
     return t.run_with_tmux("selfdoc-plain-", run)
 

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <string>
@@ -56,7 +59,13 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
     const std::string device = "is a character device, not a regular file";
     const std::string fifoKind = "is a FIFO, not a regular file";
     const std::string hugePackage = "too large: 8589934592 bytes; a self-displaying file has at most 65344";
-    const std::string hugeText = "too large for a text: more than 4194304 bytes";
+    // A text to view is held to an eighth of the machine's memory; a file of NULs within it is
+    // no text.
+    const std::uint64_t memory = std::uint64_t(::sysconf(_SC_PHYS_PAGES)) * std::uint64_t(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t textLimit = std::max<std::uint64_t>(memory / 8, std::uint64_t{4} << 20);
+    const std::string hugeText = (std::uint64_t{8} << 30) > textLimit
+                                     ? "too large for a text: more than " + std::to_string(textLimit) + " bytes"
+                                     : hugePackage;
     struct Case {
         std::vector<std::string> args;
         std::string err;

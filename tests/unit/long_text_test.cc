@@ -151,20 +151,32 @@ TEST_F(LongText, SplitPartsHaveNamesDosCanType) {
     EXPECT_THAT(shell(selfdoc_ + " info LONGTE04.EXE").out, HasSubstr("(4/4)"));
 }
 
+// The text window: the screen without its title and status bars.
+std::string belowTitle(const std::string& screen) {
+    const std::string rows = screen.substr(screen.find('\n') + 1);
+    return rows.substr(0, rows.rfind('\n', rows.size() - 2));
+}
+
 TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
     ASSERT_EQ(shell(selfdoc_ + " pack guide.txt --split").exitCode, 0);
     for (const std::string part : {"1", "3", "4"}) {
         const std::string shown = "--part " + part + " guide.txt";
-        Outcome r = shell(selfdoc_ + " play --keys 'PgDn End' " + shown);
+        // play starts at the part's first line, and stays in it while the keys do.
+        Outcome r = shell(selfdoc_ + " play --keys 'PgDn' " + shown);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, shell(selfdoc_ + " play --keys 'PgDn End' GUIDE0" + part + ".EXE").out) << part;
-        EXPECT_THAT(r.err, ::testing::MatchesRegex("selfdoc: guide.txt: [0-9]+ bytes as stored, more than the 58883 "
-                                                   "one document holds: cut into 4 parts, this is part " +
-                                                   part + " \\(--part K shows another\\)\n"));
+        EXPECT_EQ(belowTitle(r.out), belowTitle(shell(selfdoc_ + " play --keys 'PgDn' GUIDE0" + part + ".EXE").out))
+            << part;
+        EXPECT_THAT(r.out, ::testing::MatchesRegex(" +guide.txt: lines [0-9]+-[0-9]+(, [0-9]+%| of 4831) +\n(.|\n)*"));
+        EXPECT_EQ(r.err, "");
         r = shell(selfdoc_ + " check " + shown);
         EXPECT_EQ(r.out, "guide.txt: no findings\n") << part;
+        EXPECT_THAT(shell(selfdoc_ + " check " + shown).err,
+                    ::testing::MatchesRegex("selfdoc: guide.txt: [0-9]+ bytes as stored, more than the 58883 "
+                                            "one document holds: cut into 4 parts, this is part " +
+                                            part + " \\(--part K shows another\\)\n"));
     }
-    EXPECT_EQ(shell(selfdoc_ + " play guide.txt").out, shell(selfdoc_ + " play GUIDE01.EXE").out);
+    EXPECT_EQ(belowTitle(shell(selfdoc_ + " play guide.txt").out),
+              belowTitle(shell(selfdoc_ + " play GUIDE01.EXE").out));
     ASSERT_EQ(shell(selfdoc_ + " shot --part 2 guide.txt -o two.svg").exitCode, 0);
     ASSERT_EQ(shell(selfdoc_ + " shot GUIDE02.EXE -o GUIDE2.svg").exitCode, 0);
     EXPECT_EQ(readText(path("two.svg")), readText(path("GUIDE2.svg")));
@@ -235,9 +247,13 @@ TEST_F(WhichFileIsAText, APipeIsReadAsStandardInputIs) {
     // A pipe holds a document too, and is read no further than a text can be long.
     r = shell("bash -c '" + selfdoc + " play <(cat untitled.exe)'");
     EXPECT_EQ(r.out, expected);
+    // A text longer than 4 MiB shows, to its last line.
+    r = shell("bash -c '" + selfdoc + " play --keys End <(seq 1 700000)'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("\n700000 "));
     r = shell("bash -c '" + selfdoc + " play <(head -c 4194305 /dev/zero)'");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_THAT(r.err, HasSubstr(": more than 4194304 bytes, more than selfdoc reads as a text\n"));
+    EXPECT_THAT(r.err, HasSubstr(": too large: 4194305 bytes; a self-displaying file has at most 65344"));
     // Devices stay refused.
     r = shell(selfdoc + " play /dev/null");
     EXPECT_EQ(r.exitCode, 2);

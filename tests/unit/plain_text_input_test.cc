@@ -58,9 +58,10 @@ TEST_F(PlainTextInput, RefusesProgramsWithoutADocumentAndEndlessInput) {
     };
     const std::vector<Case> cases = {
         {selfdoc + " play /bin/sh", "selfdoc: /bin/sh: a program that carries no document\n"},
-        // Standard input has no size to check first: it is read up to the bound and no further.
+        // Standard input has no size to check first: it is read up to the bound (an eighth of
+        // the machine's memory) and judged by what it holds; NULs are no text.
         {"head -c 4194305 /dev/zero | " + selfdoc + " play -",
-         "selfdoc: standard input: more than 4194304 bytes, more than selfdoc reads as a text\n"},
+         "selfdoc: -: too large: 4194305 bytes; a self-displaying file has at most 65344 (one 64 KB segment)\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = shell(c.command);

@@ -1,0 +1,283 @@
+#include "program/text_viewer.hh"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "control/key_codes.hh"
+#include "control/viewer.hh"
+#include "platform/forwarding_pc.hh"
+#include "program/text_search.hh"
+
+namespace selfdoc {
+namespace {
+
+constexpr int pageRows = 23;
+// The status bar's "Row=0000": its cells from this column, which show the whole text's row.
+constexpr int rowCells = 63;
+constexpr int rowCellCount = 8;
+constexpr int statusRow = 24;
+constexpr int screenColumns = 80;
+
+// "Row=0883" up to 9999, "R=012345" up to 999999, "R1234567" beyond.
+std::array<std::uint8_t, rowCellCount> rowField(std::uint64_t row) {
+    std::string digits = std::to_string(row);
+    std::string field = digits.size() <= 4 ? "Row=" + std::string(4 - digits.size(), '0') + digits
+                        : digits.size() <= 6
+                            ? "R=" + std::string(6 - digits.size(), '0') + digits
+                            : "R" + digits.substr(digits.size() - std::min<std::size_t>(digits.size(), 7));
+    std::array<std::uint8_t, rowCellCount> cells{};
+    std::copy_n(field.begin(), rowCellCount, cells.begin());
+    return cells;
+}
+
+// Where the viewer goes on: a part and the view in it.
+struct PartMove {
+    std::size_t part = 0;
+    ViewState view;
+};
+
+// What a key of the main loop left for the next key read to look at.
+enum class Pending { nothing, find, findAgain, lineNumber };
+
+// The parsed go-to-line field as the viewer parses it: up to three spaces, then digits, then
+// a space, an empty position or the end of the four; nothing when refused.
+std::optional<unsigned> lineNumberIn(const std::array<std::uint8_t, 4>& field) {
+    std::size_t i = 0;
+    while (i < 3 && field[i] == ' ') ++i;
+    unsigned value = 0;
+    std::size_t digits = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, ++digits) value = value * 10 + (field[i] - '0');
+    if (digits == 0) return std::nullopt;
+    if (i < field.size() && field[i] != ' ' && field[i] != 0) return std::nullopt;
+    return value;
+}
+
+// The machine as the viewer of one part sees it: every call passed on, and the keys of the
+// main loop looked at first, so that those that leave the part end the run with a PartMove.
+class PartMoves final : public ForwardingPc {
+public:
+    PartMoves(Pc& machine, LongText& text, const KeyTable& keys) : ForwardingPc(machine), text_(text), keys_(keys) {}
+
+    // The viewer starts on part `part`; its first key read sets the view.
+    void startPart(std::size_t part, const ViewState& view) {
+        part_ = part;
+        start_ = view;
+        pending_ = Pending::nothing;
+        inPrompt_ = false;
+    }
+    void watch(ViewAccess access) { access_ = std::move(access); }
+
+    // The status bar is drawn cell by cell from column 0: its row shows the whole text's.
+    void setCursorPosition(CursorPosition position) override {
+        cursor_ = position;
+        ForwardingPc::setCursorPosition(position);
+    }
+    void writeCharAttribute(std::uint8_t character, std::uint8_t attribute, std::uint16_t count) override {
+        if (count == 1) character = statusCell(cursor_.row, cursor_.column, character);
+        ForwardingPc::writeCharAttribute(character, attribute, count);
+    }
+    void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
+        const int cell = offset / 2;
+        if (offset % 2 == 0 && cell / screenColumns == statusRow) {
+            const auto character = statusCell(statusRow, cell % screenColumns, static_cast<std::uint8_t>(word));
+            word = static_cast<std::uint16_t>((word & 0xFF00) | character);
+        }
+        ForwardingPc::storeVideoWord(segment, offset, word);
+    }
+    void hotkeys(HotkeyQuery query) { hotkeys_ = std::move(query); }
+
+    KeyWord waitKey() override {
+        if (start_ && access_.set) return showStart();
+        if (inPrompt_) return promptKey();
+        if (const Pending pending = std::exchange(pending_, Pending::nothing); pending != Pending::nothing) {
+            if (auto redraw = settle(pending)) return *redraw;
+        }
+        const KeyWord key = ForwardingPc::waitKey();
+        look(key);
+        return key;
+    }
+
+private:
+    // A Left key at column offset 20 more than the one wanted redraws the page at the view set.
+    KeyWord redrawAt(ViewState view) {
+        view.columnOffset = static_cast<std::int16_t>(view.columnOffset + 20);
+        access_.set(view);
+        return static_cast<KeyWord>(keys_[DispatchIndex::left - 1] << 8);
+    }
+
+    KeyWord showStart() {
+        ViewState view = *std::exchange(start_, std::nullopt);
+        return redrawAt(view);
+    }
+
+    KeyWord promptKey() {
+        const KeyWord key = ForwardingPc::waitKey();
+        if (charCode(key) == PromptEnd::accepted || charCode(key) == PromptEnd::cancelled) {
+            inPrompt_ = false;
+            if (charCode(key) == PromptEnd::cancelled) pending_ = Pending::nothing;
+        }
+        return key;
+    }
+
+    std::uint8_t statusCell(int row, int column, std::uint8_t character) {
+        if (row != statusRow) return character;
+        barRun_ = column == 0 ? 1 : (column == barRun_ ? barRun_ + 1 : 0);
+        if (barRun_ == 0 || column < rowCells || column >= rowCells + rowCellCount || !access_.read) return character;
+        if (column == rowCells) {
+            const std::int64_t top = std::max<std::int16_t>(access_.read().topLine, 0);
+            rowCells_ = rowField(text_.part(part_)->firstLine + static_cast<std::uint64_t>(top) + 1);
+        }
+        return rowCells_[static_cast<std::size_t>(column - rowCells)];
+    }
+
+    std::uint64_t lines(std::size_t k) { return text_.part(k)->lines; }
+    std::int16_t lastPageTop(std::size_t k) {
+        return static_cast<std::int16_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(lines(k)) - pageRows));
+    }
+
+    [[noreturn]] void moveTo(std::size_t part, const ViewState& from, std::int64_t topLine, std::int16_t column) {
+        ViewState view = from;
+        view.topLine = static_cast<std::int16_t>(topLine);
+        view.columnOffset = column;
+        throw PartMove{part, view};
+    }
+
+    // The view after a key that may take the reader to another part.
+    void look(KeyWord key) {
+        const ViewState view = access_.read();
+        if (view.keysLocked || key == altK) return;
+        const std::uint8_t character = upperCase(charCode(key));
+        if ((hotkeys_ && hotkeys_(character)) || character == 'S' || scanCode(key) == 0) return;
+        const auto at = std::find(keys_.begin(), keys_.end() - 1, scanCode(key));
+        if (at == keys_.end() - 1) return;
+        const int index = static_cast<int>(at - keys_.begin()) + 1;
+        const bool atFirstPage = view.topLine <= 0;
+        const bool atLastPage = view.topLine >= lastPageTop(part_);
+        switch (index) {
+            case DispatchIndex::home:
+                if (part_ > 0) moveTo(0, view, 0, 0);
+                break;
+            case DispatchIndex::end:
+                if (const std::size_t last = text_.lastPart(); last != part_) moveTo(last, view, lastPageTop(last), 0);
+                break;
+            case DispatchIndex::pageUp:
+            case DispatchIndex::up:
+                if (atFirstPage && part_ > 0) moveTo(part_ - 1, view, lastPageTop(part_ - 1), view.columnOffset);
+                break;
+            case DispatchIndex::pageDown:
+            case DispatchIndex::down:
+                if (atLastPage && text_.part(part_ + 1)) moveTo(part_ + 1, view, 0, view.columnOffset);
+                break;
+            case DispatchIndex::find:
+            case DispatchIndex::lineNumber:
+                before_ = view;
+                inPrompt_ = true;
+                pending_ = index == DispatchIndex::find ? Pending::find : Pending::lineNumber;
+                break;
+            case DispatchIndex::writeOut:
+                inPrompt_ = true;
+                break;
+            case DispatchIndex::findAgain:
+                before_ = view;
+                pending_ = Pending::findAgain;
+                break;
+            default:
+                break;
+        }
+    }
+
+    // After a find or a go-to-line that the viewer did within its part: where the whole text
+    // says the view goes. A key that redraws it there, or nothing when the viewer is there.
+    std::optional<KeyWord> settle(Pending pending) {
+        const ViewState view = access_.read();
+        const auto wanted = pending == Pending::lineNumber ? lineTarget(view) : findTarget(pending, view);
+        if (!wanted) return std::nullopt;
+        if (wanted->part != part_) throw *wanted;
+        if (wanted->view.topLine == view.topLine && wanted->view.columnOffset == view.columnOffset) return std::nullopt;
+        return redrawAt(wanted->view);
+    }
+
+    std::optional<PartMove> findTarget(Pending pending, const ViewState& view) {
+        const std::uint64_t first = text_.part(part_)->firstLine;
+        const auto length = std::min<std::size_t>(view.searchLength, view.searchField.size() - 1);
+        const std::span<const std::uint8_t> needle(view.searchField.data(), length);
+        if (needle.empty() || needle[0] == 0) return std::nullopt;
+        const bool again = pending == Pending::findAgain;
+        const std::uint64_t start =
+            first + static_cast<std::uint64_t>(std::max<std::int16_t>(before_.topLine, 0)) + (again ? 1 : 0);
+        const std::uint64_t startByte = again ? 0 : static_cast<std::uint64_t>(before_.columnOffset) + 1;
+        const auto line = findInText(text_, needle, start, startByte);
+        if (!line) return std::nullopt;
+        const std::size_t part = *text_.partOfLine(*line);
+        PartMove move{part, view};
+        move.view.topLine = static_cast<std::int16_t>(*line - text_.part(part)->firstLine);
+        move.view.columnOffset = 0;
+        return move;
+    }
+
+    std::optional<PartMove> lineTarget(const ViewState& view) {
+        const auto number = lineNumberIn(view.lineNumberField);
+        PartMove move{part_, view};
+        move.view.topLine = before_.topLine;
+        move.view.columnOffset = before_.columnOffset;
+        if (!number) return std::nullopt;  // refused by the viewer too
+        const std::uint64_t line = *number == 0 ? 0 : *number - 1;
+        if (const auto part = text_.partOfLine(line)) {
+            move.part = *part;
+            move.view.topLine = static_cast<std::int16_t>(line - text_.part(*part)->firstLine);
+        } else if (text_.complete() && line == text_.totalLines()) {
+            // One more than the lines: the end of the text at the top.
+            move.part = text_.lastPart();
+            move.view.topLine = static_cast<std::int16_t>(lines(move.part));
+        }
+        return move;  // a number past the end leaves the view where it was
+    }
+
+    LongText& text_;
+    const KeyTable& keys_;
+    std::size_t part_ = 0;
+    std::optional<ViewState> start_;
+    ViewAccess access_;
+    HotkeyQuery hotkeys_;
+    Pending pending_ = Pending::nothing;
+    bool inPrompt_ = false;
+    ViewState before_;
+    CursorPosition cursor_;
+    int barRun_ = 0;  // the next column of a status bar being drawn, or 0
+    std::array<std::uint8_t, rowCellCount> rowCells_{};
+};
+
+}  // namespace
+
+std::uint8_t runTextViewer(Engine engine, Pc& pc, LongText& text, std::size_t firstPart,
+                           const std::function<void(HotkeyQuery)>& tell) {
+    std::optional<KeyTable> keys;
+    std::optional<PartMoves> machine;
+    PartMove at{firstPart, ViewState{}};
+    for (;;) {
+        auto file = text.file(at.part);
+        if (!file) file = text.file(at.part = 0);
+        auto read = DocumentPackage::read(*file);
+        auto& package = std::get<DocumentPackage>(read);
+        if (!keys) {
+            keys = keyTableFromImage(package.segment());
+            machine.emplace(pc, text, *keys);
+        }
+        machine->startPart(at.part, at.view);
+        ViewerWatch watch;
+        watch.tell = [&](HotkeyQuery query) {
+            machine->hotkeys(query);
+            tell(std::move(query));
+        };
+        watch.watch = [&](ViewAccess access) { machine->watch(std::move(access)); };
+        try {
+            return runViewer(engine, *machine, package, watch);
+        } catch (const PartMove& move) {
+            at = move;
+        }
+    }
+}
+
+}  // namespace selfdoc

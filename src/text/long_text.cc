@@ -1,0 +1,269 @@
+#include "text/long_text.hh"
+
+#include <algorithm>
+
+#include "package/layout.hh"
+#include "package/packer.hh"
+
+namespace selfdoc {
+namespace {
+
+// A part is found from stretches of this many source bytes (and on to a line end): about
+// half a part of a Latin text, so that converting what lies beyond the part costs little.
+std::size_t stretchOf(std::uint32_t capacity) { return std::max<std::size_t>(capacity / 2, 1); }
+
+// Bytes read on past a stretch's end while looking for the end of its last line.
+constexpr std::size_t lookAhead = 4096;
+
+bool endsLine(std::span<const std::uint8_t> bytes, std::size_t i) {
+    return bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+}
+
+// The offsets just after each line end of `bytes`, counted as withCrLfLineEnds ends lines,
+// plus `base`; a last line without an end counts when `last` says the text ends there.
+void addLineEnds(std::span<const std::uint8_t> bytes, std::uint64_t base, bool last, std::vector<std::uint64_t>& ends) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (endsLine(bytes, i)) ends.push_back(base + i + 1);
+    }
+    if (last && !bytes.empty() && !endsLine(bytes, bytes.size() - 1)) ends.push_back(base + bytes.size());
+}
+
+std::uint64_t lineCount(std::span<const std::uint8_t> stored) {
+    return static_cast<std::uint64_t>(std::count(stored.begin(), stored.end(), '\n'));
+}
+
+// The first `lines` lines of a stored text.
+void keepLines(std::vector<std::uint8_t>& stored, std::uint64_t lines) {
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '\n' && ++seen == lines) {
+            stored.resize(i + 1);
+            return;
+        }
+    }
+}
+
+void addChanges(ConvertedText& total, const ConvertedText& converted, std::uint64_t firstLine) {
+    total.transliterated += converted.transliterated;
+    total.replaced += converted.replaced;
+    total.overstruck += converted.overstruck;
+    if (!total.notUtf8 && converted.notUtf8) {
+        total.notUtf8 = converted.notUtf8;
+        total.notUtf8->line += firstLine;
+    }
+    if (!total.transliterationUnavailable) total.transliterationUnavailable = converted.transliterationUnavailable;
+}
+
+}  // namespace
+
+LongText::LongText(LongTextInput input, std::vector<std::uint8_t> title, const TextOptions& options,
+                   std::uint32_t capacity)
+    : input_(std::move(input)), title_(std::move(title)), options_(options), capacity_(capacity) {}
+
+// A stretch of the text from `from`: `atLeast` bytes, then on to the end of the line they end
+// in (but no further than any part could hold); fewer only at the end of the text.
+std::vector<std::uint8_t> LongText::readLines(std::uint64_t from, std::size_t atLeast) {
+    std::vector<std::uint8_t> bytes;
+    const auto fill = [&](std::size_t more) {
+        const std::uint64_t left = input_.size - std::min(input_.size, from + bytes.size());
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, more));
+        const std::size_t had = bytes.size();
+        bytes.resize(had + want);
+        const auto got =
+            want == 0 ? std::optional<std::size_t>(0) : input_.read(from + had, std::span(bytes).subspan(had));
+        bytes.resize(had + (got ? std::min(*got, want) : 0));
+        // A read that fails or comes short ends the text there.
+        if (!got || *got < want) input_.size = from + bytes.size();
+    };
+    fill(atLeast);
+    const auto atEnd = [&] { return from + bytes.size() >= input_.size; };
+    std::size_t i = atLeast == 0 ? 0 : atLeast - 1;
+    for (;;) {
+        for (; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') {
+                bytes.resize(i + 1);
+                return bytes;
+            }
+            if (bytes[i] == '\r') {
+                if (i + 1 == bytes.size() && !atEnd()) break;  // a LF may follow
+                if (i + 1 == bytes.size() || bytes[i + 1] != '\n') {
+                    bytes.resize(i + 1);
+                    return bytes;
+                }
+            }
+        }
+        if (atEnd() || bytes.size() >= atLeast + capacity_) return bytes;
+        fill(lookAhead);
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> LongText::convertLines(std::span<const std::uint8_t> source,
+                                                                std::uint64_t firstLine) {
+    const ConvertedText converted = convertText(source, options_);
+    if (!converted.unmappable.empty()) return std::nullopt;
+    if (firstLine != noCount) addChanges(changes_, converted, firstLine);
+    return withCrLfLineEnds(converted.bytes);
+}
+
+bool LongText::findNext() {
+    if (complete_ || stoppedBy_) return false;
+    const std::uint64_t start = parts_.empty() ? 0 : parts_.back().sourceEnd;
+    const std::uint64_t firstLine = parts_.empty() ? 0 : parts_.back().firstLine + parts_.back().lines;
+    std::vector<std::uint8_t> source;
+    std::vector<std::uint64_t> lineEnds;  // in `source`
+    std::vector<std::uint8_t> stored;
+    bool linesMatch = true;
+    while (storedSize(stored) <= capacity_) {
+        const std::uint64_t at = start + source.size();
+        std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_));
+        if (stretch.empty()) break;
+        const std::size_t before = lineEnds.size();
+        addLineEnds(stretch, source.size(), at + stretch.size() >= input_.size, lineEnds);
+        // What was converted once is counted once, however often it is converted again.
+        const bool count = at >= countedUpTo_;
+        countedUpTo_ = std::max(countedUpTo_, at + stretch.size());
+        auto converted = convertLines(stretch, count ? firstLine + before : noCount);
+        if (!converted) break;
+        linesMatch = linesMatch && lineCount(*converted) == lineEnds.size() - before;
+        stored.insert(stored.end(), converted->begin(), converted->end());
+        source.insert(source.end(), stretch.begin(), stretch.end());
+    }
+    if (stored.empty()) {
+        // An empty text is one empty part.
+        if (parts_.empty()) parts_.push_back(Part{});
+        complete_ = true;
+        return parts_.size() == 1 && start == 0;
+    }
+    const auto cut = cutIntoParts(stored, capacity_);
+    if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
+        stoppedBy_ = LineTooLong{tooLong->line + firstLine, tooLong->size};
+        return false;
+    }
+    Part part{start, start, firstLine, lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0])};
+    if (linesMatch) {
+        part.sourceEnd = start + lineEnds[part.lines - 1];
+    } else {
+        // Conversion made lines of its own: the most source lines whose conversion, in one
+        // piece, fits.
+        std::size_t fits = 0;
+        for (std::size_t low = 1, high = lineEnds.size(); low <= high;) {
+            const std::size_t middle = low + (high - low) / 2;
+            const auto converted = convertLines(std::span(source).first(lineEnds[middle - 1]), noCount);
+            if (converted && storedSize(*converted) <= capacity_) {
+                fits = middle;
+                part.lines = lineCount(*converted);
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+        if (fits == 0) {
+            stoppedBy_ = LineTooLong{firstLine + 1, storedSize(stored)};
+            return false;
+        }
+        part.sourceEnd = start + lineEnds[fits - 1];
+        part.inOnePiece = true;
+    }
+    parts_.push_back(part);
+    if (part.sourceEnd >= input_.size) complete_ = true;
+    if (!part.inOnePiece) {
+        // Kept, so that the reader reaching the part now converts it once.
+        keepLines(stored, part.lines);
+        keep(parts_.size() - 1, std::move(stored));
+    }
+    return true;
+}
+
+void LongText::keep(std::size_t k, std::vector<std::uint8_t> stored) {
+    constexpr std::size_t partsKept = 3;
+    if (kept_.size() == partsKept) kept_.pop_back();
+    kept_.emplace_front(k, std::move(stored));
+}
+
+const LongText::Part* LongText::part(std::size_t k) {
+    while (parts_.size() <= k && findNext()) {
+    }
+    return k < parts_.size() ? &parts_[k] : nullptr;
+}
+
+std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
+    const auto kept = std::find_if(kept_.begin(), kept_.end(), [k](const auto& entry) { return entry.first == k; });
+    if (kept != kept_.end()) {
+        kept_.splice(kept_.begin(), kept_, kept);
+        return std::span<const std::uint8_t>(kept_.front().second);
+    }
+    const Part* found = part(k);
+    if (!found) return std::nullopt;
+    std::vector<std::uint8_t> stored;
+    if (found->inOnePiece) {
+        const auto source = readLines(found->sourceStart, found->sourceEnd - found->sourceStart);
+        stored = convertLines(source, noCount).value_or(std::vector<std::uint8_t>{});
+    } else {
+        // The stretches findNext converted, converted again as they were.
+        for (std::uint64_t at = found->sourceStart; at < found->sourceEnd;) {
+            const auto stretch = readLines(at, stretchOf(capacity_));
+            if (stretch.empty()) break;
+            const auto converted = convertLines(stretch, noCount);
+            if (!converted) break;
+            stored.insert(stored.end(), converted->begin(), converted->end());
+            at += stretch.size();
+        }
+    }
+    keepLines(stored, found->lines);
+    keep(k, std::move(stored));
+    return std::span<const std::uint8_t>(kept_.front().second);
+}
+
+std::optional<std::vector<std::uint8_t>> LongText::file(std::size_t k) {
+    const auto text = stored(k);
+    if (!text) return std::nullopt;
+    auto packed = packDocument(*text, title(k));
+    if (!std::holds_alternative<std::vector<std::uint8_t>>(packed)) return std::nullopt;
+    return std::move(std::get<std::vector<std::uint8_t>>(packed));
+}
+
+std::size_t LongText::lastPart() {
+    while (findNext()) {
+    }
+    return parts_.empty() ? 0 : parts_.size() - 1;
+}
+
+std::optional<std::size_t> LongText::partOfLine(std::uint64_t line) {
+    while ((parts_.empty() || parts_.back().firstLine + parts_.back().lines <= line) && findNext()) {
+    }
+    const auto after = std::upper_bound(parts_.begin(), parts_.end(), line,
+                                        [](std::uint64_t l, const Part& p) { return l < p.firstLine; });
+    if (after == parts_.begin()) return std::nullopt;
+    const auto k = static_cast<std::size_t>(after - parts_.begin()) - 1;
+    if (line >= parts_[k].firstLine + parts_[k].lines) return std::nullopt;
+    return k;
+}
+
+std::uint64_t LongText::totalLines() const {
+    return parts_.empty() ? 0 : parts_.back().firstLine + parts_.back().lines;
+}
+
+std::vector<std::uint8_t> LongText::title(std::size_t k) const {
+    if (complete_ && parts_.size() == 1) return title_;
+    const Part& p = parts_[k];
+    const auto percent = static_cast<unsigned>(input_.size == 0 ? 100 : p.sourceEnd * 100 / input_.size);
+    return longTextTitle(title_, p.firstLine + 1, p.firstLine + p.lines,
+                         complete_ ? std::optional(totalLines()) : std::nullopt, percent);
+}
+
+std::vector<std::uint8_t> longTextTitle(std::span<const std::uint8_t> title, std::uint64_t firstLine,
+                                        std::uint64_t lastLine, std::optional<std::uint64_t> totalLines,
+                                        unsigned percent) {
+    std::string where = "lines " + std::to_string(firstLine) + "-" + std::to_string(lastLine);
+    where += totalLines ? " of " + std::to_string(*totalLines) : ", " + std::to_string(percent) + "%";
+    while (!title.empty() && (title.back() == ' ' || title.back() == 0)) title = title.first(title.size() - 1);
+    const std::size_t room = layout::titleWidth - std::min<std::size_t>(where.size() + 2, layout::titleWidth);
+    std::vector<std::uint8_t> out(title.begin(),
+                                  title.begin() + static_cast<std::ptrdiff_t>(std::min(title.size(), room)));
+    if (!out.empty()) out.insert(out.end(), {':', ' '});
+    out.insert(out.end(), where.begin(), where.end());
+    if (out.size() > layout::titleWidth) out.resize(layout::titleWidth);
+    return out;
+}
+
+}  // namespace selfdoc

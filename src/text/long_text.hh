@@ -1,0 +1,106 @@
+#pragma once
+// A plain text shown a part at a time: read and converted only as far as the reader goes.
+// Its parts are those of cutIntoParts, found one after another from the start (part k + 1
+// begins where part k ends, so finding part k converts the parts before it once; only where
+// each part begins is kept). What a part stores is converted again when it is needed again,
+// except for the few parts used last.
+//
+// Each stretch of source lines is converted by itself, so what convertText decides for a
+// whole text (UTF-8 or code page 437) it decides here for each stretch of some 30 KB.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "text/text_conversion.hh"
+#include "text/text_parts.hh"
+
+namespace selfdoc {
+
+// Reads up to `into.size()` bytes of the text from `offset`; fewer only at its end. A read
+// that fails gives nothing, and the text then ends where it failed.
+using TextSource = std::function<std::optional<std::size_t>(std::uint64_t offset, std::span<std::uint8_t> into)>;
+
+// The text of a file or of a pipe held in memory, `size` bytes.
+struct LongTextInput {
+    TextSource read;
+    std::uint64_t size = 0;
+};
+
+class LongText {
+public:
+    // `title` is code page 437, as the file's name gives it; `options` must transliterate.
+    LongText(LongTextInput input, std::vector<std::uint8_t> title, const TextOptions& options,
+             std::uint32_t capacity = documentCapacity);
+
+    // Where part k (from 0) stands in the whole text, once found.
+    struct Part {
+        std::uint64_t sourceStart = 0;
+        std::uint64_t sourceEnd = 0;
+        std::uint64_t firstLine = 0;  // of the whole text, from 0
+        std::uint64_t lines = 0;
+        // Converted as one piece, not stretch by stretch: conversion made lines of its own.
+        bool inOnePiece = false;
+    };
+
+    // Part k, found by converting the parts before it that are not found yet; nothing when
+    // the text has fewer parts (or ends early: see stoppedBy).
+    const Part* part(std::size_t k);
+    // The stored text of part k (CR LF line ends), or nothing as for part().
+    std::optional<std::span<const std::uint8_t>> stored(std::size_t k);
+    // Part k as a self-displaying file, titled with where it stands in the whole text (a text
+    // of one part keeps its title).
+    std::optional<std::vector<std::uint8_t>> file(std::size_t k);
+
+    // The parts found so far; all of them once complete().
+    std::size_t partsFound() const { return parts_.size(); }
+    bool complete() const { return complete_; }
+    // Finds every part; the number of the last.
+    std::size_t lastPart();
+    // The part that holds line `line` (from 0) of the whole text, finding parts up to it;
+    // nothing past the last line.
+    std::optional<std::size_t> partOfLine(std::uint64_t line);
+    // Lines of the whole text, once complete().
+    std::uint64_t totalLines() const;
+
+    // A line that no part can hold ends the text where it stands; said here.
+    const std::optional<LineTooLong>& stoppedBy() const { return stoppedBy_; }
+    // What conversion changed in the parts converted so far, counted as convertText counts.
+    const ConvertedText& changes() const { return changes_; }
+
+private:
+    // convertLines counts nothing of a conversion made with this first line.
+    static constexpr std::uint64_t noCount = ~std::uint64_t{0};
+
+    bool findNext();
+    std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);
+    std::optional<std::vector<std::uint8_t>> convertLines(std::span<const std::uint8_t> source,
+                                                          std::uint64_t firstLine);
+    std::vector<std::uint8_t> title(std::size_t k) const;
+    void keep(std::size_t k, std::vector<std::uint8_t> stored);
+
+    LongTextInput input_;
+    std::vector<std::uint8_t> title_;
+    TextOptions options_;
+    std::uint32_t capacity_;
+    std::vector<Part> parts_;
+    bool complete_ = false;
+    std::optional<LineTooLong> stoppedBy_;
+    ConvertedText changes_;
+    std::uint64_t countedUpTo_ = 0;  // source bytes whose changes are counted
+    // The stored text of the parts used last, the latest first.
+    std::list<std::pair<std::size_t, std::vector<std::uint8_t>>> kept_;
+};
+
+// The title of part k of a text in parts: "Title: lines 2301-3450 of 184203", or, before the
+// end of the text has been read, "Title: lines 2301-3450, 12%" (how far into its bytes the part
+// ends); the title cut to leave the bar room.
+std::vector<std::uint8_t> longTextTitle(std::span<const std::uint8_t> title, std::uint64_t firstLine,
+                                        std::uint64_t lastLine, std::optional<std::uint64_t> totalLines,
+                                        unsigned percent);
+
+}  // namespace selfdoc

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/console.hh"
+
 namespace selfdoc {
 
 bool takeViewOption(std::string_view argument, TerminalOptions& options) {
@@ -27,7 +29,7 @@ std::optional<std::string> takeViewOptionsFromEnvironment(TerminalOptions& optio
         const std::size_t end = std::min(words.find_first_of(" \t\n", start), words.size());
         const std::string_view word = words.substr(start, end - start);
         if (!takeViewOption(word, options)) {
-            return std::string(viewOptionsVariable) + " holds '" + std::string(word) +
+            return std::string(viewOptionsVariable) + " holds '" + shownName(word) +
                    "'; it takes --pager-keys, --mouse, --no-pager-keys and --no-mouse";
         }
         at = end;

@@ -97,6 +97,12 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
         EXPECT_TRUE(harmless(r.out) && harmless(r.err)) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
     }
+    // So does a word of SELFDOC_OPTIONS that is no option of it.
+    const Outcome variable = shell("SELFDOC_OPTIONS=\"$(printf '%s' '--" + raw + "')\" '" +
+                                   std::string(SELFDOC_BINARY) + "' view '" + raw + ".sdx'");
+    EXPECT_EQ(variable.exitCode, 2);
+    EXPECT_NE(variable.err.find("SELFDOC_OPTIONS holds '--" + shown + "'"), std::string::npos) << variable.err;
+    EXPECT_TRUE(harmless(variable.err)) << variable.err;
     // A document program says its own name escaped.
     const Outcome r = shell("./'" + raw + "' --no-such-option");
     EXPECT_EQ(r.exitCode, 2);

@@ -19,7 +19,7 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc html FILE -o PAGE.html [--title T] [--part K]\n"
+    "Usage: selfdoc html FILE -o PAGE.html [--title T] [--part K] [--fragment]\n"
     "\n"
     "Writes one web page that shows the self-displaying FILE as the viewer shows it on the\n"
     "PC's 80 x 25 text screen, running the viewer itself in the browser. FILE may also be a\n"
@@ -37,12 +37,17 @@ constexpr std::string_view usage =
     "  -o, --output PAGE  the page to write\n"
     "  --title T          the page's title in the browser (default: the document's title)\n"
     "  --part K           of a text too long for one document, the page of part K (default\n"
-    "                     1) of the cut that 'selfdoc pack --split' makes\n";
+    "                     1) of the cut that 'selfdoc pack --split' makes\n"
+    "  --fragment         write the document as a part of another page instead (a blog\n"
+    "                     post, a site's page): paste it into that page's body; it takes\n"
+    "                     the width it is given and the keys only while it has the focus,\n"
+    "                     one document to a page\n";
 
 constexpr std::array options = {
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
     OptionSpec{"part", 0, true},
+    OptionSpec{"fragment", 0, false},
 };
 
 constexpr std::string_view noTemplate =
@@ -113,6 +118,11 @@ int htmlCommand(std::span<char*> args) {
                      {pageDocumentMarker, document.document},
                      {pageTextMarker, document.readableHtml}})) {
         return fail("html: the page template carried by this selfdoc is damaged; build selfdoc again");
+    }
+    if (options.has("fragment")) {
+        page = pageFragment(page);
+        if (page.empty())
+            return fail("html: the page template carried by this selfdoc is damaged; build selfdoc again");
     }
     const std::vector<std::string> inputs{path};
     if (auto error = writeOutputFile(

@@ -5,6 +5,7 @@
 
 #include "package/layout.hh"
 #include "text/text_out.hh"
+#include "web/page_template.hh"
 
 namespace selfdoc {
 namespace {
@@ -144,6 +145,20 @@ PageDocument pageDocument(std::span<const std::uint8_t> file, const DocumentPack
     if (applyPageEdits(edits, readable) != std::vector<std::uint8_t>(file.begin(), file.end())) return page;
     page.document = pageEditsMark + base64(edits);
     return page;
+}
+
+std::string pageFragment(const std::string& page) {
+    const auto licence = page.find(pageLicenceStart);
+    const auto licenceEnd = licence == std::string::npos ? licence : page.find("-->", licence);
+    const auto start = page.find(pageFragmentStart);
+    const auto end = start == std::string::npos ? start : page.find(pageFragmentEnd, start);
+    if (licenceEnd == std::string::npos || end == std::string::npos) return {};
+    std::string fragment = page.substr(licence, licenceEnd + 3 - licence) + "\n" +
+                           page.substr(start, end + pageFragmentEnd.size() - start) + "\n";
+    const auto alone = fragment.find(pageStandsAlone);
+    if (alone == std::string::npos || alone > fragment.find("<script")) return {};
+    fragment.replace(alone, pageStandsAlone.size(), pageEmbedded);
+    return fragment;
 }
 
 std::string base64(std::span<const std::uint8_t> bytes) {

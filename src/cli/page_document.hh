@@ -30,6 +30,10 @@ PageDocument pageDocument(std::span<const std::uint8_t> file, const DocumentPack
 // not parse. The page script does the same.
 std::vector<std::uint8_t> applyPageEdits(std::span<const std::uint8_t> edits, std::string_view readable);
 
+// Of a filled page, the part another page can hold in its body: no <html>, <head>, <title>
+// or policy of its own (the host page's apply); empty when the page lacks the marks.
+std::string pageFragment(const std::string& page);
+
 std::string base64(std::span<const std::uint8_t> bytes);
 std::string escapedHtml(std::string_view text);
 

@@ -17,5 +17,12 @@ std::span<const std::uint8_t> pageTemplate();
 constexpr std::string_view pageTitleMarker = "@SELFDOC_TITLE@";
 constexpr std::string_view pageDocumentMarker = "@SELFDOC_DOCUMENT@";
 constexpr std::string_view pageTextMarker = "@SELFDOC_TEXT@";
+// What `html --fragment` keeps of a filled page: the glyphs' licence, then what stands
+// between the two comments, told that it is embedded in another page.
+constexpr std::string_view pageLicenceStart = "<!--\nThe screen's glyphs";
+constexpr std::string_view pageFragmentStart = "<!--selfdoc fragment-->";
+constexpr std::string_view pageFragmentEnd = "<!--/selfdoc fragment-->";
+constexpr std::string_view pageStandsAlone = "data-selfdoc-embedded=\"no\"";
+constexpr std::string_view pageEmbedded = "data-selfdoc-embedded=\"yes\"";
 
 }  // namespace selfdoc

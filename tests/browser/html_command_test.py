@@ -96,6 +96,13 @@ def main():
         assert html.unescape(readable_in(page).decode()) == run(selfdoc, "text", marked_sdx).stdout.decode()
         assert b'"application/octet-stream">~' in page, "the page carries the file's bytes, not edits"
 
+        # --fragment: the document as a part of another page, with the same document and text.
+        result = run(selfdoc, "html", packed, "-o", out, "--fragment")
+        assert result.returncode == 0, result.stderr
+        fragment = open(out, "rb").read()
+        assert not re.search(rb"<(html|head|title|body|meta)\b", fragment), "the fragment holds a page's own elements"
+        assert document_in(fragment) == packed_bytes and b'data-selfdoc-embedded="yes"' in fragment
+
         # --title names the page; a title that looks like a place of the template stays text.
         result = run(selfdoc, "html", packed, "-o", out, "--title", '"@SELFDOC_DOCUMENT@\'')
         assert result.returncode == 0, result.stderr

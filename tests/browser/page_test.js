@@ -26,6 +26,8 @@
 //   access    the rows that changed are announced, the text as it reads is in the page (the
 //             browser's find, JavaScript off), forced colours and reduced motion, a damaged
 //             page says what is wrong
+//   embed     `html --fragment` in another page takes keys and the wheel only while it has
+//             the focus and leaves the host page's address alone
 // Exit 77 (skipped) only where no Chromium is installed.
 "use strict";
 const assert = require("node:assert/strict");
@@ -637,9 +639,48 @@ async function accessPart(browser) {
   console.log("changes announced, the text in the page for find and without JavaScript, colours and motion as asked");
 }
 
+async function embedPart(browser) {
+  const docFile = path.join(workDir, "embed.txt");
+  fs.writeFileSync(docFile, Array.from({ length: 100 }, (_, i) => `line ${i + 1}`).join("\r\n") + "\r\n");
+  const fragment = path.join(workDir, "embed-fragment.html");
+  execFileSync(selfdoc, ["html", docFile, "-o", fragment, "--fragment"]);
+  const piece = fs.readFileSync(fragment, "utf8");
+  assert.ok(!/<html|<head|<title|<body/i.test(piece), "the fragment holds a page's own elements");
+  const host = path.join(workDir, "embed-host.html");
+  fs.writeFileSync(host, `<!DOCTYPE html><html><head><meta charset="utf-8"><title>A blog</title></head><body>
+<h1>A blog</h1><p>Before. <input id="other"></p>${piece}<p style="height: 2000px">After.</p></body></html>`);
+  const { tab, problems } = await open(browser, host);
+
+  // The host page keeps its keys, its wheel and its address until the document has the focus.
+  await tab.click("#other");
+  await tab.keyboard.type("n2");
+  await tab.keyboard.press("PageDown");
+  const wheelTaken = () => tab.evaluate(() => {
+    const event = new WheelEvent("wheel", { deltaY: 3, deltaMode: 1, bubbles: true, cancelable: true });
+    document.getElementById("pc").dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  assert.equal(await wheelTaken(), false, "the document took the wheel without the focus");
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  assert.deepEqual(await tab.evaluate(() => window.selfdocPage.state.keyLog), [], "keys for the host page reached the viewer");
+  assert.equal(await tab.$eval("#other", (e) => e.value), "n2", "the host page's field lost its keys");
+
+  // Clicked, it has them.
+  await tab.click("#pc");
+  await tab.keyboard.press("PageDown");
+  await tab.evaluate(() => window.selfdocPage.whenIdle());
+  assert.equal(await tab.evaluate(() => window.selfdocPage.topLine()), 24, "PgDn did not reach the focused document");
+  assert.equal(await tab.evaluate(() => location.hash), "", "the document changed the host page's address");
+  const box = await boxOf(tab);
+  assert.ok(box.width / box.ratio <= (await tab.evaluate(() => document.body.clientWidth)) + 0.5, "the document is wider than its place");
+  assert.deepEqual(problems, [], "the page reported errors");
+  console.log("a fragment in another page takes keys and the wheel only with the focus, and leaves its address");
+}
+
 (async () => {
   const parts = { screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
-                  printing: printingPart, layout: layoutPart, address: addressPart, access: accessPart };
+                  printing: printingPart, layout: layoutPart, address: addressPart, access: accessPart,
+                  embed: embedPart };
   if (!parts[part]) throw new Error("unknown part " + part);
   const { browser, close } = await launch();
   try {

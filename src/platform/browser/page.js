@@ -23,6 +23,10 @@
   let image = null, pixels = null;
   const pc = document.getElementById("pc");
   const stage = document.getElementById("stage");
+  // Embedded in another page (`selfdoc html --fragment`), the document takes the width it is
+  // given, keys and the wheel only while it has the focus, and leaves the page's address alone.
+  const embedded = document.getElementById("selfdoc").dataset.selfdocEmbedded === "yes";
+  const hasFocus = () => !embedded || stage.contains(document.activeElement);
   const bar = document.getElementById("bar");
   const keyBar = document.getElementById("keys");
   const typing = document.getElementById("typing");
@@ -154,7 +158,8 @@
   const keyRowWidth = 150;  // CSS pixels that the keys take beside the screen
   function layout() {
     const ratio = window.devicePixelRatio || 1;
-    const width = document.documentElement.clientWidth, height = window.innerHeight;
+    const width = embedded ? stage.parentElement.clientWidth : document.documentElement.clientWidth;
+    const height = embedded ? Math.min(window.innerHeight, Math.round((width * 3) / 4)) : window.innerHeight;
     if (width === 0 || height === 0) return;
     // The screen is 4:3 and starts at the top, so that its title bar is always in view: as
     // tall as the window where it is wide enough, else as wide. The keys go beside it where
@@ -352,7 +357,15 @@
     printingOut = false;
     document.body.classList.remove("printing-out");
   }
-  window.addEventListener("afterprint", endPrintingOut);
+  // Printed, the text as it reads shows whole, folded or not.
+  // (The text stands after the scripts: it is looked up once the page has been read.)
+  const reading = () => document.getElementById("reading") || {};
+  let readingWasOpen = true;
+  window.addEventListener("beforeprint", () => { readingWasOpen = reading().open; reading().open = true; });
+  window.addEventListener("afterprint", () => {
+    reading().open = readingWasOpen;
+    endPrintingOut();
+  });
 
   // A damaged page says what is wrong where the screen would be.
   function damaged(message) {
@@ -379,7 +392,7 @@
     wakeUp();
   }
   function followReader() {
-    if (!engine || state.ended !== null) return;
+    if (!engine || state.ended !== null || embedded) return;
     const line = engine._selfdocTopLine();
     if (!line || line === shownLine) return;
     shownLine = line;
@@ -388,7 +401,7 @@
   }
   window.addEventListener("hashchange", () => {
     const line = hashLine();
-    if (engine && line && line !== shownLine && state.ended === null) {
+    if (engine && line && line !== shownLine && state.ended === null && !embedded) {
       shownLine = line;
       goToLine(line);
     }
@@ -441,7 +454,12 @@
     return true;
   }
 
-  window.addEventListener("keydown", (event) => {
+  const keyTarget = embedded ? stage : window;
+  if (embedded) {
+    stage.tabIndex = 0;
+    stage.setAttribute("aria-label", "The document: click or focus it to give it the keys");
+  }
+  keyTarget.addEventListener("keydown", (event) => {
     if (!takesKeys(event)) return;
     const word = keyWord(event);
     if (!word) return;
@@ -461,7 +479,7 @@
   const lineHeight = () => pc.getBoundingClientRect().height / rows;
   let wheelRest = 0;
   pc.addEventListener("wheel", (event) => {
-    if (!engine || state.ended !== null || event.ctrlKey) return;  // Ctrl with the wheel zooms
+    if (!engine || state.ended !== null || event.ctrlKey || !hasFocus()) return;  // Ctrl with the wheel zooms
     event.preventDefault();
     wheelRest += event.deltaMode === 1 ? event.deltaY : event.deltaMode === 2 ? event.deltaY * 23 : event.deltaY / lineHeight();
     const whole = Math.trunc(wheelRest);
@@ -645,8 +663,9 @@
     const reading = document.getElementById("reading-text");
     if (!element || !reading) throw new Error("the page lacks its document; it may have been cut short");
     readable = reading.textContent;
+    if (embedded) document.getElementById("reading").open = false;
     const bytes = documentBytes(element.textContent.trim());
-    const line = hashLine();
+    const line = embedded ? 0 : hashLine();
     if (line) {
       shownLine = line;
       goToLine(line);

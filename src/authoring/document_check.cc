@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,10 +105,12 @@ public:
     explicit DocumentChecker(const DocumentPackage& package)
         : package_(package),
           memory_(package.segment()),
+          ends_(package.segment()),
           lines_(package.entryCount() > 0 ? package.entryCount() - 1u : 0u) {}
 
     DocumentCheck run() {
         reach_ = reachableMarkup(package_);
+        measureLines();
         for (std::uint16_t k = 0; k < lines_; ++k) {
             checkLineEnds(k);
             drawLine(k);
@@ -117,7 +120,15 @@ public:
         checkLabels();
         checkHotkeys();
         checkCommands();
+        std::set<std::uint8_t> keys;
+        for (const ReachedCommand& d : reach_.hotkeyDefinitions) keys.insert(d.step.byte);
+        result_.hotkeyTableMatters = keys.size() > HotkeyTable::slots || keys.contains(0);
         result_.starts.insert(result_.starts.begin(), StartPoint{0, 0, "the first page", 1, 1, true});
+        // Starts that leave the same view run alike: the first names them.
+        std::set<std::tuple<bool, std::uint16_t, std::uint16_t>> views;
+        std::erase_if(result_.starts, [&](const StartPoint& start) {
+            return !views.insert({start.atOpening, start.topLine, start.columnOffset}).second;
+        });
         sortFindings(result_.findings);
         return std::move(result_);
     }
@@ -126,11 +137,14 @@ private:
     std::uint8_t byteAt(std::uint32_t at) const { return memory_.byte(static_cast<layout::Address>(at)); }
     std::uint32_t lineStart(std::size_t k) const { return package_.lineStart(static_cast<std::uint16_t>(k)); }
     // The bytes before the first CR or LF of line k, within its LineTable entries.
-    std::uint32_t lineEnd(std::size_t k) const {
-        std::uint32_t end = lineStart(k);
-        const std::uint32_t next = lineStart(k + 1);
-        while (end < next && !isLineEnd(byteAt(end))) ++end;
-        return end;
+    std::uint32_t lineEnd(std::size_t k) const { return lineEnds_[k]; }
+    void measureLines() {
+        for (std::size_t k = 0; k < lines_; ++k) {
+            std::uint32_t end = lineStart(k);
+            const std::uint32_t next = lineStart(k + 1);
+            while (end < next && !isLineEnd(byteAt(end))) ++end;
+            lineEnds_.push_back(end);
+        }
     }
 
     void add(FindingLevel level, std::size_t k, std::uint32_t at, std::string kind, std::string message) {
@@ -162,12 +176,15 @@ private:
     }
 
     // Draws line k from its start as the view with offset 0 does, with the hotkey table
-    // filling in the order of the text.
+    // filling in the order of the text, up to where the drawing leaves the line's own bytes
+    // (markup that runs on across the line end is the reach's to follow): each byte of the
+    // text is so read once.
     void drawLine(std::size_t k) {
-        std::uint32_t p = lineStart(k);
+        const std::uint32_t first = lineStart(k);
+        const std::uint32_t end = lineStart(k + 1);
         int column = 0;
-        for (std::uint32_t n = 0; n < layout::segmentSize; ++n) {
-            MarkupStep step = readStep(memory_, static_cast<layout::Address>(p));
+        for (std::uint32_t p = first; p >= first && p < end;) {
+            MarkupStep step = readStep(memory_, static_cast<layout::Address>(p), &ends_);
             if (step.kind == StepKind::lineEnd) return;
             p = step.next;
             switch (step.kind) {
@@ -301,7 +318,7 @@ private:
             if (reach_.drawn[static_cast<layout::Address>(i)]) last = i;
         }
         if (!last) return;
-        std::uint32_t first = readStep(memory_, static_cast<layout::Address>(*last)).next;
+        std::uint32_t first = readStep(memory_, static_cast<layout::Address>(*last), &ends_).next;
         while (first < end && byteAt(first) == ' ') ++first;
         // Short of column 80, what no drawing reaches is inside markup: no column is lost.
         if (first >= end || first - start < static_cast<std::uint32_t>(screenColumns)) return;
@@ -317,32 +334,56 @@ private:
                 (markup ? ", and the markup there never acts" : ""));
     }
 
-    // The labels of line k as the label jump finds them: only CR ends the line, "~~" is no
-    // tilde of a label.
+    // The labels in line k's own bytes as the label jump finds them: only CR ends the line,
+    // "~~" is no tilde of a label.
     void scanLabels(std::size_t k) {
         const std::uint32_t start = lineStart(k);
-        forEachLabel(memory_, start, 0, [&](std::uint32_t tilde, std::uint8_t name) {
-            if (name >= '0' && name <= '9') {
-                labels_[name - '0'].push_back({k, tilde});
-                return;
-            }
-            add(FindingLevel::warning, k, start + tilde, "label-name",
-                "label '~#" + cp437GlyphUtf8(name) + "' is hidden, but no key reaches it: labels are named 0 to 9");
-        });
+        forEachLabel(
+            memory_, start, 0,
+            [&](std::uint32_t tilde, std::uint8_t name) {
+                if (name >= '0' && name <= '9') {
+                    labels_[name - '0'].push_back({k, tilde});
+                    return;
+                }
+                add(FindingLevel::warning, k, start + tilde, "label-name",
+                    "label '~#" + cp437GlyphUtf8(name) + "' is hidden, but no key reaches it: labels are named 0 to 9");
+            },
+            lineStart(k + 1) - start);
     }
 
-    static std::string functionKey(int digit) { return "F" + std::to_string(digit == 0 ? 10 : digit); }
-
-    void checkLabels() {
-        bool anyLabel = false;
+    // Where a label jump can leave the view: each label the jump's search of line k from its
+    // first byte stops at, the line at the top and the offset its byte. The scan of a line
+    // without a CR runs on into the lines after it, but a view whose offset passes every line
+    // of its page draws nothing, and so runs no markup: the scan stops there. It so reads at
+    // most the bytes of the 23 lines of each page.
+    void labelStarts() {
+        std::array<std::vector<Place>, 10> found;
+        for (std::size_t k = 0; k < lines_; ++k) {
+            std::uint32_t widest = 0;
+            for (std::size_t j = k; j < lines_ && j < k + pageRows; ++j) {
+                widest = std::max(widest, lineEnd(j) - lineStart(j));
+            }
+            const auto label = [&](std::uint32_t tilde, std::uint8_t name) {
+                if ((tilde == 0 || tilde < widest) && name >= '0' && name <= '9')
+                    found[name - '0'].push_back({k, tilde});
+            };
+            forEachLabel(memory_, lineStart(k), 0, label, std::max<std::uint32_t>(widest, 1));
+        }
         for (int d = 0; d < 10; ++d) {
-            for (const Place& place : labels_[static_cast<std::size_t>(d)]) {
-                anyLabel = true;
+            for (const Place& place : found[static_cast<std::size_t>(d)]) {
                 result_.starts.push_back({static_cast<std::uint16_t>(place.line),
                                           static_cast<std::uint16_t>(place.byte), "label " + std::to_string(d),
                                           place.line + 1, place.byte + 1});
             }
         }
+    }
+
+    static std::string functionKey(int digit) { return "F" + std::to_string(digit == 0 ? 10 : digit); }
+
+    void checkLabels() {
+        labelStarts();
+        const bool anyLabel =
+            std::any_of(labels_.begin(), labels_.end(), [](const std::vector<Place>& l) { return !l.empty(); });
         for (const auto& [digit, place] : labelCommands_) {
             if (!labels_[static_cast<std::size_t>(digit - '0')].empty()) continue;
             add(FindingLevel::warning, place.line, lineStart(place.line) + place.byte, "label-missing",
@@ -361,35 +402,48 @@ private:
                      " to jump to (F10 jumps to label 0): such a key leaves the view as it is");
     }
 
-    // The lines that hold a hotkey's target where the search can stop: the key can be pressed
-    // with any line at the top, so every one of them can be its landing.
-    // A search never stops at a target's own place in a definition: `targetStarts`.
-    std::vector<std::size_t> landings(const HotkeyDefinition& d, const std::set<std::uint32_t>& targetStarts) const {
-        std::vector<std::size_t> out;
-        for (std::size_t k = 0; k < lines_; ++k) {
+    // The lines that hold each hotkey's target where the search can stop: the key can be
+    // pressed with any line at the top, so every one of them can be its landing. A search
+    // never stops at a target's own place in a definition. All targets are looked for in one
+    // reading of the text: at each byte, the upper-cased bytes from it, up to 10, are looked
+    // up among the targets, whatever the number of definitions.
+    std::map<std::vector<std::uint8_t>, std::vector<std::size_t>> landings() const {
+        std::map<std::vector<std::uint8_t>, std::vector<std::size_t>> found;
+        std::vector<bool> targetStart(layout::segmentSize, false);
+        std::array<bool, HotkeyTable::targetLimit + 1> lengths{};
+        for (const auto& d : definitions_) {
+            targetStart[d.targetAt] = true;
+            if (!d.target.empty()) {
+                found.try_emplace(d.target);
+                lengths[d.target.size()] = true;
+            }
+        }
+        std::vector<std::uint8_t> key;
+        for (std::size_t k = 0; k < lines_ && !found.empty(); ++k) {
             const std::uint32_t start = lineStart(k);
             std::uint32_t end = start;
             while (end < lineStart(k + 1) && byteAt(end) != cr) ++end;
-            for (std::uint32_t i = start; i + d.target.size() <= end; ++i) {
-                if (targetStarts.contains(i)) continue;
-                bool match = true;
-                for (std::size_t j = 0; j < d.target.size() && match; ++j)
-                    match = upperCase(byteAt(i + j)) == d.target[j];
-                if (match) {
-                    out.push_back(k);
-                    break;
+            for (std::uint32_t i = start; i < end; ++i) {
+                if (targetStart[static_cast<layout::Address>(i)]) continue;
+                key.clear();
+                for (std::uint32_t j = i; j < end && key.size() < HotkeyTable::targetLimit; ++j) {
+                    key.push_back(upperCase(byteAt(j)));
+                    if (!lengths[key.size()]) continue;
+                    const auto target = found.find(key);
+                    if (target == found.end()) continue;
+                    if (target->second.empty() || target->second.back() != k) target->second.push_back(k);
                 }
             }
         }
-        return out;
+        return found;
     }
 
     void checkHotkeys() {
         std::array<const HotkeyDefinition*, 256> first{};
-        std::set<std::pair<std::uint8_t, std::size_t>> startLines;
-        std::set<std::uint32_t> targetStarts;
-        for (const auto& d : definitions_) targetStarts.insert(d.targetAt);
-        std::map<std::vector<std::uint8_t>, std::vector<std::size_t>> landingsOf;
+        const auto landingsOf = landings();
+        landingKeys_.assign(lines_, {});
+        std::vector<bool> startHere(lines_, false);
+        std::set<std::pair<std::uint8_t, std::vector<std::uint8_t>>> followed;
         for (const auto& d : definitions_) {
             const std::uint32_t at = static_cast<std::uint32_t>(lineStart(d.line) + d.byte);
             if (const HotkeyDefinition* earlier = first[d.key]; earlier && d.target != earlier->target) {
@@ -408,21 +462,21 @@ private:
                     "hotkey " + shown(d.key) + " has an empty target: the key is taken and does nothing");
                 continue;
             }
-            // Definitions repeat their targets: each is looked for in the text once.
-            const auto [found, unseen] = landingsOf.try_emplace(d.target);
-            if (unseen) found->second = landings(d, targetStarts);
-            const std::vector<std::size_t>& lines = found->second;
+            const std::vector<std::size_t>& lines = landingsOf.at(d.target);
             if (lines.empty()) {
                 add(FindingLevel::warning, d.line, at, "hotkey-target",
                     "the target \"" + shownText(d.target) + "\" of hotkey " + shown(d.key) +
                         " stands nowhere else in the text: the key leaves the view as it is");
             }
+            // The same key and target lead to the same lines, however often they are defined.
+            if (!followed.insert({d.key, d.target}).second) continue;
             for (const std::size_t k : lines) {
-                if (startLines.insert({d.key, k}).second) {
-                    landingLines_[k].push_back(d.key);
-                    result_.starts.push_back(
-                        {static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
-                }
+                landingKeys_[k].set(d.key);
+                // One run from each line: the view a landing leaves is the line at the top.
+                if (startHere[k]) continue;
+                startHere[k] = true;
+                result_.starts.push_back(
+                    {static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
             }
         }
         for (const auto& del : deletions_) {
@@ -441,19 +495,20 @@ private:
             ways.push_back("as the document opens (and after every return from a command)");
         const std::size_t from = k >= pageRows - 1u ? k - (pageRows - 1u) : 0;
         for (int d = 1; d <= 10; ++d) {
-            for (const Place& label : labels_[static_cast<std::size_t>(d % 10)]) {
-                if (label.line >= from && label.line <= k) {
-                    ways.push_back("by " + functionKey(d % 10) + " (label " + std::to_string(d % 10) + " on line " +
-                                   std::to_string(label.line + 1) + ")");
-                    break;
-                }
+            // The labels of a digit lie in the order of the lines.
+            const auto& labels = labels_[static_cast<std::size_t>(d % 10)];
+            const auto label = std::lower_bound(labels.begin(), labels.end(), from,
+                                                [](const Place& p, std::size_t line) { return p.line < line; });
+            if (label != labels.end() && label->line <= k) {
+                ways.push_back("by " + functionKey(d % 10) + " (label " + std::to_string(d % 10) + " on line " +
+                               std::to_string(label->line + 1) + ")");
             }
         }
-        std::set<std::uint8_t> keys;
-        for (auto it = landingLines_.lower_bound(from); it != landingLines_.end() && it->first <= k; ++it) {
-            keys.insert(it->second.begin(), it->second.end());
+        std::bitset<256> keys;
+        for (std::size_t line = from; line <= k && line < landingKeys_.size(); ++line) keys |= landingKeys_[line];
+        for (unsigned key = 0; key < keys.size(); ++key) {
+            if (keys[key]) ways.push_back("by hotkey " + shown(static_cast<std::uint8_t>(key)));
         }
-        for (const std::uint8_t key : keys) ways.push_back("by hotkey " + shown(key));
         ways.push_back("whenever the reader scrolls to it");
         return listed(ways);
     }
@@ -487,7 +542,11 @@ private:
         }
         for (const ReachedCommand& c : reach_.commands) {
             if (c.step.byte != 'X' || !c.step.opened) continue;
-            const std::string program = "\"" + shownText(c.step.text) + "\"";
+            std::string program = "\"" + shownText(c.step.text) + "\"";
+            if (c.step.textLength > c.step.text.size()) {
+                program += " (the first " + std::to_string(c.step.text.size()) + " of its " +
+                           std::to_string(c.step.textLength) + " bytes, all that a command holds)";
+            }
             const std::string drawn = "line " + std::to_string(c.startLine + 1);
             const auto push = [&](FindingLevel level, std::string kind, std::string message) {
                 if (c.place.line) {
@@ -513,15 +572,18 @@ private:
 
     const DocumentPackage& package_;
     const Segment& memory_;
+    const BraceEnds ends_;
     std::size_t lines_;
     MarkupReach reach_;
+    std::vector<std::uint32_t> lineEnds_;
     DocumentCheck result_;
     std::vector<std::uint8_t> slots_;
     std::vector<HotkeyDefinition> definitions_;
     std::vector<HotkeyDefinition> deletions_;
     std::array<std::vector<Place>, 10> labels_;
     std::vector<std::pair<std::uint8_t, Place>> labelCommands_;
-    std::map<std::size_t, std::vector<std::uint8_t>> landingLines_;
+    // The keys whose search can stop at each line.
+    std::vector<std::bitset<256>> landingKeys_;
 };
 
 }  // namespace

@@ -45,6 +45,9 @@ struct StartPoint {
 struct DocumentCheck {
     std::vector<Finding> findings;
     std::vector<StartPoint> starts;
+    // Some drawing defines more than 20 keys, or a key that takes Down (NUL): what the hotkey
+    // table holds then decides where the viewer goes without a key.
+    bool hotkeyTableMatters = true;
 };
 
 DocumentCheck checkDocument(const DocumentPackage& package);

@@ -6,12 +6,14 @@ namespace selfdoc {
 
 MarkupSummary summarizeMarkup(const DocumentPackage& package) {
     MarkupSummary summary;
+    summary.commandAt.assign(layout::segmentSize, false);
     const Segment& memory = package.segment();
+    const BraceEnds ends(memory);
     // Every line is read from its own start, whatever markup of the line before ran into it.
     for (std::uint16_t k = 0; k + 1 < package.entryCount(); ++k) {
         const std::uint32_t end = package.lineStart(static_cast<std::uint16_t>(k + 1));
         for (std::uint32_t p = package.lineStart(k); p < end;) {
-            const MarkupStep step = readStep(memory, static_cast<layout::Address>(p));
+            const MarkupStep step = readStep(memory, static_cast<layout::Address>(p), &ends);
             if (step.kind == StepKind::lineEnd) break;
             switch (step.kind) {
                 case StepKind::label:
@@ -25,6 +27,7 @@ MarkupSummary summarizeMarkup(const DocumentPackage& package) {
                     break;
                 case StepKind::command:
                     ++summary.commands[step.byte];
+                    summary.commandAt[step.at] = true;
                     break;
                 case StepKind::colourCode:
                     ++summary.colourCodes;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "package/document_package.hh"
 
@@ -16,6 +17,9 @@ struct MarkupSummary {
     std::uint32_t hotkeyDeletions = 0;          // "~=", a key, anything but a quotation mark
     std::array<std::uint32_t, 256> commands{};  // "~/" and a letter, by that byte
     std::uint32_t colourCodes = 0;              // '~' and two hexadecimal digits
+    // The addresses of the commands counted, so that those only other drawings reach can be
+    // told apart.
+    std::vector<bool> commandAt;
 };
 
 MarkupSummary summarizeMarkup(const DocumentPackage& package);

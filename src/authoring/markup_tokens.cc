@@ -1,10 +1,13 @@
 #include "authoring/markup_tokens.hh"
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "control/key_translation.hh"
 #include "render/hotkey_table.hh"
 #include "render/page_render.hh"
+#include "tools/run_command.hh"
 
 namespace selfdoc {
 namespace {
@@ -15,7 +18,10 @@ constexpr std::uint8_t quote = 0x22;
 
 class StepReader {
 public:
-    StepReader(const Segment& segment, layout::Address at) : memory_(segment), p_(at) { step_.at = at; }
+    StepReader(const Segment& segment, layout::Address at, const BraceEnds* ends)
+        : memory_(segment), ends_(ends), p_(at) {
+        step_.at = at;
+    }
 
     MarkupStep read() {
         const std::uint8_t b = take();
@@ -83,17 +89,30 @@ private:
         return done(StepKind::hotkeyDefinition, true, key);
     }
 
-    // Up to the first '}' or CR, which is taken, for at most a lap of the segment.
-    void braceText(std::size_t limit) {
-        for (std::uint32_t n = 0; n < layout::segmentSize; ++n) {
-            if (step_.text.size() == limit) return;
-            const std::uint8_t b = take();
-            if (b == '}' || b == cr) {
-                step_.closed = b == '}';
-                return;
-            }
-            step_.text.push_back(b);
+    // Up to the first '}' or CR, which is taken, for at most a lap of the segment; the first
+    // `kept` bytes are kept. A search text stops at the field's end (`stops`), the others
+    // run on to their terminator.
+    void braceText(std::size_t kept, bool stops) {
+        const std::uint32_t length = ends_ ? ends_->distance(p_) : lengthFrom(p_);
+        const std::uint32_t taken = stops ? std::min<std::uint32_t>(length, static_cast<std::uint32_t>(kept)) : length;
+        for (std::uint32_t n = 0; n < std::min<std::uint32_t>(taken, static_cast<std::uint32_t>(kept)); ++n) {
+            step_.text.push_back(memory_.byte(static_cast<layout::Address>(p_ + n)));
         }
+        step_.textLength = taken;
+        p_ = static_cast<layout::Address>(p_ + taken);
+        // The find field full, the byte after it is left to the line.
+        const bool full = stops && length >= kept;
+        if (!full && length < layout::segmentSize) step_.closed = take() == '}';
+    }
+
+    std::uint32_t lengthFrom(layout::Address from) const {
+        std::uint32_t n = 0;
+        while (n < layout::segmentSize) {
+            const std::uint8_t b = memory_.byte(static_cast<layout::Address>(from + n));
+            if (b == '}' || b == cr) break;
+            ++n;
+        }
+        return n;
     }
 
     MarkupStep command() {
@@ -103,18 +122,19 @@ private:
             letter != 0 && std::string_view("UDTX{").find(static_cast<char>(letter)) != std::string_view::npos;
         if (letter == '{') {
             step_.opened = true;
-            braceText(searchTextLimit);
+            braceText(searchTextLimit, true);
         } else if (letter == 'F' || letter == 'H' || letter == 'X') {
             // The byte after the letter is taken whatever it is; only '{' opens a text.
             if (take() == '{') {
                 step_.opened = true;
-                braceText(layout::segmentSize);
+                braceText(letter == 'X' ? commandLimit : layout::statusWidth, false);
             }
         }
         return done(StepKind::command, false, letter);
     }
 
     const Segment& memory_;
+    const BraceEnds* ends_;
     layout::Address p_;
     MarkupStep step_;
 };
@@ -126,6 +146,19 @@ bool isCommandLetter(std::uint8_t letter) {
     return letter != 0 && letters.find(static_cast<char>(letter)) != std::string_view::npos;
 }
 
-MarkupStep readStep(const Segment& segment, layout::Address at) { return StepReader(segment, at).read(); }
+BraceEnds::BraceEnds(const Segment& segment) : distance_(layout::segmentSize, layout::segmentSize) {
+    // Two laps from the top down: the second fills in every address from the terminator
+    // nearest after it, the first lap's having wrapped round.
+    std::optional<std::uint32_t> nearest;
+    for (std::uint32_t i = 2 * layout::segmentSize; i-- > 0;) {
+        const std::uint8_t b = segment.byte(static_cast<layout::Address>(i));
+        if (b == '}' || b == cr) nearest = i;
+        if (i < layout::segmentSize && nearest && *nearest - i < layout::segmentSize) distance_[i] = *nearest - i;
+    }
+}
+
+MarkupStep readStep(const Segment& segment, layout::Address at, const BraceEnds* ends) {
+    return StepReader(segment, at, ends).read();
+}
 
 }  // namespace selfdoc

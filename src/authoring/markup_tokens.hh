@@ -4,6 +4,7 @@
 // tests share. It reads; it acts on nothing. A step is what the drawing does with the bytes
 // at a position before it reads on: one character, a line end, or one tilde sequence.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,8 +39,11 @@ struct MarkupStep {
     // key is drawn, its target read as text); a deletion: the byte drawn.
     layout::Address nextWhenFull = 0;
     std::uint8_t drawn = 0;
-    // The hotkey's target as stored (upper-cased), or the command's text in braces.
+    // The hotkey's target as stored (upper-cased), or the command's text in braces as the
+    // viewer keeps it: the 123 bytes a command tail holds, the 80 of a bar, the 63 of the
+    // find field. `textLength` counts every byte up to the terminator, kept or not.
     std::vector<std::uint8_t> text;
+    std::uint32_t textLength = 0;
     // A command of F, H, X: a '{' followed the letter ('{' itself always opens its text).
     bool opened = false;
     // The target's closing quotation mark or the text's '}' was taken; a text ended by CR,
@@ -55,21 +59,36 @@ constexpr std::size_t searchTextLimit = 63;
 // True for the bytes that name an embedded command after "~/".
 bool isCommandLetter(std::uint8_t letter);
 
+// Where each text in braces ends: for every address, the distance to the first '}' or CR at
+// or after it within one lap of the segment. Made once in one pass over the segment, so that
+// a step reads only the bytes it keeps, however far the text runs.
+class BraceEnds {
+public:
+    explicit BraceEnds(const Segment& segment);
+    // Bytes from `at` to its terminator; none within a lap: the segment's size.
+    std::uint32_t distance(layout::Address at) const { return distance_[at]; }
+
+private:
+    std::vector<std::uint32_t> distance_;
+};
+
 // The step the drawing takes at `at`. Reads wrap at the segment's end, as the PC's do; a text
-// in braces is read for at most one lap of the segment.
-MarkupStep readStep(const Segment& segment, layout::Address at);
+// in braces is read for at most one lap of the segment. With `ends`, a text is not read past
+// the bytes that are kept.
+MarkupStep readStep(const Segment& segment, layout::Address at, const BraceEnds* ends = nullptr);
 
 // The labels that the label jump's scan of a line can stop at, for any key: from byte `from`
 // of the line that starts at `lineStart`, up to its first CR (only CR ends the line for the
-// scan). Calls found(tilde, name) with the byte of the label's tilde within the line and its
-// name, any byte but CR and '~'. A pair of tildes is no label's tilde, and "~#~" is none
-// either: the scan looks again at its second tilde.
+// scan), or up to byte `to`. Calls found(tilde, name) with the byte of the label's tilde
+// within the line and its name, any byte but CR and '~'. A pair of tildes is no label's
+// tilde, and "~#~" is none either: the scan looks again at its second tilde.
 template <typename Found>
-void forEachLabel(const Segment& segment, std::uint32_t lineStart, std::uint32_t from, Found found) {
+void forEachLabel(const Segment& segment, std::uint32_t lineStart, std::uint32_t from, Found found,
+                  std::uint32_t to = layout::segmentSize) {
     constexpr std::uint8_t cr = 0x0D;
     const auto byteAt = [&](std::uint32_t i) { return segment.byte(static_cast<layout::Address>(lineStart + i)); };
     std::uint32_t i = from;
-    while (i < layout::segmentSize && byteAt(i) != cr) {
+    while (i < std::min(to, layout::segmentSize) && byteAt(i) != cr) {
         if (byteAt(i) != '~') {
             ++i;
             continue;

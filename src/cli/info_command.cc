@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,14 @@ std::uint32_t countOthers(const std::array<std::uint32_t, 256>& counts, bool (*w
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-void printMarkup(Listing& out, const DocumentPackage& package) {
+// The commands the text shows, then those that only other drawings reach (another column
+// offset, past column 80, across a line end...), which "programs run" lists with the way.
+void printMarkup(Listing& out, const DocumentPackage& package, const MarkupReach& reach) {
     const MarkupSummary summary = summarizeMarkup(package);
+    std::array<std::uint32_t, 256> reachedOnly{};
+    for (const ReachedCommand& c : reach.commands) {
+        if (!summary.commandAt[c.step.at]) ++reachedOnly[c.step.byte];
+    }
     out << "markup:\n"
         << "  labels               " << countsByByte(summary.labels, isDigit);
     if (const auto others = countOthers(summary.labels, isDigit)) out << "; " << others << " with other names";
@@ -147,18 +154,25 @@ void printMarkup(Listing& out, const DocumentPackage& package) {
     if (const auto others = countOthers(summary.commands, isCommandLetter)) {
         out << "; " << others << " with no command letter";
     }
+    const std::string letters = countsByByte(reachedOnly, isCommandLetter);
+    if (const auto others = countOthers(reachedOnly, isCommandLetter); letters != "none" || others > 0) {
+        out << "; other drawings reach";
+        if (letters != "none") out << " " << letters;
+        if (others > 0) out << (letters != "none" ? " and " : " ") << others << " with no command letter";
+    }
     out << "\n"
         << "  colour codes         " << summary.colourCodes << "\n";
 }
 
 // Every '~/X' with a program that some drawing can act on, wherever the drawing goes.
-void printPrograms(Listing& out, const DocumentPackage& package) {
-    std::vector<ReachedCommand> programs;
-    for (ReachedCommand& c : reachableMarkup(package).commands) {
-        if (c.step.byte == 'X' && c.step.opened) programs.push_back(std::move(c));
+void printPrograms(Listing& out, const MarkupReach& reach) {
+    std::vector<const ReachedCommand*> programs;
+    for (const ReachedCommand& c : reach.commands) {
+        if (c.step.byte == 'X' && c.step.opened) programs.push_back(&c);
     }
     out << "programs run          " << (programs.empty() ? "none" : std::to_string(programs.size())) << "\n";
-    for (const ReachedCommand& c : programs) {
+    for (const ReachedCommand* program : programs) {
+        const ReachedCommand& c = *program;
         std::string shown;
         for (const std::uint8_t b : c.step.text) shown += cp437GlyphUtf8(b);
         out << "  ";
@@ -168,14 +182,16 @@ void printPrograms(Listing& out, const DocumentPackage& package) {
             out << "address " << hex4(c.step.at) << ", " << c.place.outside;
         }
         out << ": \"" << shown << "\"";
+        if (c.step.textLength > c.step.text.size()) {
+            out << " (the first " << c.step.text.size() << " of its " << c.step.textLength
+                << " bytes, all that a command holds)";
+        }
         if (!c.plain) out << " (" << c.how << ")";
         out << "\n";
     }
 }
 
-}  // namespace
-
-int infoCommand(std::span<char*> args) {
+int runInfo(std::span<char*> args) {
     constexpr std::array<OptionSpec, 0> noOptions{};
     auto parsed = commandLine(args, noOptions, "info", usage, "needs exactly one FILE");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
@@ -205,11 +221,25 @@ int infoCommand(std::span<char*> args) {
     const unsigned lines = package.entryCount() - 1u;
     out << "text: " << counted(package.textLength(), "byte") << ", " << counted(lines, "line") << "\n"
         << "lineTableAddress: " << hex4(package.lineTableAddress()) << "\n";
-    printMarkup(out, package);
-    printPrograms(out, package);
+    const MarkupReach reach = reachableMarkup(package);
+    printMarkup(out, package, reach);
+    printPrograms(out, reach);
     if (const auto damage = dosLoadDamage(package)) out << "warning: " << damage->message << "\n";
     if (!writeOut(out.text)) return fail("cannot write to standard output");
     return exitSuccess;
+}
+
+}  // namespace
+
+// Every analysis is bounded by the segment, but the machine may give less memory than even
+// that takes (a ulimit): the command then says so and fails as on a bad file.
+int infoCommand(std::span<char*> args) {
+    try {
+        return runInfo(args);
+    } catch (const std::bad_alloc&) {
+        writeError("selfdoc: info: out of memory: the analysis needs more memory than this process may take\n");
+        return exitFailure;
+    }
 }
 
 }  // namespace selfdoc

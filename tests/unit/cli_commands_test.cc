@@ -179,5 +179,25 @@ TEST_F(SelfdocBinary, PacksTheSampleDocument) {
     EXPECT_THAT(r.out, HasSubstr("  commands             'F' 1\n"));
 }
 
+// What info says of the markup agrees with the programs it lists: a command that only Right
+// brings into view counts as one other drawings reach; a listed program is the 123 bytes of
+// it that run.
+TEST_F(SelfdocBinary, InfoCountsTheCommandsOnlyOtherDrawingsReach) {
+    write("hidden.txt", std::string(19, 'x') + "~~/X{dir}\n");
+    ASSERT_EQ(run({"pack", path("hidden.txt"), "-o", path("hidden.sdx")}).exitCode, 0);
+    const Outcome hidden = run({"info", path("hidden.sdx")});
+    EXPECT_EQ(hidden.exitCode, 0) << hidden.err;
+    EXPECT_THAT(hidden.out, HasSubstr("  commands             none; other drawings reach 'X' 1\n"));
+    EXPECT_THAT(hidden.out, HasSubstr("programs run          1\n  line 1, byte 20: \"dir\" (after Right"));
+
+    const std::string command = std::string(123, 'a') + "bcdefgh";
+    write("long.txt", "~/X{" + command + "}\n");
+    ASSERT_EQ(run({"pack", path("long.txt"), "-o", path("long.sdx")}).exitCode, 0);
+    const Outcome listed = run({"info", path("long.sdx")});
+    EXPECT_THAT(listed.out, HasSubstr("  commands             'X' 1\n"));
+    EXPECT_THAT(listed.out, HasSubstr(": \"" + std::string(123, 'a') +
+                                      "\" (the first 123 of its 130 bytes, all that a command holds)\n"));
+}
+
 }  // namespace
 }  // namespace selfdoc

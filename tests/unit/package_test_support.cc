@@ -1,8 +1,10 @@
 #include "package_test_support.hh"
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
+#include "package/mz_header.hh"
 #include "package/packer.hh"
 
 namespace selfdoc::fixtures {
@@ -110,6 +112,26 @@ std::vector<BrokenFile> brokenFiles() {
         {"LastEntryPastText", wordAtOffset(lineTable + 6, 0x1A10),
          "LineTable entry 3 is 0x1A10, outside the text (0x19FD to 0x1A0E); the end of the text is 0x1A0E"},
     };
+}
+
+Bytes fileWithRawText(const std::string& text) {
+    const Bytes empty = std::get<Bytes>(packDocument(Bytes{}, Bytes{'L', 'F'}));
+    std::vector<std::uint16_t> table{layout::textStart};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') table.push_back(static_cast<std::uint16_t>(layout::textStart + i + 1));
+    }
+    const std::size_t size = layout::fileSizeWithoutText + text.size() + 2 * table.size();
+    Bytes file(size);
+    std::copy_n(empty.begin(), layout::fileSizeWithoutText, file.begin());
+    std::copy(text.begin(), text.end(), file.begin() + layout::fileSizeWithoutText);
+    for (std::size_t k = 0; k < table.size(); ++k)
+        setWord(file, layout::fileSizeWithoutText + text.size() + 2 * k, table[k]);
+    mz::writeHeader(std::span(file).first<layout::headerSize>(), static_cast<std::uint32_t>(size));
+    const std::size_t header = layout::documentHeader - layout::loadBias;
+    setWord(file, header, static_cast<std::uint16_t>(text.size()));
+    setWord(file, header + 2, static_cast<std::uint16_t>(table.size()));
+    setWord(file, header + 4, static_cast<std::uint16_t>(layout::textStart + text.size()));
+    return file;
 }
 
 }  // namespace selfdoc::fixtures

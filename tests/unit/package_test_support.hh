@@ -49,6 +49,9 @@ inline void PrintTo(const BrokenFile& file, std::ostream* out) { *out << file.na
 
 // Cases built on the packed file of "one\r\ntwo\r\nthree\r\n" (6485 bytes, table at 0x1A0D).
 std::vector<BrokenFile> brokenFiles();
+// Our image and header with `text` and its LineTable laid in as they stand, no CR added: a
+// file whose lines end in LF alone, as another packer may leave them.
+Bytes fileWithRawText(const std::string& text);
 Bytes brokenFilesBase();
 
 }  // namespace selfdoc::fixtures

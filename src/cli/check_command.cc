@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <new>
 #include <string>
 
 #include "authoring/document_check.hh"
@@ -42,7 +43,8 @@ constexpr std::string_view usage =
     "           a slide show.\n"
     "Loops are found by running the document on the virtual PC from the first page, each\n"
     "label and each place a hotkey can land, with no key typed; when the view comes round,\n"
-    "Down is pressed once to see whether a key leaves the loop.\n"
+    "Down is pressed once to see whether a key leaves the loop. A run ends at a key read, at\n"
+    "a state seen before, or at one an earlier run followed: check ends on any document.\n"
     "\n"
     "  --json    one JSON object: file, findings (level, line, column, kind, message); line\n"
     "            and column 0 for a finding about the whole document\n"
@@ -90,9 +92,7 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
     return out;
 }
 
-}  // namespace
-
-int checkCommand(std::span<char*> args) {
+int runCheck(std::span<char*> args) {
     auto parsed = commandLine(args, options, "check", usage, "needs exactly one FILE or TEXT");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
@@ -131,7 +131,7 @@ int checkCommand(std::span<char*> args) {
         sortFindings(check.findings);
     }
     if (!options.has("no-run")) {
-        auto loops = findLoops(file, check.starts);
+        auto loops = findLoops(file, check.starts, check.hotkeyTableMatters);
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
     }
@@ -144,6 +144,19 @@ int checkCommand(std::span<char*> args) {
     const bool failed = std::any_of(check.findings.begin(), check.findings.end(),
                                     [&](const Finding& f) { return strict || f.level != FindingLevel::note; });
     return failed ? 1 : exitSuccess;
+}
+
+}  // namespace
+
+// Every analysis is bounded by the segment, but the machine may give less memory than even
+// that takes (a ulimit): the command then says so and fails as on a bad file.
+int checkCommand(std::span<char*> args) {
+    try {
+        return runCheck(args);
+    } catch (const std::bad_alloc&) {
+        writeError("selfdoc: check: out of memory: the analysis needs more memory than this process may take\n");
+        return exitFailure;
+    }
 }
 
 }  // namespace selfdoc

@@ -25,6 +25,7 @@ RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Nex
 // Brent's cycle finding: one saved state, compared with every departure and moved on at each
 // power of two, finds any cycle without keeping a history.
 Next RepetitionGuard::depart(Viewer& v, Next departure) {
+    if (watch_) watch_->departing(departure);
     const Fingerprint now = fingerprintOf(v, departure);
     if (!sinceKey_) {
         sinceKey_ = true;

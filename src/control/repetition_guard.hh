@@ -14,6 +14,18 @@ namespace selfdoc {
 
 struct Viewer;
 
+// A tool that follows the viewer's runs (check's search for loops) hears of every departure
+// the guard passes, before the guard looks at it, and of every time the reader had the
+// keyboard. It may stop the run by throwing, as a machine does.
+class GuardWatch {
+public:
+    virtual void departing(Next departure) = 0;
+    virtual void keyboardWatched() = 0;
+
+protected:
+    ~GuardWatch() = default;
+};
+
 class RepetitionGuard {
 public:
     // A key was read by the main loop: whatever came before is no repetition.
@@ -21,7 +33,11 @@ public:
     // The reader had the keyboard all the same: a pause of the document read a key, or
     // automatic scrolling watched the keyboard before a step. Chains through either are
     // paced by the reader or the clock and left by a key as written, so they are no loop.
-    void keyboardWatched() { restart(); }
+    void keyboardWatched() {
+        if (watch_) watch_->keyboardWatched();
+        restart();
+    }
+    void setWatch(GuardWatch* watch) { watch_ = watch; }
     // A departure the viewer is about to take; returns it, or where the reader's key leads.
     Next depart(Viewer& viewer, Next departure);
     // True once the departures since the last key read have come round to a state seen before.
@@ -43,6 +59,7 @@ private:
     };
     static Fingerprint fingerprintOf(const Viewer& viewer, Next departure);
 
+    GuardWatch* watch_ = nullptr;
     bool sinceKey_ = false;
     bool looping_ = false;
     Fingerprint saved_{};

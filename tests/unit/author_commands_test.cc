@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "package/layout.hh"
+#include "package_test_support.hh"
 #include "selfdoc_binary_fixture.hh"
 
 namespace selfdoc {
@@ -157,6 +160,112 @@ TEST_F(AuthorCommands, ShotWritesNoPngToATerminal) {
     EXPECT_EQ(svg.exitCode, 0) << svg.err;
     EXPECT_NE(sentTo(master).find("<svg"), std::string::npos);
     ::close(master);
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAsan = true;
+#else
+constexpr bool underAsan = false;
+#endif
+
+// Documents crafted so that an analysis that walks again what it has walked runs for minutes
+// or takes gigabytes, each as large as one document holds: check and info must finish each
+// in little memory (the limit here is loose; bench/analysis_bench measures) and list each
+// command as the 123 bytes that can run.
+TEST_F(AuthorCommands, CraftedDocumentsAreAnalysedInBoundedTimeAndMemory) {
+    std::string hotkeys;
+    for (char k = 'A'; k < 'A' + 20; ++k) hotkeys += std::string("~=") + k + "\"A\"";
+    std::string definitions;
+    for (int i = 0; i < 2500; ++i) {
+        definitions += "~=" + std::string(1, static_cast<char>('A' + i % 26)) + "\"t" + std::to_string(i) + "\" see t" +
+                       std::to_string((i + 1) % 2500) + "\r\n";
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } bombs[] = {
+        {"labels.sd", repeated("~#1 a label line ended by LF\n", 1890)},
+        {"scrolling.sd", hotkeys + "\r\n" + repeated("~#1A~/S\r\n", 5000)},
+        {"definitions.sd", definitions},
+        {"chained.sd", repeated("~#1~/1 chained label\r\n", 2400)},
+        {"unclosed.sd", repeated("~/X{\n", 8400)},
+        {"unclosed-line.sd", repeated("~/X{", 14000) + "\r\n"},
+    };
+    // Virtual memory cannot be limited under the address sanitizer, which reserves terabytes.
+    const std::string limits = underAsan ? "timeout 300 " : "ulimit -v 400000; timeout 300 ";
+    for (const auto& bomb : bombs) {
+        SCOPED_TRACE(bomb.name);
+        const auto file = fixtures::fileWithRawText(bomb.text);
+        ASSERT_LE(file.size(), layout::maxFileSize);
+        write(bomb.name, file);
+        for (const char* command : {"info", "check"}) {
+            SCOPED_TRACE(command);
+            const Outcome outcome = run({command, path(bomb.name)}, limits);
+            EXPECT_LE(outcome.exitCode, 1) << outcome.err;
+            EXPECT_LT(outcome.out.size(), 8'000'000u);
+            // A listed program is at most the 123 bytes a command holds: no line runs on.
+            std::size_t longest = 0;
+            for (std::size_t at = 0, end = 0; at < outcome.out.size(); at = end + 1) {
+                end = std::min(outcome.out.find('\n', at), outcome.out.size());
+                longest = std::max(longest, end - at);
+            }
+            EXPECT_LT(longest, 1500u);
+        }
+    }
+    const Outcome unclosed = run({"info", path("unclosed.sd")});
+    EXPECT_NE(unclosed.out.find("(the first 123 of its "), std::string::npos) << unclosed.out.substr(0, 2000);
+}
+
+// The verdict on a loop comes from the states the viewer goes through, not from how long it
+// was watched: a chain of labels twice as long is the same loop, and the reader's keys lead
+// back into it either way. The runs are made in memory: a temporary directory is not needed.
+TEST_F(AuthorCommands, ALoopIsFoundWhateverItsLengthAndWithoutAScratchDirectory) {
+    for (const int labels : {800, 1600}) {
+        SCOPED_TRACE(labels);
+        writeText("chain.txt", repeated("~#1~/1 chained label\n", labels));
+        const Outcome outcome = run({"check", path("chain.txt")}, "TMPDIR=/nonexistent/selfdoc ");
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+        EXPECT_NE(outcome.out.find(":1:1: warning: from the first page the document goes round without a key"),
+                  std::string::npos)
+            << outcome.out;
+        EXPECT_NE(outcome.out.find("the reader's keys lead back into it"), std::string::npos) << outcome.out;
+    }
+}
+
+// Given less memory than an analysis takes, check and info say so and exit 2, whatever the
+// limit: never a crash or an abort without a word.
+TEST_F(AuthorCommands, OutOfMemoryIsAMessage) {
+    if (underAsan) GTEST_SKIP() << "virtual memory cannot be limited under the address sanitizer";
+    write("unclosed.sd", fixtures::fileWithRawText(repeated("~/X{\n", 8400)));
+    int refused = 0;
+    int finished = 0;
+    for (int megabytes = 4; megabytes <= 64; megabytes += 2) {
+        for (const char* command : {"info", "check"}) {
+            SCOPED_TRACE(std::string(command) + " under " + std::to_string(megabytes) + " MB");
+            const Outcome outcome =
+                run({command, path("unclosed.sd")}, "ulimit -v " + std::to_string(megabytes * 1024) + "; ");
+            // Too little for the loader to map the program at all: no run of ours.
+            if (outcome.exitCode == 127 &&
+                outcome.err.find("error while loading shared libraries") != std::string::npos)
+                continue;
+            if (outcome.exitCode <= 1) {
+                ++finished;
+                continue;
+            }
+            EXPECT_EQ(outcome.exitCode, 2);
+            EXPECT_EQ(outcome.err, std::string("selfdoc: ") + command +
+                                       ": out of memory: the analysis needs more memory than this process may take\n");
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(finished, 0);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "text/latin_transliteration.hh"
 
 #include <dlfcn.h>
+#include <unicode/uchar.h>
 #include <unicode/uclean.h>
 #include <unicode/unorm2.h>
 #include <unicode/utrans.h>
 #include <unicode/uvernum.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct LatinTransliteration::Functions {
         if (close != nullptr) {
             if (anyLatin != nullptr) close(anyLatin);
             if (latinAscii != nullptr) close(latinAscii);
+            for (const auto& [id, transform] : others) {
+                if (transform != nullptr) close(transform);
+            }
         }
         if (cleanup != nullptr) cleanup();
     }
@@ -33,10 +38,13 @@ struct LatinTransliteration::Functions {
     decltype(&unorm2_getNFCInstance) nfc = nullptr;
     decltype(&unorm2_getNFDInstance) nfd = nullptr;
     decltype(&unorm2_normalize) normalize = nullptr;
+    decltype(&u_charType) charType = nullptr;
     UTransliterator* anyLatin = nullptr;
     UTransliterator* latinAscii = nullptr;
     const UNormalizer2* composing = nullptr;
     const UNormalizer2* decomposing = nullptr;
+    // The transforms for single scripts, opened as a text needs them (none when ICU has none).
+    mutable std::map<std::u16string, UTransliterator*, std::less<>> others;
 };
 
 namespace {
@@ -106,7 +114,8 @@ std::unique_ptr<LatinTransliteration::Functions> openIcu(std::string& why) {
         !bind(handle, SELFDOC_ICU_NAME(utrans_transUChars), icu->transliterate, why) ||
         !bind(handle, SELFDOC_ICU_NAME(unorm2_getNFCInstance), icu->nfc, why) ||
         !bind(handle, SELFDOC_ICU_NAME(unorm2_getNFDInstance), icu->nfd, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(unorm2_normalize), icu->normalize, why)) {
+        !bind(handle, SELFDOC_ICU_NAME(unorm2_normalize), icu->normalize, why) ||
+        !bind(handle, SELFDOC_ICU_NAME(u_charType), icu->charType, why)) {
         return nullptr;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -189,6 +198,22 @@ std::u32string LatinTransliteration::toLatin(std::u32string_view text) const {
 
 std::u32string LatinTransliteration::toAscii(std::u32string_view text) const {
     return runTransform(icu_, icu_.latinAscii, text);
+}
+
+std::u32string LatinTransliteration::throughTransform(std::u32string_view text, std::u16string_view id) const {
+    auto& others = icu_.others;  // each opened once, kept for the run
+    auto found = others.find(id);
+    if (found == others.end()) {
+        std::string why;
+        found = others.emplace(std::u16string(id), openTransform(icu_, id, why)).first;
+    }
+    return found->second == nullptr ? std::u32string(text) : runTransform(icu_, found->second, text);
+}
+
+bool LatinTransliteration::markOrModifier(char32_t c) const {
+    const auto type = icu_.charType(static_cast<UChar32>(c));
+    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK ||
+           type == U_MODIFIER_LETTER;
 }
 
 }  // namespace selfdoc

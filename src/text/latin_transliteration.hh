@@ -24,6 +24,12 @@ public:
     std::u32string toLatin(std::u32string_view text) const;
     // ICU's "Latin-ASCII": Latin letters and signs in ASCII (ø to o, ł to l, œ to oe).
     std::u32string toAscii(std::u32string_view text) const;
+    // The text through ICU's transform `id` ("si-si_Latn"), opened the first time it is asked
+    // for; unchanged when ICU has no such transform.
+    std::u32string throughTransform(std::u32string_view text, std::u16string_view id) const;
+    // A combining mark (Unicode's categories Mn, Mc, Me) or a modifier letter (Lm: ʰ ː ʹ):
+    // what shows nothing, or nothing that matters to a reader, without its letter.
+    bool markOrModifier(char32_t c) const;
 
     struct Functions;  // ICU's C functions, found by name in the library
 

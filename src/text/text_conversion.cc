@@ -50,6 +50,63 @@ bool emojiPart(char32_t c) {
            (c >= 0xE0020 && c <= 0xE007F);
 }
 
+// Letters and signs that ICU's transforms leave as they were or write in letters that
+// neither code page 437 nor "Latin-ASCII" has: the phonetic letters of ICU's IPA
+// transcriptions (Uyghur) and of Ethiopic and Thai romanisation, and the letters of Urdu and
+// Uyghur that "Arabic-Latin" does not know. Sorted by character; each takes its usual Latin
+// spelling (ʹ, BGN's soft sign, as Latin-ASCII writes it); the length mark ː is dropped.
+constexpr std::array afterTransliterationForms = {
+    NearForm{U'\u01C3', "!"},  NearForm{U'\u01DD', "e"},  NearForm{U'\u0250', "a"},  NearForm{U'\u0251', "a"},
+    NearForm{U'\u0252', "o"},  NearForm{U'\u0253', "b"},  NearForm{U'\u0254', "o"},  NearForm{U'\u0255', "sh"},
+    NearForm{U'\u0256', "d"},  NearForm{U'\u0257', "d"},  NearForm{U'\u0258', "e"},  NearForm{U'\u0259', "e"},
+    NearForm{U'\u025B', "e"},  NearForm{U'\u025C', "e"},  NearForm{U'\u025F', "j"},  NearForm{U'\u0260', "g"},
+    NearForm{U'\u0261', "g"},  NearForm{U'\u0263', "gh"}, NearForm{U'\u0266', "h"},  NearForm{U'\u0268', "i"},
+    NearForm{U'\u026A', "i"},  NearForm{U'\u026D', "l"},  NearForm{U'\u026F', "u"},  NearForm{U'\u0272', "ny"},
+    NearForm{U'\u0273', "n"},  NearForm{U'\u0275', "o"},  NearForm{U'\u0279', "r"},  NearForm{U'\u027B', "r"},
+    NearForm{U'\u027E', "r"},  NearForm{U'\u0281', "gh"}, NearForm{U'\u0282', "sh"}, NearForm{U'\u0283', "sh"},
+    NearForm{U'\u0288', "t"},  NearForm{U'\u0289', "u"},  NearForm{U'\u028A', "u"},  NearForm{U'\u028B', "v"},
+    NearForm{U'\u028C', "a"},  NearForm{U'\u028E', "ly"}, NearForm{U'\u028F', "y"},  NearForm{U'\u0290', "zh"},
+    NearForm{U'\u0291', "zh"}, NearForm{U'\u0292', "zh"}, NearForm{U'\u0294', "'"},  NearForm{U'\u0295', "'"},
+    NearForm{U'\u029D', "j"},  NearForm{U'\u02B9', "'"},  NearForm{U'\u02BA', "\""}, NearForm{U'\u02BE', "'"},
+    NearForm{U'\u02BF', "'"},  NearForm{U'\u02D0', ""},   NearForm{U'\u0589', "."},  NearForm{U'\u060C', ","},
+    NearForm{U'\u061B', ";"},  NearForm{U'\u061F', "?"},  NearForm{U'\u0679', "t"},  NearForm{U'\u0688', "d"},
+    NearForm{U'\u0691', "r"},  NearForm{U'\u06AD', "ng"}, NearForm{U'\u06BA', "n"},  NearForm{U'\u06BE', "h"},
+    NearForm{U'\u06C1', "h"},  NearForm{U'\u06C6', "o"},  NearForm{U'\u06C7', "u"},  NearForm{U'\u06C8', "\x81"},
+    NearForm{U'\u06CB', "w"},  NearForm{U'\u06D0', "e"},  NearForm{U'\u06D2', "e"},  NearForm{U'\u06D4', "."},
+    NearForm{U'\u06D5', "e"},  NearForm{U'\u1362', "."},  NearForm{U'\u1363', ","},  NearForm{U'\u1364', ";"},
+    NearForm{U'\u1365', ":"},  NearForm{U'\u1366', ":"},  NearForm{U'\u1367', "?"},
+};
+static_assert(std::ranges::is_sorted(afterTransliterationForms, {}, &NearForm::character));
+
+std::optional<std::string_view> afterTransliterationForm(char32_t character) {
+    const auto found = std::lower_bound(afterTransliterationForms.begin(), afterTransliterationForms.end(), character,
+                                        [](const NearForm& entry, char32_t c) { return entry.character < c; });
+    if (found == afterTransliterationForms.end() || found->character != character) return std::nullopt;
+    return found->form;
+}
+
+// Letters that only Uyghur writes among the languages in Arabic letters that ICU romanises:
+// a text that holds them is Uyghur, which "Arabic-Latin" reads wrongly (its vowels are
+// letters, which Arabic leaves unwritten).
+bool uyghurLetter(char32_t c) {
+    return c == 0x06D0 || c == 0x06C6 || c == 0x06C7 || c == 0x06C8 || c == 0x06CB || c == 0x06AD || c == 0x06D5;
+}
+
+bool arabicLetter(char32_t c) { return (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFEFF); }
+
+// ICU's transform for a script that "Any-Latin" leaves alone or writes poorly, by the first
+// letter of a run: Sinhala, which it lacks; Ethiopic, which it writes with letters that
+// neither code page 437 nor ASCII has (BGN's spelling instead, as for Russian); Uyghur.
+std::optional<std::u16string_view> scriptTransform(char32_t first, bool uyghurText) {
+    if (first >= 0x0D80 && first <= 0x0DFF) return u"si-si_Latn";
+    if ((first >= 0x1200 && first <= 0x139F) || (first >= 0x2D80 && first <= 0x2DDF) ||
+        (first >= 0xAB00 && first <= 0xAB2F)) {
+        return u"am-am_Latn/BGN";
+    }
+    if (uyghurText && arabicLetter(first)) return u"ug-ug_FONIPA";
+    return std::nullopt;
+}
+
 bool greekLetter(char32_t c) { return (c >= 0x370 && c <= 0x3FF) || (c >= 0x1F00 && c <= 0x1FFF); }
 
 // Where transliteration writes the text anew: every character that code page 437 lacks and
@@ -236,13 +293,20 @@ private:
 // accents dropped until code page 437 has the letter, then ASCII, then the replacement.
 class Transliterator {
 public:
-    Transliterator(const TextOptions& options, ConvertedText& result) : options_(options), result_(result) {}
+    Transliterator(const TextOptions& options, ConvertedText& result, bool uyghurText)
+        : options_(options), result_(result), uyghurText_(uyghurText) {}
 
     // The code page 437 bytes for a run of characters that it lacks and has no near form for.
     std::string run(std::u32string_view characters) {
         const LatinTransliteration* icu = open();
         if (!icu) result_.transliterationUnavailable = why_;
-        const std::u32string latin = icu ? icu->toLatin(characters) : std::u32string(characters);
+        std::u32string latin(characters);
+        if (icu) {
+            if (const auto transform = scriptTransform(characters.front(), uyghurText_)) {
+                latin = icu->throughTransform(latin, *transform);
+            }
+            latin = icu->toLatin(latin);
+        }
         std::string out;
         std::size_t written = 0;
         std::size_t failed = 0;
@@ -255,16 +319,18 @@ public:
             }
             const bool joinedToFailed = joined && lastFailed;
             joined = false;
+            const std::size_t before = out.size();
             lastFailed = !append(out, c, icu);
             if (!lastFailed) {
-                ++written;
+                written += out.size() > before ? 1 : 0;  // a mark dropped writes nothing
             } else if (!joinedToFailed) {
                 if (options_.replacement) out += static_cast<char>(*options_.replacement);
                 ++failed;
             }
         }
-        // Counted in the text's characters: all replaced when nothing could be written,
-        // else as many as replacements were given.
+        // Counted in the text's characters: all replaced when nothing could be written (the
+        // marks of a script that ICU cannot write are dropped with their letters), else as
+        // many as replacements were given.
         const std::size_t replaced =
             written == 0 && failed > 0 ? characters.size() : std::min(failed, characters.size());
         result_.replaced += replaced;
@@ -292,6 +358,10 @@ private:
             out += *form;
             return true;
         }
+        if (const auto form = afterTransliterationForm(c)) {
+            out += *form;
+            return true;
+        }
         if (!icu) return false;
         // ầ is a, circumflex, grave: dropping the grave gives â, which code page 437 has.
         std::u32string letter = icu->decomposed(std::u32string(1, c));
@@ -308,16 +378,24 @@ private:
         std::string forms;
         for (const char32_t a : ascii) {
             const auto byte = unicodeToCp437(a);
-            if (!byte || a == c) return false;
+            if (!byte || a == c) {
+                forms.clear();
+                break;
+            }
             forms += static_cast<char>(*byte);
         }
-        if (forms.empty()) return false;
-        out += forms;
-        return true;
+        if (!forms.empty()) {
+            out += forms;
+            return true;
+        }
+        // A mark or modifier that nothing writes (a macron over s, a length mark) is dropped:
+        // its letter reads without it, and a replacement would stand where nothing was.
+        return icu->markOrModifier(c);
     }
 
     const TextOptions& options_;
     ConvertedText& result_;
+    bool uyghurText_;
     bool tried_ = false;
     const LatinTransliteration* icu_ = nullptr;
     std::string why_;
@@ -371,7 +449,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         if (characters.starts_with(U'\uFEFF')) characters.erase(0, 1);
     }
 
-    Transliterator transliterator(options, result);
+    Transliterator transliterator(options, result, std::any_of(characters.begin(), characters.end(), uyghurLetter));
     if (!cp437 && std::any_of(characters.begin(), characters.end(), combiningMark)) {
         // Letters written with combining marks are the same letters as composed ones.
         if (const auto* icu = transliterator.open()) characters = icu->composed(characters);

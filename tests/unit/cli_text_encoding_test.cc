@@ -131,6 +131,38 @@ TEST(TextEncoding, TransliteratesOtherScriptsKeepingWhatCodePage437Has) {
     EXPECT_EQ(strict.unmappable[1].line, 2u);
 }
 
+TEST(TextEncoding, WritesScriptsThatAnyLatinLacksAndDropsMarksLeftOver) {
+    const struct {
+        const char* input;
+        const char* output;
+        std::size_t transliterated;
+        std::size_t replaced;
+    } table[] = {
+        {"\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5\xE0\xB8\x84\xE0\xB8\xA3\xE0\xB8\xB1"
+         "\xE0\xB8\x9A",
+         "swasdi khrab", 10, 0},  // Thai: ICU's marks over its Latin dropped
+        {"\xE0\xB6\x86\xE0\xB6\xBA\xE0\xB7\x94\xE0\xB6\xB6\xE0\xB7\x9D\xE0\xB7\x80\xE0\xB6\xB1\xE0\xB7\x8A", "ayubovan",
+         8, 0},  // Sinhala, which Any-Latin lacks, by si-si_Latn
+        {"\xD8\xA6\xDB\x87\xD9\x8A\xD8\xBA\xDB\x87\xD8\xB1\xDA\x86\xDB\x95", "'ujghurtshe", 8,
+         0},  // Uyghur, by ug-ug_FONIPA and the IPA letters' usual spelling
+        {"\xE1\x88\xB0\xE1\x88\x8B\xE1\x88\x9D \xE1\x88\x88\xE1\x8B\x93\xE1\x88\x88\xE1\x88\x9D", "selami le'alemi", 7,
+         0},  // Ethiopic as BGN writes it
+        {"\xD9\xBE\xD8\xA7\xDA\xA9\xD8\xB3\xD8\xAA\xD8\xA7\xD9\x86 \xDB\x81\xDB\x92\xDB\x94", "pakstan he.", 10,
+         0},  // Urdu's letters that Arabic-Latin lacks
+        {"s\xCC\x84 k\xCA\xB0"
+         "a",
+         "s ka", 2, 0},  // a stray mark and a modifier letter dropped
+        {"\xE1\x9E\x81\xE1\x9F\x92\xE1\x9E\x98\xE1\x9F\x82\xE1\x9E\x9A", "???", 0,
+         5},  // Khmer: ICU has no transform; its marks go with its letters
+    };
+    for (const auto& row : table) {
+        const auto result = convertText(bytesOf(row.input), with(true, 8));
+        EXPECT_EQ(result.bytes, bytesOf(row.output)) << row.input;
+        EXPECT_EQ(result.transliterated, row.transliterated) << row.input;
+        EXPECT_EQ(result.replaced, row.replaced) << row.input;
+    }
+}
+
 TEST(TextEncoding, AnsiColourEscapesBecomeColourCodes) {
     const struct {
         const char* input;

@@ -354,7 +354,7 @@ std::variant<ShownViewer, int> readShownViewer(const std::string& path, const Te
             where + ": --part " + std::to_string(part) + ": " +
             (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
     }
-    if (shown.text && shown.text->part(1)) {
+    if (shown.text && (!shown.text->complete() || shown.text->partsFound() > 1)) {
         viewer.text = std::move(shown.text);
         viewer.firstPart = part - 1;
         return viewer;

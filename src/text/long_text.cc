@@ -8,9 +8,16 @@
 namespace selfdoc {
 namespace {
 
-// A part is found from stretches of this many source bytes (and on to a line end): about
-// half a part of a Latin text, so that converting what lies beyond the part costs little.
-std::size_t stretchOf(std::uint32_t capacity) { return std::max<std::size_t>(capacity / 2, 1); }
+// A part is found from stretches of source bytes (each on to a line end): the first half a
+// part of a Latin text, each next one as much as the part still lacks at the rate the text has
+// grown or shrunk in conversion so far, and a little more, so that converting what lies
+// beyond the part costs little (ICU's time matters).
+std::size_t stretchOf(std::uint32_t capacity, std::uint64_t stored, std::uint64_t source) {
+    constexpr std::size_t least = 4096;
+    if (source == 0 || stored == 0) return std::max<std::size_t>(capacity / 2, least);
+    const std::uint64_t missing = capacity + std::uint64_t{capacity} / 32 - std::min<std::uint64_t>(stored, capacity);
+    return static_cast<std::size_t>(std::max<std::uint64_t>(missing * source / stored, least));
+}
 
 // Bytes read on past a stretch's end while looking for the end of its last line.
 constexpr std::size_t lookAhead = 4096;
@@ -115,7 +122,7 @@ bool LongText::findNext() {
     bool linesMatch = true;
     while (storedSize(stored) <= capacity_) {
         const std::uint64_t at = start + source.size();
-        std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_));
+        std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(stored), source.size()));
         if (stretch.empty()) break;
         const std::size_t before = lineEnds.size();
         addLineEnds(stretch, source.size(), at + stretch.size() >= input_.size, lineEnds);
@@ -201,7 +208,7 @@ std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
     } else {
         // The stretches findNext converted, converted again as they were.
         for (std::uint64_t at = found->sourceStart; at < found->sourceEnd;) {
-            const auto stretch = readLines(at, stretchOf(capacity_));
+            const auto stretch = readLines(at, stretchOf(capacity_, storedSize(stored), at - found->sourceStart));
             if (stretch.empty()) break;
             const auto converted = convertLines(stretch, noCount);
             if (!converted) break;

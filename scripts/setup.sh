@@ -10,8 +10,10 @@
 set -euo pipefail
 
 # Building selfdoc itself; libpng (and the zlib it compresses with) writes the PNG pictures;
-# zlib, libbz2 and liblzma read compressed texts.
-runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev libbz2-dev liblzma-dev)
+# zlib, libbz2 and liblzma read compressed texts; cmark-gfm and its GitHub extensions read
+# Markdown texts.
+runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev libbz2-dev liblzma-dev
+    libcmark-gfm-dev libcmark-gfm-extensions-dev)
 # The tests, the second compiler, the formatter CI checks with, the benchmark and the tools
 # the end-to-end tests drive.
 # man-db and groff-base make the man pages that the plain-text tests bring in; poppler-utils

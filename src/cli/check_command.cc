@@ -10,6 +10,7 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
+#include "cli/markdown_input.hh"
 #include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
@@ -23,6 +24,7 @@ constexpr std::string_view usage =
     "Usage: selfdoc check FILE|TEXT [--json] [--strict] [--no-run] [--replace C]\n"
     "                               [--overstrike colour|strip] [--encoding NAME] [--ansi colour|strip]\n"
     "                               [--part K]\n"
+    "                               [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -53,7 +55,7 @@ constexpr std::string_view usage =
     "  --replace C, --overstrike M, --encoding NAME, --ansi M  how a plain text is read, as for\n"
     "            'selfdoc play'\n"
     "  --part K  of a text too long for one document, check part K of the cut that\n"
-    "            'selfdoc pack --split' makes (default 1)\n"
+    "            'selfdoc pack --split' makes (default 1)\n" SELFDOC_TEXT_FORM_HELP
     "\n"
     "A plain text's characters that code page 437 lacks are written in its letters, or\n"
     "as '?'; how many is said on standard error.\n"
@@ -61,11 +63,16 @@ constexpr std::string_view usage =
     "Exit status: 0 with no errors and no warnings (notes only), 1 with an error or a\n"
     "warning (with --strict, any finding), 2 on bad use or a bad file.\n";
 
-constexpr std::array options = {
-    OptionSpec{"json", 0, false},    OptionSpec{"strict", 0, false},    OptionSpec{"no-run", 0, false},
-    OptionSpec{"replace", 0, true},  OptionSpec{"overstrike", 0, true}, OptionSpec{"part", 0, true},
-    OptionSpec{"encoding", 0, true}, OptionSpec{"ansi", 0, true},
-};
+constexpr auto options = withTextFormOptions(std::array{
+    OptionSpec{"json", 0, false},
+    OptionSpec{"strict", 0, false},
+    OptionSpec{"no-run", 0, false},
+    OptionSpec{"replace", 0, true},
+    OptionSpec{"overstrike", 0, true},
+    OptionSpec{"part", 0, true},
+    OptionSpec{"encoding", 0, true},
+    OptionSpec{"ansi", 0, true},
+});
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
     std::string out = "{\"file\": " + jsonString(path) + ", \"findings\": [";
@@ -112,9 +119,12 @@ int runCheck(std::span<char*> args) {
     }
     const auto part = partOption(options, "check");
     if (const int* refused = std::get_if<int>(&part)) return *refused;
+    const auto form = textFormOf(options, "check");
+    if (const int* refused = std::get_if<int>(&form)) return *refused;
     std::string afterwards;
     bool foreignProgram = false;
-    auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part), &foreignProgram);
+    auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part), &foreignProgram,
+                               std::get<TextForm>(form));
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 

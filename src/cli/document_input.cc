@@ -60,7 +60,17 @@ void tell(std::string* afterwards, const std::string& line) {
 struct ShownTextInput {
     const TextOptions& options;
     std::string* afterwards;
+    const TextForm& form;
 };
+
+std::optional<PackedParts> packShownText(std::span<const std::uint8_t> bytes, const std::string& name,
+                                         const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
+    if (!readsAsMarkdown(name, input.form)) return packTextParts(bytes, name, title, input.options, input.afterwards);
+    const auto markdown = writtenMarkdown(bytes, name, input.options, input.form, input.afterwards);
+    if (!markdown) return std::nullopt;
+    return packTextParts(markdown->text, name, markdown->title.empty() ? title : markdown->title, markdown->packing,
+                         input.afterwards);
+}
 
 std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, const std::string& name,
                                         const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
@@ -71,7 +81,7 @@ std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, con
     TextOptions options = input.options;
     if (read.cp437) options.input = TextInput::cp437;
     const std::span<const std::uint8_t> text = read.utf8 ? std::span<const std::uint8_t>(*read.utf8) : bytes;
-    auto packed = packTextParts(text, name, title, options, input.afterwards);
+    auto packed = packShownText(text, name, title, ShownTextInput{options, input.afterwards, input.form});
     if (!packed) return exitFailure;
     ShownParts shown;
     shown.files = std::move(packed->files);
@@ -123,8 +133,8 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
 }  // namespace
 
 std::variant<ShownParts, int> readShownParts(const std::string& path, const TextOptions& options,
-                                             std::string* afterwards) {
-    const ShownTextInput input{options, afterwards};
+                                             std::string* afterwards, const TextForm& form) {
+    const ShownTextInput input{options, afterwards, form};
     if (path == "-") return fromStream(readStandardInput(textFileLimit + 1), "standard input", input);
     if (isPipe(path)) return fromStream(readPipe(path, textFileLimit + 1), path, input);
 
@@ -155,8 +165,8 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
 
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path, const TextOptions& options,
                                                            std::string* afterwards, std::size_t part,
-                                                           bool* foreignProgram) {
-    auto read = readShownParts(path, options, afterwards);
+                                                           bool* foreignProgram, const TextForm& form) {
+    auto read = readShownParts(path, options, afterwards, form);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
     auto& shown = std::get<ShownParts>(read);
     if (foreignProgram) *foreignProgram = shown.foreignProgram;
@@ -308,11 +318,44 @@ std::variant<ShownText, int> largeText(const std::string& path, const std::strin
                     input.afterwards);
 }
 
+// A Markdown text, held whole and written as a document, then shown a part at a time.
+std::variant<ShownText, int> markdownText(const std::string& path, const ShownTextInput& input) {
+    const bool stream = path == "-" || isPipe(path);
+    const std::string name = path == "-" ? "standard input" : path;
+    auto read = path == "-" ? readStandardInput(textFileLimit + 1)
+                : stream    ? readPipe(path, textFileLimit + 1)
+                            : readInputFile(path, textFileLimit, "a Markdown text");
+    if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
+    auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    if (compressionOf(bytes)) {
+        auto out = uncompressed(bytes, name);
+        if (const int* failed = std::get_if<int>(&out)) return *failed;
+        bytes = std::move(std::get<std::vector<std::uint8_t>>(out));
+    }
+    if (bytes.size() > textFileLimit) {
+        return fail(shownName(name) + ": more than " + std::to_string(textFileLimit) +
+                    " bytes, more than selfdoc reads as a Markdown text");
+    }
+    auto charset = readTextCharset(bytes, input.options);
+    if (const auto* problem = std::get_if<std::string>(&charset)) return fail(shownName(name) + ": " + *problem);
+    auto& chosen = std::get<TextCharset>(charset);
+    const auto options = charsetOptions(chosen, name, input);
+    if (chosen.utf8) bytes = std::move(*chosen.utf8);
+    auto markdown = writtenMarkdown(bytes, name, std::get<TextOptions>(options), input.form, input.afterwards);
+    if (!markdown) return exitFailure;
+    auto title = !markdown->title.empty() ? markdown->title
+                 : stream                 ? std::vector<std::uint8_t>{}
+                                          : titleForName(baseName(path), input.options);
+    return longText(inMemory(std::move(markdown->text)), false, name, std::move(title), markdown->packing,
+                    input.afterwards);
+}
+
 }  // namespace
 
-std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options,
-                                           std::string* afterwards) {
-    const ShownTextInput input{options, afterwards};
+std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options, std::string* afterwards,
+                                           const TextForm& form) {
+    const ShownTextInput input{options, afterwards, form};
+    if (readsAsMarkdown(path, form)) return markdownText(path, input);
     if (path == "-") return textFromStream(readStandardInput(longTextLimit() + 1), "standard input", input);
     if (isPipe(path)) return textFromStream(readPipe(path, longTextLimit() + 1), path, input);
 
@@ -342,8 +385,8 @@ std::string textNotices(const std::string& path, const LongText& text, const Tex
 }
 
 std::variant<ShownViewer, int> readShownViewer(const std::string& path, const TextOptions& options,
-                                               std::string* afterwards, std::size_t part) {
-    auto read = readShownText(path, options, afterwards);
+                                               std::string* afterwards, std::size_t part, const TextForm& form) {
+    auto read = readShownText(path, options, afterwards, form);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
     auto& shown = std::get<ShownText>(read);
     ShownViewer viewer;

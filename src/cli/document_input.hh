@@ -11,7 +11,8 @@
 // compressed_text.hh say how a text is read). One that begins with "MZ"
 // as a DOS program does is shown as a text all the same, with a notice.
 //
-// A text too long for one document is cut into parts as `pack --split` cuts it.
+// A text too long for one document is cut into parts as `pack --split` cuts it. A Markdown
+// text (by its name, or as `form` says) is written as a document first (markdown_input).
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/markdown_input.hh"
 #include "package/document_package.hh"
 #include "program/engine_choice.hh"
 #include "text/long_text.hh"
@@ -42,7 +44,7 @@ struct ShownParts {
 // `afterwards`, lines ended by LF, for the command to say once the screen is given back; it
 // is said at once when `afterwards` is null.
 std::variant<ShownParts, int> readShownParts(const std::string& path, const TextOptions& options = shownTextOptions(),
-                                             std::string* afterwards = nullptr);
+                                             std::string* afterwards = nullptr, const TextForm& form = {});
 
 // Part `part` (from 1) of the file, or the exit code once the reason is said; a text in more
 // than one part adds how many there are and which one this is to `afterwards`.
@@ -50,7 +52,7 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path,
                                                            const TextOptions& options = shownTextOptions(),
                                                            std::string* afterwards = nullptr, std::size_t part = 1,
-                                                           bool* foreignProgram = nullptr);
+                                                           bool* foreignProgram = nullptr, const TextForm& form = {});
 
 // For `info` and `extract`, which read self-displaying files only: when the file is a
 // plain text (compressed or not) that `view` would show, what to tell the user instead of
@@ -68,8 +70,8 @@ struct ShownText {
 // so that what keeps it from showing is said here. What the user should hear goes to
 // `afterwards` as for readShownParts; what conversion changes is said by textNotices, once
 // the reader has gone as far as they go.
-std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options,
-                                           std::string* afterwards);
+std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options, std::string* afterwards,
+                                           const TextForm& form = {});
 
 // What conversion changed in the parts of a text converted so far, and where the text ended
 // early: lines ended by LF, for `afterwards`.
@@ -86,7 +88,7 @@ struct ShownViewer {
 // once the reason is said. A text of one part is let go once packed; its notices are added
 // to `afterwards` then.
 std::variant<ShownViewer, int> readShownViewer(const std::string& path, const TextOptions& options,
-                                               std::string* afterwards, std::size_t part);
+                                               std::string* afterwards, std::size_t part, const TextForm& form = {});
 // Runs the viewer on what was read until the program ends, as runViewer does.
 std::uint8_t runShownViewer(
     Engine engine, Pc& pc, ShownViewer& shown,

@@ -7,6 +7,7 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
+#include "cli/markdown_input.hh"
 #include "cli/option_parser.hh"
 #include "cli/page_document.hh"
 #include "package/document_package.hh"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc html FILE -o PAGE.html [--title T] [--part K] [--fragment]\n"
+    "                  [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
     "\n"
     "Writes one web page that shows the self-displaying FILE as the viewer shows it on the\n"
     "PC's 80 x 25 text screen, running the viewer itself in the browser. FILE may also be a\n"
@@ -41,14 +43,14 @@ constexpr std::string_view usage =
     "  --fragment         write the document as a part of another page instead (a blog\n"
     "                     post, a site's page): paste it into that page's body; it takes\n"
     "                     the width it is given and the keys only while it has the focus,\n"
-    "                     one document to a page\n";
+    "                     one document to a page\n" SELFDOC_TEXT_FORM_HELP;
 
-constexpr std::array options = {
+constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
     OptionSpec{"part", 0, true},
     OptionSpec{"fragment", 0, false},
-};
+});
 
 constexpr std::string_view noTemplate =
     "this selfdoc was built without the page template; install the Debian packages emscripten, "
@@ -104,7 +106,10 @@ int htmlCommand(std::span<char*> args) {
     if (layout.empty()) return fail("html: " + std::string(noTemplate));
 
     const std::string& path = options.positional[0];
-    auto shown = readShownFile(path, shownTextOptions(), nullptr, std::get<std::size_t>(part));
+    const auto form = textFormOf(options, "html");
+    if (const int* refused = std::get_if<int>(&form)) return *refused;
+    auto shown = readShownFile(path, shownTextOptions(), nullptr, std::get<std::size_t>(part), nullptr,
+                               std::get<TextForm>(form));
     if (auto* code = std::get_if<int>(&shown)) return *code;
     const auto& bytes = std::get<std::vector<std::uint8_t>>(shown);
     auto read = DocumentPackage::read(bytes);

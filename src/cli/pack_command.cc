@@ -9,6 +9,7 @@
 
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
+#include "cli/markdown_input.hh"
 #include "cli/option_parser.hh"
 #include "platform/console.hh"
 #include "program/executable_package.hh"
@@ -26,6 +27,7 @@ std::string usage() {
     return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--encoding NAME]\n"
            "                    [--translit [--replace C]] [--overstrike colour|strip] [--ansi colour|strip]\n"
            "                    [--tabs N] [--exe]\n"
+           "                    [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
            "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
            "\n"
            "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
@@ -66,7 +68,7 @@ std::string usage() {
            "                    cut the same way (-o doc/guide.exe: doc/guide01.exe ...);\n"
            "                    with --exe, name1, name2, ... (in small letters without -o).\n"
            "                    'selfdoc extract' of every part in turn gives the text as one\n"
-           "                    document would store it\n"
+           "                    document would store it\n" SELFDOC_TEXT_FORM_HELP
            "\n"
            "A text compressed by gzip, bzip2 or xz is uncompressed. Without --cp437, a text\n"
            "in UTF-8, or in UTF-16 or UTF-32 with a byte-order mark, is converted to code page\n"
@@ -74,19 +76,28 @@ std::string usage() {
            "nothing is written. Any other text is read in the charset that ICU's charset\n"
            "detector is sure of, else as code page 437, with a notice. Every line is stored ended by CR LF; LF, CR LF "
            "and CR alone\n"
-           "each end a line. One document holds at most " +
+           "each end a line. A Markdown text is written as a document with a contents page\n"
+           "first (the README's section \"Markdown in\" tells how); its title is its first\n"
+           "heading unless --title gives one. One document holds at most " +
            std::to_string(documentCapacity) +
            " bytes of text and line table: the text with\n"
            "its tabs expanded and CR LF line ends, and 2 bytes a line; a longer text is\n"
            "refused before anything else is looked at, with how many parts --split makes.\n";
 }
 
-constexpr std::array options = {
-    OptionSpec{"output", 'o', true},  OptionSpec{"title", 0, true},      OptionSpec{"cp437", 0, false},
-    OptionSpec{"translit", 0, false}, OptionSpec{"tabs", 0, true},       OptionSpec{"exe", 0, false},
-    OptionSpec{"replace", 0, true},   OptionSpec{"overstrike", 0, true}, OptionSpec{"split", 0, false},
-    OptionSpec{"encoding", 0, true},  OptionSpec{"ansi", 0, true},
-};
+constexpr auto options = withTextFormOptions(std::array{
+    OptionSpec{"output", 'o', true},
+    OptionSpec{"title", 0, true},
+    OptionSpec{"cp437", 0, false},
+    OptionSpec{"translit", 0, false},
+    OptionSpec{"tabs", 0, true},
+    OptionSpec{"exe", 0, false},
+    OptionSpec{"replace", 0, true},
+    OptionSpec{"overstrike", 0, true},
+    OptionSpec{"split", 0, false},
+    OptionSpec{"encoding", 0, true},
+    OptionSpec{"ansi", 0, true},
+});
 
 std::optional<unsigned> tabWidth(const std::string& text) {
     unsigned value = 0;
@@ -227,6 +238,8 @@ int packCommand(std::span<char*> args) {
         textOptions.tabWidth = *width;
     }
 
+    const auto form = textFormOf(options, "pack");
+    if (const int* refused = std::get_if<int>(&form)) return *refused;
     const bool pipe = isPipe(textPath);
     auto raw = pipe ? readPipe(textPath, textFileLimit + 1) : readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
@@ -236,11 +249,21 @@ int packCommand(std::span<char*> args) {
     }
     auto read = readTextInput(std::move(std::get<std::vector<std::uint8_t>>(raw)), textPath, textOptions);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
-    const auto& text = std::get<std::vector<std::uint8_t>>(read);
+    // A Markdown text is packed as the document it is written as.
+    std::optional<WrittenMarkdown> markdown;
+    if (readsAsMarkdown(textPath, std::get<TextForm>(form))) {
+        markdown = writtenMarkdown(std::get<std::vector<std::uint8_t>>(read), textPath, textOptions,
+                                   std::get<TextForm>(form), nullptr);
+        if (!markdown) return exitFailure;
+    }
+    const auto& text = markdown ? markdown->text : std::get<std::vector<std::uint8_t>>(read);
+    const TextOptions& packing = markdown ? markdown->packing : textOptions;
     // Without --title, the file's name, as view gives it; a pipe's name says nothing.
     std::optional<std::vector<std::uint8_t>> title;
     if (const auto given = options.value("title")) {
         title = titleBytes(*given, textOptions);
+    } else if (markdown && !markdown->title.empty()) {
+        title = markdown->title;
     } else if (!pipe) {
         title = titleForName(baseName(textPath), textOptions);
     } else {
@@ -248,12 +271,12 @@ int packCommand(std::span<char*> args) {
     }
     const bool executable = options.has("exe");
     if (!split) {
-        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), textOptions);
+        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
         if (!title || !packed) return exitFailure;
         if (auto error = writePacked(*output, *packed, textPath, executable)) return fail(error->message);
         return exitSuccess;
     }
-    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), textOptions);
+    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
     if (!title || !packed) return exitFailure;
     const auto [names, cutFrom] = partNames(textPath, output, executable, packed->files.size());
     for (std::size_t k = 0; k < names.size(); ++k) {

@@ -139,7 +139,7 @@ int playCommand(std::span<char*> args) {
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
-    auto read = readShownViewer(path, settings.text, &afterwards, settings.part);
+    auto read = readShownViewer(path, settings.text, &afterwards, settings.part, settings.form);
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
     auto& viewer = std::get<ShownViewer>(read);
 

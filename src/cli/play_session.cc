@@ -88,6 +88,12 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             if (!takeValue()) return name + " needs a value";
             if (value != "each" && value != "end") return "--screens takes end or each, not '" + shownName(value) + "'";
             settings.screensEach = value == "each";
+        } else if (name == "--slides") {
+            if (auto problem = flag()) return *problem;
+            settings.form.markdown.slides = true;
+        } else if (name == "--from" || name == "--wrap" || name == "--auto") {
+            if (!takeValue()) return name + " needs a value";
+            if (auto problem = setTextForm(settings.form, std::string_view(name).substr(2), value)) return *problem;
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
@@ -170,6 +176,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             return "unknown option " + shownName(name);
         }
     }
+    if (settings.form.markdown.autoSeconds && !settings.form.markdown.slides) return "--auto works with --slides";
     auto block = makeEnvironmentBlock(environment);
     if (auto* error = std::get_if<EnvironmentError>(&block)) return "--env: " + error->message;
     settings.environment = std::move(std::get<std::vector<std::uint8_t>>(block));

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/markdown_input.hh"
 #include "package/document_package.hh"
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
@@ -43,12 +44,15 @@ struct PlaySettings {
     TextOptions text = shownTextOptions();
     // --part K: which part of a text too long for one document.
     std::size_t part = 1;
+    // --from, --wrap, --slides, --auto: how a Markdown text becomes a document.
+    TextForm form;
 };
 
 // Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
 // --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
 // --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
-// --start-tick N, --segment HEX, --exec-fails, --engine native|image, --replace C, --overstrike MODE, --help;
+// --start-tick N, --segment HEX, --exec-fails, --engine native|image, --replace C, --overstrike MODE,
+// --from, --wrap N, --slides, --auto N, --help;
 // "--name=VALUE" too. Gives a message naming the fault otherwise.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 

@@ -134,7 +134,7 @@ int shotCommand(std::span<char*> args) {
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
-    auto input = readShownFile(path, settings.text, &afterwards, settings.part);
+    auto input = readShownFile(path, settings.text, &afterwards, settings.part, nullptr, settings.form);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
     if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);

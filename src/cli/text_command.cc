@@ -4,6 +4,7 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
+#include "cli/markdown_input.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "program/file_io.hh"
@@ -13,7 +14,8 @@ namespace selfdoc {
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: selfdoc text FILE [-o OUT] [--raw]\n"
+    "Usage: selfdoc text FILE [-o OUT] [--raw] [--from markdown|text] [--wrap N]\n"
+    "                         [--slides [--auto N]]\n"
     "\n"
     "Writes the text of FILE as it reads on the viewer's screen, to OUT or to standard\n"
     "output: markup left out (colour codes, labels, hotkey definitions, embedded commands\n"
@@ -24,12 +26,30 @@ constexpr std::string_view usage =
     "  -o, --output OUT  the file to write instead of standard output\n"
     "  --raw             write the text exactly as stored instead: code page 437, CR LF\n"
     "                    line ends, markup included (as 'selfdoc extract' does; on a\n"
-    "                    terminal as 'cat -v' shows them)\n";
+    "                    terminal as 'cat -v' shows them); of a Markdown text, the\n"
+    "                    Markdown as it is\n" SELFDOC_TEXT_FORM_HELP;
 
-constexpr std::array options = {
+constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"raw", 0, false},
-};
+});
+
+// The Markdown text as it is, as --raw gives it.
+int rawMarkdown(const std::string& path, const ParsedOptions& options) {
+    auto read = path == "-"    ? readStandardInput(textFileLimit + 1)
+                : isPipe(path) ? readPipe(path, textFileLimit + 1)
+                               : readInputFile(path, textFileLimit, "a text");
+    if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    if (bytes.size() > textFileLimit) {
+        return fail(shownName(path) + ": more than " + std::to_string(textFileLimit) +
+                    " bytes, more than selfdoc reads as a text");
+    }
+    const auto output = options.value("output");
+    const auto error = output ? writeOutputFile(*output, bytes, std::array{path}) : writeStandardOutput(bytes);
+    if (error) return fail(error->message);
+    return exitSuccess;
+}
 
 }  // namespace
 
@@ -39,7 +59,10 @@ int textCommand(std::span<char*> args) {
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];
 
-    auto input = readShownText(path, shownTextOptions(), nullptr);
+    const auto form = textFormOf(options, "text");
+    if (const int* refused = std::get_if<int>(&form)) return *refused;
+    if (options.has("raw") && readsAsMarkdown(path, std::get<TextForm>(form))) return rawMarkdown(path, options);
+    auto input = readShownText(path, shownTextOptions(), nullptr, std::get<TextForm>(form));
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto& shown = std::get<ShownText>(input);
     // A text in parts comes out whole: the parts hold its lines in order.

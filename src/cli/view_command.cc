@@ -27,6 +27,7 @@ constexpr std::string_view usage =
     "                         [--pager-keys] [--mouse]\n"
     "                         [--part K]\n"
     "       selfdoc view [OPTIONS] -- FILE\n"
+    "                         [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
     "\n"
     "Shows the self-displaying FILE on this terminal as the viewer shows it on the PC's\n"
     "80 x 25 text screen. FILE may also be a document program, or a plain text, which is\n"
@@ -73,7 +74,7 @@ constexpr std::string_view usage =
     "                   / finds, n finds again (the viewer's C); q quits as Q does\n"
     "  --mouse          the wheel moves three lines a notch; a click on a key's name in the\n"
     "                   status bar (Esc, PgDn, F=...) is that key\n"
-    "  --no-pager-keys, --no-mouse  turn them off again\n"
+    "  --no-pager-keys, --no-mouse  turn them off again\n" SELFDOC_TEXT_FORM_HELP
     "  --               end the options: what follows is the FILE, whatever its name\n"
     "                   (selfdoc view -- * in a directory that may hold a file named\n"
     "                   like an option, such as --allow-commands)\n"
@@ -92,6 +93,7 @@ int viewCommand(std::span<char*> args) {
     TextOptions textOptions = shownTextOptions();
     bool allowCommands = false;
     std::size_t part = 1;
+    TextForm form;
     TerminalOptions terminal;
     const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
     bool optionsEnded = false;
@@ -115,11 +117,15 @@ int viewCommand(std::span<char*> args) {
             allowCommands = true;
             continue;
         }
+        if (argument == "--slides") {
+            form.markdown.slides = true;
+            continue;
+        }
         const auto valued = [&](std::string_view option) {
             return argument == option || argument.starts_with(std::string(option) + "=");
         };
         if (valued("--engine") || valued("--replace") || valued("--overstrike") || valued("--part") ||
-            valued("--encoding") || valued("--ansi")) {
+            valued("--encoding") || valued("--ansi") || valued("--from") || valued("--wrap") || valued("--auto")) {
             const std::string_view option = argument.substr(0, argument.find('='));
             std::string_view name;
             if (argument == option) {
@@ -137,6 +143,8 @@ int viewCommand(std::span<char*> args) {
                 problem = setAnsi(textOptions, name);
             } else if (option == "--encoding") {
                 problem = setEncoding(textOptions, name);
+            } else if (option == "--from" || option == "--wrap" || option == "--auto") {
+                problem = setTextForm(form, option.substr(2), name);
             } else if (option == "--part") {
                 if (const auto number = partNumber(name)) {
                     part = *number;
@@ -155,9 +163,10 @@ int viewCommand(std::span<char*> args) {
     }
     if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
     if (badVariable) return failUsage("view", *badVariable);
+    if (form.markdown.autoSeconds && !form.markdown.slides) return failUsage("view", "--auto works with --slides");
     const std::string& path = files[0];
     std::string afterwards;
-    auto read = readShownViewer(path, textOptions, &afterwards, part);
+    auto read = readShownViewer(path, textOptions, &afterwards, part, form);
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");

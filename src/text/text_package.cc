@@ -224,6 +224,17 @@ std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, con
     return packed;
 }
 
+bool reportConversion(const std::string& where, const ConvertedText& converted, const TextOptions& options,
+                      std::string* afterwards) {
+    if (!converted.unmappable.empty()) {
+        reportUnmappable(where, converted, options);
+        return false;
+    }
+    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
+    reportChanged(where, converted, options, afterwards);
+    return true;
+}
+
 std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options) {
     TextOptions titleOptions = options;
     titleOptions.transliterate = true;

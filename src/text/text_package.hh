@@ -48,6 +48,12 @@ std::string conversionNotice(const std::string& where, const ConvertedText& conv
 // line ended by LF.
 std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8);
 
+// What converting a text changed or refused, said as packing says it: every refused character
+// listed with what --translit would do (false), else a text not UTF-8 and the characters
+// changed, at once or added to `afterwards` (true).
+bool reportConversion(const std::string& where, const ConvertedText& converted, const TextOptions& options,
+                      std::string* afterwards = nullptr);
+
 // A title bar text for a file name: converted as a shown text is (its replacement for what
 // has no form), cut to the 80 cells of the bar.
 std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options = shownTextOptions());

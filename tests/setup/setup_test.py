@@ -13,7 +13,8 @@ import subprocess
 import sys
 import tempfile
 
-RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev", "libicu-dev", "libpng-dev", "zlib1g-dev", "libbz2-dev", "liblzma-dev"]
+RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev", "libicu-dev", "libpng-dev", "zlib1g-dev", "libbz2-dev", "liblzma-dev",
+       "libcmark-gfm-dev", "libcmark-gfm-extensions-dev"]
 TEST = RUN + ["clang", "clang-format", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
               "python3", "dosbox", "chromium", "poppler-utils", "man-db", "groff-base", "emscripten", "binaryen",
               "fonts-pc", "python3-fonttools", "nodejs", "npm"]
@@ -81,7 +82,8 @@ def main():
         ("run with the build tools present installs nothing", "run", RUN, 1000, None, None),
         ("test with everything present installs nothing", "test", TEST, 0, None, None),
         ("not root: through sudo", "run", ["cmake", "g++", "make"], 1000, None,
-         install_line(["nasm", "libx86emu-dev", "libicu-dev", "libpng-dev", "zlib1g-dev", "libbz2-dev", "liblzma-dev"], sudo=True)),
+         install_line(["nasm", "libx86emu-dev", "libicu-dev", "libpng-dev", "zlib1g-dev", "libbz2-dev", "liblzma-dev",
+                       "libcmark-gfm-dev", "libcmark-gfm-extensions-dev"], sudo=True)),
     ]
     for name, goal, installed, uid, tools, expected in installs:
         code, output, _ = run_case(script, goal, installed, uid)

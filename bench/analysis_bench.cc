@@ -127,7 +127,8 @@ Run runSelfdoc(const std::string& selfdoc, const std::string& command, const std
     run.peakKb = usage.ru_maxrss;
     run.stopped = WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.outputBytes = std::filesystem::file_size(output);
+    std::error_code missing;
+    run.outputBytes = std::filesystem::file_size(output, missing);
     return run;
 }
 
@@ -150,8 +151,12 @@ int main(int argc, char** argv) {
         {"unclosed ~/X{ on LF-only lines", {2100, 4200, 8400}, unclosedCommands},
         {"unclosed ~/X{ on one line", {3500, 7000, 14000}, unclosedOnOneLine},
     };
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "selfdoc-analysis-bench";
-    std::filesystem::create_directories(dir);
+    std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-analysis-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("analysis_bench: mkdtemp");
+        return 2;
+    }
+    const std::filesystem::path dir = pattern;
     std::printf("%-32s %6s %7s  %-7s %8s %9s %10s\n", "document", "lines", "bytes", "command", "seconds", "peak MB",
                 "output");
     for (const Shape& shape : shapes) {

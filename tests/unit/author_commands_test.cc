@@ -168,7 +168,17 @@ std::string repeated(const std::string& piece, int times) {
     return out;
 }
 
+// The address sanitizer reserves terabytes of address space, so virtual memory cannot be
+// limited under it: there the limit is left out, and the test of a limit too small is not
+// built.
 #if defined(__SANITIZE_ADDRESS__)
+#define SELFDOC_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SELFDOC_UNDER_ASAN 1
+#endif
+#endif
+#ifdef SELFDOC_UNDER_ASAN
 constexpr bool underAsan = true;
 #else
 constexpr bool underAsan = false;
@@ -197,7 +207,6 @@ TEST_F(AuthorCommands, CraftedDocumentsAreAnalysedInBoundedTimeAndMemory) {
         {"unclosed.sd", repeated("~/X{\n", 8400)},
         {"unclosed-line.sd", repeated("~/X{", 14000) + "\r\n"},
     };
-    // Virtual memory cannot be limited under the address sanitizer, which reserves terabytes.
     const std::string limits = underAsan ? "timeout 300 " : "ulimit -v 400000; timeout 300 ";
     for (const auto& bomb : bombs) {
         SCOPED_TRACE(bomb.name);
@@ -238,10 +247,10 @@ TEST_F(AuthorCommands, ALoopIsFoundWhateverItsLengthAndWithoutAScratchDirectory)
     }
 }
 
+#ifndef SELFDOC_UNDER_ASAN
 // Given less memory than an analysis takes, check and info say so and exit 2, whatever the
 // limit: never a crash or an abort without a word.
 TEST_F(AuthorCommands, OutOfMemoryIsAMessage) {
-    if (underAsan) GTEST_SKIP() << "virtual memory cannot be limited under the address sanitizer";
     write("unclosed.sd", fixtures::fileWithRawText(repeated("~/X{\n", 8400)));
     int refused = 0;
     int finished = 0;
@@ -267,6 +276,7 @@ TEST_F(AuthorCommands, OutOfMemoryIsAMessage) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(finished, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace selfdoc

@@ -66,6 +66,15 @@ std::string chainedLabels(int n) { return repeated("~#1~/1 chained label\r\n", n
 // A command never closed on every line: each runs on to the text's end.
 std::string unclosedCommands(int n) { return repeated("~/X{\n", n); }
 
+// Every 23rd line is full of labels, each followed by "~/D": from each label's byte, the view
+// scrolls down by itself through the whole text, so the loop search follows a run at every
+// label offset, each page skipping that many bytes of every line.
+std::string sweepsAtLabelOffsets(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i % 23 == 0 ? repeated("~#1~/D", 160) : "x") + std::string("\r\n");
+    return text;
+}
+
 // Commands never closed, one after the other on one line.
 std::string unclosedOnOneLine(int n) { return repeated("~/X{", n) + "\r\n"; }
 
@@ -150,6 +159,7 @@ int main(int argc, char** argv) {
         {"chained labels", {400, 800, 1600, 2450}, chainedLabels},
         {"unclosed ~/X{ on LF-only lines", {2100, 4200, 8400}, unclosedCommands},
         {"unclosed ~/X{ on one line", {3500, 7000, 14000}, unclosedOnOneLine},
+        {"~/D sweeps from label offsets", {275, 550, 1100}, sweepsAtLabelOffsets},
     };
     std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-analysis-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

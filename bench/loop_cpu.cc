@@ -48,6 +48,11 @@ public:
         other();
         return 3;
     }
+    void selectVideoMode(std::uint8_t) override { other(); }
+    std::uint8_t readScreenRows() override {
+        other();
+        return 24;
+    }
     void setCursorPosition(CursorPosition position) override {
         other();
         video_.setCursor(position);

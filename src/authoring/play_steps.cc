@@ -102,6 +102,17 @@ std::uint8_t StepRecorder::readVideoMode() {
         [](std::uint8_t mode) { return "10h AH=0Fh read video mode -> AL=" + hex(mode, 2) + " AH=50h BH=00h"; });
 }
 
+void StepRecorder::selectVideoMode(std::uint8_t mode) {
+    screenChanged_ = true;
+    traced([&] { ForwardingPc::selectVideoMode(mode); },
+           [&] { return "10h AH=00h set video mode" + reg8("AL", mode); });
+}
+
+std::uint8_t StepRecorder::readScreenRows() {
+    return traced([&] { return ForwardingPc::readScreenRows(); },
+                  [](std::uint8_t rows) { return "0040:0084 BIOS rows field -> " + hex(rows, 2); });
+}
+
 void StepRecorder::setCursorPosition(CursorPosition p) {
     screenChanged_ = true;
     traced([&] { ForwardingPc::setCursorPosition(p); },

@@ -23,6 +23,8 @@ public:
                  std::function<void(std::string_view)> screenLine);
 
     std::uint8_t readVideoMode() override;
+    void selectVideoMode(std::uint8_t mode) override;
+    std::uint8_t readScreenRows() override;
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override;
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

@@ -98,9 +98,9 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
-                   name == "--max-ticks" || name == "--env" || name == "--dir" || name == "--start-tick" ||
-                   name == "--engine" || name == "--replace" || name == "--overstrike" || name == "--segment" ||
-                   name == "--encoding" || name == "--ansi" || name == "--part") {
+                   name == "--rows" || name == "--max-ticks" || name == "--env" || name == "--dir" ||
+                   name == "--start-tick" || name == "--engine" || name == "--replace" || name == "--overstrike" ||
+                   name == "--segment" || name == "--encoding" || name == "--ansi" || name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -130,6 +130,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto mode = parseNumber<unsigned>(value, 0, 255);
                 if (!mode) return "--mode takes a video mode from 0 to 255, not '" + shownName(value) + "'";
                 settings.mode = static_cast<std::uint8_t>(*mode);
+            } else if (name == "--rows") {
+                const auto rows = parseNumber<unsigned>(value, 1, 256);
+                if (!rows) return "--rows takes a number of screen rows from 1 to 256, not '" + shownName(value) + "'";
+                settings.screenRows = *rows;
             } else if (name == "--max-ticks") {
                 const auto ticks = parseNumber<std::uint64_t>(value, 1, 1'000'000'000);
                 if (!ticks)
@@ -186,6 +190,7 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
 void setUp(VirtualPc& pc, const PlaySettings& settings) {
     pc.setKeyScript(settings.keys);
     pc.setVideoMode(settings.mode);
+    pc.setScreenRows(static_cast<std::uint8_t>(settings.screenRows - 1));
     pc.setMaxTicks(settings.maxTicks);
     pc.setEnvironmentBlock(settings.environment);
     pc.setStartTick(settings.startTick);

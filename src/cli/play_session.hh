@@ -26,6 +26,8 @@ struct PlaySettings {
     std::vector<ScriptedKey> keys;
     ScreenFormat screen = ScreenFormat::text;
     std::uint8_t mode = 3;
+    // The rows of the text screen that the BIOS rows field tells at the start.
+    unsigned screenRows = 25;
     std::uint64_t maxTicks = 100000;
     std::vector<std::uint8_t> environment{0};
     std::filesystem::path directory = ".";

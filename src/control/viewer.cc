@@ -23,7 +23,9 @@ DocumentPackage& loadedFor(Pc& pc, DocumentPackage& package) {
 }  // namespace
 
 // Start-up: the video mode decides where video memory lies; a mode other than 80-column text
-// ends the program with its message before anything is drawn.
+// ends the program with its message before anything is drawn. A text screen of more than 25
+// rows (EGA's 43, VGA's 50) is set back to the 25 rows of the same mode, so that the bars
+// stand at its top and bottom and DOS's prompt comes back below them.
 bool startUpViewer(Viewer& v) {
     const std::uint8_t mode = v.pc.readVideoMode();
     if (mode != VideoMode::monochromeText) {
@@ -35,6 +37,7 @@ bool startUpViewer(Viewer& v) {
             return false;
         }
     }
+    if (v.pc.readScreenRows() > BiosRows::ofTwentyFive) v.pc.selectVideoMode(mode);
     v.state.topLine = 0;
     return true;
 }

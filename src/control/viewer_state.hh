@@ -21,6 +21,14 @@ constexpr std::uint8_t colourText = 3;
 constexpr std::uint8_t monochromeText = 7;
 }  // namespace VideoMode
 
+// The BIOS data area's rows field, the rows of the text screen less one: more than 24 is a
+// screen of 43 or 50 lines, which the start-up sets back to 25.
+namespace BiosRows {
+constexpr std::uint16_t segment = 0x0040;
+constexpr std::uint16_t offset = 0x0084;
+constexpr std::uint8_t ofTwentyFive = 24;
+}  // namespace BiosRows
+
 // Where a colour adapter keeps its text memory and its CRT status; the image starts with a
 // monochrome adapter's.
 namespace ColourAdapter {

@@ -165,6 +165,9 @@ int main(int argc, char** argv) {
     emit("monochromeTextMode", VideoMode::monochromeText);
     emit("colourVideoSegment", ColourAdapter::videoSegment);
     emit("colourCrtStatusPort", ColourAdapter::crtStatusPort);
+    emit("biosDataSegment", BiosRows::segment);
+    emit("biosRowsField", BiosRows::offset);
+    emit("rowsOfTwentyFive", BiosRows::ofTwentyFive);
     emit("outputBios", OutputPath::bios);
     emit("outputDirect", OutputPath::direct);
 

@@ -28,6 +28,7 @@ constexpr std::uint32_t videoStart = 0xB0000;   // monochrome text memory at B00
 constexpr std::uint32_t colourVideo = 0xB8000;  // colour text memory at B800h,
 constexpr std::uint32_t videoEnd = 0xC0000;     // adapter ROM from C000h on
 constexpr std::uint32_t conventionalEnd = 0xA0000;
+constexpr std::uint32_t biosRowsField = 0x0484;          // 0040:0084, the rows of the text screen less one
 constexpr std::uint16_t environmentParagraphs = 0x0800;  // 32 KB, the largest block DOS keeps
 constexpr std::uint16_t dosStackParagraphs = 0x0010;
 constexpr std::uint16_t loadAddress = 0x0100;
@@ -249,6 +250,14 @@ private:
             setByte(base + i, i < block.size() ? block[i] : 0);
     }
 
+    // The program reads the BIOS rows field as the C++ engine asks the PC for it: each read
+    // of it is one call.
+    void refreshScreenRows() {
+        std::uint8_t rows = 0;
+        guarded([&] { rows = pc_.readScreenRows(); });
+        setByte(biosRowsField, rows);
+    }
+
     // A store into text memory goes to the PC as one cell word; a byte store takes the other
     // byte of its cell from the text memory as the program last wrote it.
     void storeVideo(std::uint32_t address, std::uint32_t value, unsigned size) {
@@ -291,6 +300,10 @@ private:
         if (kind == X86EMU_MEMIO_O) {
             m.fault("OUT to port " + hex4(address) + "h at " + m.here() + " is not a service of this PC");
             return 0;
+        }
+        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && address <= biosRowsField &&
+            biosRowsField < address + writeWidth(size)) {
+            m.refreshScreenRows();
         }
         if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !m.environmentFresh_ &&
             address >= linear(m.memory_.environmentSegment, 0) &&

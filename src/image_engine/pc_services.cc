@@ -102,6 +102,9 @@ void PcServices::video(Registers& r) {
         case 0x0E:  // teletype output
             pc_.teletype(r.al());
             break;
+        case 0x00:  // set video mode AL
+            pc_.selectVideoMode(r.al());
+            break;
         case 0x0F:  // read video mode: AL mode, AH columns, BH display page
             r.setAl(pc_.readVideoMode());
             r.setAh(columnsOf(r.al()));

@@ -11,6 +11,8 @@ public:
     explicit ForwardingPc(Pc& inner) : inner_(inner) {}
 
     std::uint8_t readVideoMode() override { return inner_.readVideoMode(); }
+    void selectVideoMode(std::uint8_t mode) override { inner_.selectVideoMode(mode); }
+    std::uint8_t readScreenRows() override { return inner_.readScreenRows(); }
     void setCursorPosition(CursorPosition position) override { inner_.setCursorPosition(position); }
     CursorPosition readCursorPosition() override { return inner_.readCursorPosition(); }
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fill) override {

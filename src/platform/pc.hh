@@ -50,6 +50,13 @@ public:
 
     // 0Fh read video mode: returns AL, the current mode (2, 3, 7 are 80-column text).
     virtual std::uint8_t readVideoMode() = 0;
+    // 00h set video mode AL: the mode's screen blank (light grey on black), the cursor at the
+    // top left, and a text mode's 25 rows with its usual font.
+    virtual void selectVideoMode(std::uint8_t mode) = 0;
+    // The BIOS data area's rows field (0040:0084): the rows of the text screen less one, as
+    // EGA and VGA BIOSes keep it (24 for 25 rows, 42 or 49 in their 43- and 50-line modes;
+    // 0 where the BIOS keeps none, as on CGA and MDA).
+    virtual std::uint8_t readScreenRows() = 0;
     // 02h set cursor position: DH row, DL column. Moves the visible cursor.
     virtual void setCursorPosition(CursorPosition position) = 0;
     // 03h read cursor position: returns DH row, DL column.

@@ -141,6 +141,20 @@ std::uint8_t VirtualPc::readVideoMode() {
     return videoMode_;
 }
 
+// The video memory of this PC holds the 80 x 25 text screen alone: a mode set blanks it, and
+// a text mode has 25 rows again.
+void VirtualPc::selectVideoMode(std::uint8_t mode) {
+    if (!enter("10h 00h set video mode")) return;
+    videoMode_ = mode;
+    video_ = TextVideo();
+    if (mode == 2 || mode == 3 || mode == 7) screenRows_ = 24;
+}
+
+std::uint8_t VirtualPc::readScreenRows() {
+    if (!enter("0040:0084 BIOS rows field")) return 0;
+    return screenRows_;
+}
+
 void VirtualPc::setCursorPosition(CursorPosition position) {
     if (!enter("10h 02h set cursor")) return;
     video_.setCursor(position);

@@ -56,6 +56,8 @@ public:
     // ---- Set-up, before the run ----
     void setKeyScript(std::vector<ScriptedKey> script);
     void setVideoMode(std::uint8_t mode) { videoMode_ = mode; }
+    // The BIOS rows field at the start: the rows less one (24, 42 or 49; 0 as CGA keeps it).
+    void setScreenRows(std::uint8_t rowsLessOne) { screenRows_ = rowsLessOne; }
     // The block as makeEnvironmentBlock gives it; by default it holds no variable.
     void setEnvironmentBlock(std::vector<std::uint8_t> block) { environment_ = std::move(block); }
     // The tick count at the start, taken modulo a day.
@@ -72,6 +74,8 @@ public:
 
     // ---- Pc ----
     std::uint8_t readVideoMode() override;
+    void selectVideoMode(std::uint8_t mode) override;
+    std::uint8_t readScreenRows() override;
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override;
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;
@@ -99,6 +103,7 @@ public:
 
     // ---- What tests look at ----
     std::uint8_t videoMode() const { return videoMode_; }
+    std::uint8_t screenRows() const { return screenRows_; }
     // The segment of the video memory shown: B000h in mode 7, B800h in every other mode.
     std::uint16_t displaySegment() const { return videoMode_ == 7 ? 0xB000 : 0xB800; }
     std::uint16_t crtStatusPort() const { return videoMode_ == 7 ? 0x03BA : 0x03DA; }
@@ -144,6 +149,7 @@ private:
     CapturedPrinter printer_;
     DosFileSystem files_;
     std::uint8_t videoMode_ = 3;
+    std::uint8_t screenRows_ = 24;
     std::vector<std::uint8_t> environment_{0};
     std::uint32_t startTick_ = 0;
     std::uint64_t maxTicks_ = defaultMaxTicks;

@@ -4,7 +4,8 @@
 //   dosbox_case_tool keys SCRIPT    the key words of a key script, for KEYS.COM's command line
 //   dosbox_case_tool screen DUMP    a dump written by DUMP.COM or WATCH.COM as JSON: mode,
 //                                   cursor, rows, attrs and exit, in the form of
-//                                   `selfdoc play --screen json` (NUL cells as U+0000)
+//                                   `selfdoc play --screen json` (NUL cells as U+0000),
+//                                   and screenRows, the BIOS rows field plus one
 
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +26,9 @@ using selfdoc::FileError;
 constexpr int rows = 25;
 constexpr int columns = 80;
 constexpr std::size_t screenBytes = rows * columns * 2;
-// Mode, columns, cursor row and column, cursor shape (2), exit code, how the program ended.
-constexpr std::size_t trailerBytes = 8;
+// Mode, columns, cursor row and column, cursor shape (2), exit code, how the program ended,
+// the BIOS rows field.
+constexpr std::size_t trailerBytes = 9;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "dosbox_case_tool: %s\n", message.c_str());
@@ -102,7 +104,8 @@ int printScreen(const std::string& path) {
         out += "  ],\n";
     }
     out += "  \"exit\": " + std::to_string(trailer[6]) + ",\n";
-    out += "  \"termination\": " + std::to_string(trailer[7]) + "\n}\n";
+    out += "  \"termination\": " + std::to_string(trailer[7]) + ",\n";
+    out += "  \"screenRows\": " + std::to_string(trailer[8] + 1) + "\n}\n";
     std::fputs(out.c_str(), stdout);
     return 0;
 }

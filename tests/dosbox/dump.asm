@@ -2,11 +2,11 @@
 ;
 ;   DUMP NAME
 ;
-; The file holds 4008 bytes: the 4000 bytes of text memory (80 x 25 cells of character and
+; The file holds 4009 bytes: the 4000 bytes of text memory (80 x 25 cells of character and
 ; attribute, from B000h in mode 7, else from B800h), then the video mode, the number of
 ; columns, the cursor row and column of display page 0, the cursor's first and last scan
-; line, the exit code of the program that ended last (INT 21h function 4Dh) and how it
-; ended (0 normally). Exit code 0 when the file is written; 1 when the tail names no file;
+; line, the exit code of the program that ended last (INT 21h function 4Dh), how it
+; ended (0 normally) and the BIOS rows field. Exit code 0 when the file is written; 1 when the tail names no file;
 ; 2 when DOS refuses to create or write it.
 
 %include "dos_helper.inc"

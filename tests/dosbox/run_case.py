@@ -10,7 +10,7 @@ With --golden, CASE_DIR is a golden-screen case (tests/screens/README.md): its d
 and args, the names in its files/, and DOSBox on a Hercules card for --mode 7. Its expected
 screens are not read: DOSBox's screen is compared with play's as for any case.
 
-DIR holds KEYS.COM, WATCH.COM and DUMP.COM. A case directory holds:
+DIR holds KEYS.COM, WATCH.COM, DUMP.COM and ROWS50.COM. A case directory holds:
   doc       the document text, code page 437 bytes; or
   doc-from  a golden-screen case (a path below tests/) whose doc and title to take; or
   package   the name of a self-displaying file the build made (CATALOG.EXE), run as it is
@@ -24,6 +24,8 @@ DIR holds KEYS.COM, WATCH.COM and DUMP.COM. A case directory holds:
   dos-screens/  screen dumps (DUMP.COM) that DOSBox's run must leave on C:, one JSON file
             each, named as the dump, holding the fields that must agree (cursor, rows, ...)
   dosbox.conf  more DOSBox settings for this case, read after the common ones
+  setup     DOS commands run before the document, one a line (ROWS50, the helper that sets
+            the 50-line screen)
 
 In DOSBox the batch file RUN.BAT runs KEYS.COM (the key words), WATCH.COM (which ends the
 document once it waits for a key with none left, writing its screen first, as `selfdoc play`
@@ -127,6 +129,7 @@ class Case:
         self.header_words = []
         self.left_on_dos = []
         self.dumps_on_dos = []
+        self.setup = read_lines(directory / "setup") if (directory / "setup").exists() else []
         source = directory
         if golden:
             self.play_args = words_of((directory / "args").read_text()) if (directory / "args").exists() else []
@@ -189,9 +192,9 @@ def check_case(args, case, work):
     # at tick 0. Keys typed only when the viewer waits for one would miss what the viewer
     # sees when it looks at the keyboard without waiting (the repetition guard does).
     typed_ahead = " ".join(f"wait:0 0x{word}" for word in words)
-    for helper in ("KEYS.COM", "WATCH.COM", "DUMP.COM"):
+    for helper in ("KEYS.COM", "WATCH.COM", "DUMP.COM", "ROWS50.COM"):
         shutil.copy(Path(args.helpers) / helper, drive / helper)
-    batch = ["@echo off", f"KEYS {' '.join(words)} > KEYS.LOG", "if errorlevel 1 goto end",
+    batch = ["@echo off", *case.setup, f"KEYS {' '.join(words)} > KEYS.LOG", "if errorlevel 1 goto end",
              "WATCH WAIT.BIN", "if errorlevel 1 goto end", "DOC.EXE", "DUMP SCREEN.BIN", ":end"]
     (drive / "RUN.BAT").write_bytes("\r\n".join(batch).encode("ascii") + b"\r\n")
     before = {entry.name for entry in drive.iterdir()}

@@ -4,7 +4,7 @@
 # `selfdoc play`. Skipped (77) when dosbox is missing.
 find_program(DOSBOX_NASM nasm REQUIRED)
 set(DOSBOX_HELPERS ${CMAKE_BINARY_DIR}/tests/dosbox)
-foreach(helper keys watch dump)
+foreach(helper keys watch dump rows50)
   string(TOUPPER ${helper} upper)
   add_custom_command(OUTPUT ${DOSBOX_HELPERS}/${upper}.COM
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOSBOX_HELPERS}
@@ -15,7 +15,7 @@ foreach(helper keys watch dump)
     VERBATIM)
 endforeach()
 add_custom_target(dosbox_helpers ALL DEPENDS ${DOSBOX_HELPERS}/KEYS.COM ${DOSBOX_HELPERS}/WATCH.COM
-                                         ${DOSBOX_HELPERS}/DUMP.COM)
+                                         ${DOSBOX_HELPERS}/DUMP.COM ${DOSBOX_HELPERS}/ROWS50.COM)
 
 add_executable(dosbox_case_tool ${CMAKE_CURRENT_LIST_DIR}/dosbox_case_tool.cc)
 target_link_libraries(dosbox_case_tool PRIVATE selfdoc_cli)

@@ -28,6 +28,7 @@ public:
 
     // What the calls answer.
     std::uint8_t videoMode = 3;
+    std::uint8_t screenRows = 24;
     CursorPosition cursor{};
     std::deque<KeyWord> keys;
     std::uint32_t ticks = 0;
@@ -50,6 +51,11 @@ public:
     std::uint8_t readVideoMode() override {
         note("readVideoMode");
         return videoMode;
+    }
+    void selectVideoMode(std::uint8_t mode) override { note("selectVideoMode", mode); }
+    std::uint8_t readScreenRows() override {
+        note("readScreenRows");
+        return screenRows;
     }
     void setCursorPosition(CursorPosition at) override { note("setCursorPosition", at.row, at.column); }
     CursorPosition readCursorPosition() override {

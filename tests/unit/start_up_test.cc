@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "image_engine/run_image.hh"
+#include "package/packer.hh"
+#include "platform/forwarding_pc.hh"
+#include "temp_directory.hh"
 #include "viewer_fixture.hh"
 
 namespace selfdoc {
@@ -45,6 +50,53 @@ TEST_P(TextVideoMode, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextVideoMode, ::testing::Values(2, 3, 7));
+
+// The modes the viewer sets, in order.
+class ModeSets final : public ForwardingPc {
+public:
+    using ForwardingPc::ForwardingPc;
+    std::vector<int> set;
+    void selectVideoMode(std::uint8_t mode) override {
+        set.push_back(mode);
+        ForwardingPc::selectVideoMode(mode);
+    }
+};
+
+// A screen of 43 or 50 lines (EGA, VGA) is set back to 25 rows in the same mode before
+// anything is drawn, by both engines alike; 25 rows, and a BIOS that keeps no rows field (0),
+// are left alone.
+TEST(StartUpRows, AScreenOfMoreThan25RowsIsSetBackTo25InTheSameMode) {
+    const TempDirectory dir("selfdoc-rows");
+    const std::string text = "The document.\r\n", title = "Rows";
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packDocument(
+        std::vector<std::uint8_t>(text.begin(), text.end()), std::vector<std::uint8_t>(title.begin(), title.end()))));
+    auto& package = std::get<DocumentPackage>(read);
+    const struct {
+        int mode;
+        int rowsLessOne;
+        std::vector<int> set;
+    } table[] = {
+        {3, 49, {3}}, {3, 42, {3}}, {2, 49, {2}}, {7, 42, {7}}, {3, 24, {}}, {3, 0, {}}, {7, 0, {}},
+    };
+    for (const auto& row : table) {
+        std::uint64_t calls[2] = {};
+        for (const bool image : {false, true}) {
+            SCOPED_TRACE("mode " + std::to_string(row.mode) + ", rows field " + std::to_string(row.rowsLessOne) +
+                         (image ? ", image engine" : ", C++ engine"));
+            VirtualPc pc(dir.path());
+            pc.setVideoMode(static_cast<std::uint8_t>(row.mode));
+            pc.setScreenRows(static_cast<std::uint8_t>(row.rowsLessOne));
+            ModeSets watched(pc);
+            (void)pc.run([&](Pc&) { return image ? runImage(watched, package) : startViewer(watched, package); });
+            EXPECT_EQ(watched.set, row.set);
+            EXPECT_EQ(pc.videoMode(), row.mode);
+            EXPECT_EQ(pc.screenRows(), row.set.empty() ? row.rowsLessOne : 24);
+            EXPECT_EQ(pc.cell(1, 0).character, 'T') << "drawn after the mode set";
+            calls[image] = pc.calls();
+        }
+        EXPECT_EQ(calls[0], calls[1]);
+    }
+}
 
 }  // namespace
 }  // namespace selfdoc

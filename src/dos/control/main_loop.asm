@@ -21,6 +21,17 @@ main:
     int 0x21
     int 0x20
 .textMode:
+    ; A screen of more than 25 rows (43 or 50 lines) is set back to the 25 rows of the same
+    ; mode before anything is drawn; AL still holds the mode.
+    mov bx, biosDataSegment
+    mov es, bx
+    cmp byte [es:biosRowsField], rowsOfTwentyFive
+    push ds
+    pop es
+    jbe .twentyFiveRows
+    xor ah, ah                  ; set the video mode
+    int 0x10
+.twentyFiveRows:
     xor ax, ax
     mov [topLine], ax
     ; the first restart is no departure: guardWatching is still 0

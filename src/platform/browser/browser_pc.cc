@@ -53,6 +53,12 @@ void BrowserPc::paintNow() {
 
 // ---- Video ----
 
+void BrowserPc::selectVideoMode(std::uint8_t) {
+    lastCall_ = LastCall::other;
+    video_ = TextVideo();
+    changed();
+}
+
 void BrowserPc::setCursorPosition(CursorPosition position) {
     lastCall_ = LastCall::other;
     video_.setCursor(position);

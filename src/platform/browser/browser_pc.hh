@@ -62,6 +62,9 @@ public:
 
     // ---- Pc ----
     std::uint8_t readVideoMode() override { return 3; }
+    // The page shows 25 rows: the viewer never needs to set a mode.
+    void selectVideoMode(std::uint8_t mode) override;
+    std::uint8_t readScreenRows() override { return 24; }
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override { return video_.cursor(); }
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

@@ -390,6 +390,18 @@ std::uint8_t TerminalPc::readVideoMode() {
     return 3;
 }
 
+// The terminal shows 25 rows whatever its size: the viewer never needs to set a mode.
+void TerminalPc::selectVideoMode(std::uint8_t) {
+    noteCall(LastCall::other);
+    video_ = TextVideo();
+    screenChanged();
+}
+
+std::uint8_t TerminalPc::readScreenRows() {
+    noteCall(LastCall::other);
+    return 24;
+}
+
 void TerminalPc::setCursorPosition(CursorPosition position) {
     noteCall(LastCall::other);
     video_.setCursor(position);

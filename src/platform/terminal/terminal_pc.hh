@@ -57,6 +57,8 @@ public:
 
     // ---- Pc ----
     std::uint8_t readVideoMode() override;
+    void selectVideoMode(std::uint8_t mode) override;
+    std::uint8_t readScreenRows() override;
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override;
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

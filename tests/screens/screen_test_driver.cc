@@ -1,4 +1,5 @@
-// Runs golden-screen cases: each directory with a `doc` is packed, run headless on the virtual
+// Runs golden-screen cases: each directory with a `doc` (or a Markdown `doc.md`, written as a
+// document as every command writes one) is packed, run headless on the virtual
 // PC with its keys and options, and what the run left is compared with the expected files
 // beside it. SELFDOC_UPDATE_GOLDEN=yes rewrites the expected files that differ instead, showing
 // for each the diff a failure shows; any other value shows those diffs and writes nothing.
@@ -25,6 +26,7 @@
 #include "authoring/screen_dump.hh"
 #include "cli/play_session.hh"
 #include "image_engine/image_fault.hh"
+#include "markdown/markdown_document.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
 #include "platform/utf8.hh"
@@ -149,18 +151,6 @@ public:
 
     // 0 passed (or updated), 1 differs, 2 the case cannot run.
     int run() {
-        const auto doc = readFile(dir_ / "doc");
-        if (!doc) return broken("no doc file");
-        std::string title = "Test";
-        if (const auto titleFile = readFile(dir_ / "title")) title = trimmed(*titleFile);
-        const auto titleBytes = utf8ToCp437(title).value_or(bytesOf(title));
-
-        auto packed = packDocument(bytesOf(*doc), titleBytes);
-        if (auto* error = std::get_if<PackageError>(&packed)) return broken("doc does not pack: " + error->message);
-        auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
-        if (auto* error = std::get_if<PackageError>(&read))
-            return broken("packed doc does not read: " + error->message);
-
         std::vector<std::string> arguments;
         if (fs::exists(dir_ / "keys")) arguments = {"--keys-file", (dir_ / "keys").string()};
         if (const auto args = readFile(dir_ / "args")) {
@@ -170,6 +160,27 @@ public:
         if (auto* problem = std::get_if<std::string>(&parsed)) return broken("keys or args: " + *problem);
         auto& settings = std::get<PlaySettings>(parsed);
         if (!settings.positional.empty()) return broken("args: unexpected '" + settings.positional[0] + "'");
+
+        const bool markdown = fs::exists(dir_ / "doc.md");
+        auto doc = readFile(dir_ / (markdown ? "doc.md" : "doc"));
+        if (!doc) return broken("no doc file");
+        std::string title = "Test";
+        if (const auto titleFile = readFile(dir_ / "title")) title = trimmed(*titleFile);
+        auto titleBytes = utf8ToCp437(title).value_or(bytesOf(title));
+        if (markdown) {
+            MarkdownOptions options = settings.form.markdown;
+            options.text = settings.text;
+            const MarkdownDocument document = writeMarkdownDocument(bytesOf(*doc), options);
+            if (!document.conversion.unmappable.empty()) return broken("doc.md holds what code page 437 lacks");
+            doc = std::string(document.text.begin(), document.text.end());
+            if (!fs::exists(dir_ / "title")) titleBytes = document.title;
+        }
+
+        auto packed = packDocument(bytesOf(*doc), titleBytes);
+        if (auto* error = std::get_if<PackageError>(&packed)) return broken("doc does not pack: " + error->message);
+        auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
+        if (auto* error = std::get_if<PackageError>(&read))
+            return broken("packed doc does not read: " + error->message);
 
         RunResult result;
         if (!runOn(options_.engine, settings, std::get<DocumentPackage>(read), result)) {
@@ -457,7 +468,7 @@ private:
 };
 
 void findCases(const fs::path& root, std::vector<fs::path>& cases) {
-    if (fs::exists(root / "doc")) {
+    if (fs::exists(root / "doc") || fs::exists(root / "doc.md")) {
         cases.push_back(root);
         return;
     }

@@ -5,6 +5,8 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "platform/console.hh"
+#include "text/text_charset.hh"
+#include "text/text_package.hh"
 
 namespace selfdoc {
 
@@ -25,6 +27,17 @@ std::variant<std::size_t, int> partOption(const ParsedOptions& options, std::str
     const auto number = partNumber(*value);
     if (!number) return failUsage(command, "--part takes a part number from 1, not '" + shownName(*value) + "'");
     return *number;
+}
+
+std::variant<TextOptions, int> readingOptions(const ParsedOptions& options, std::string_view command) {
+    TextOptions text = shownTextOptions();
+    if (const auto value = options.value("encoding")) {
+        if (auto problem = setEncoding(text, *value)) return failUsage(command, *problem);
+    }
+    if (const auto value = options.value("ansi")) {
+        if (auto problem = setAnsi(text, *value)) return failUsage(command, *problem);
+    }
+    return text;
 }
 
 }  // namespace selfdoc

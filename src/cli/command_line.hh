@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "cli/option_parser.hh"
+#include "text/text_conversion.hh"
 
 namespace selfdoc {
 
@@ -20,5 +21,9 @@ std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<co
 // The part that --part K asks for (1 when it is not given), or the exit code once a value
 // that is no part number is refused.
 std::variant<std::size_t, int> partOption(const ParsedOptions& options, std::string_view command);
+
+// How a plain text is read, as view reads it, with what --encoding NAME and --ansi M ask for
+// (when the command takes them); or the exit code once a value is refused.
+std::variant<TextOptions, int> readingOptions(const ParsedOptions& options, std::string_view command);
 
 }  // namespace selfdoc

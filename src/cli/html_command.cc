@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view usage =
     "Usage: selfdoc html FILE -o PAGE.html [--title T] [--part K] [--fragment]\n"
     "                  [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
+    "                  [--encoding NAME] [--ansi colour|strip]\n"
     "\n"
     "Writes one web page that shows the self-displaying FILE as the viewer shows it on the\n"
     "PC's 80 x 25 text screen, running the viewer itself in the browser. FILE may also be a\n"
@@ -43,13 +44,16 @@ constexpr std::string_view usage =
     "  --fragment         write the document as a part of another page instead (a blog\n"
     "                     post, a site's page): paste it into that page's body; it takes\n"
     "                     the width it is given and the keys only while it has the focus,\n"
-    "                     one document to a page\n" SELFDOC_TEXT_FORM_HELP;
+    "                     one document to a page\n"
+    "  --encoding NAME, --ansi M  how a plain text is read, as for 'selfdoc view'\n" SELFDOC_TEXT_FORM_HELP;
 
 constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
     OptionSpec{"part", 0, true},
     OptionSpec{"fragment", 0, false},
+    OptionSpec{"encoding", 0, true},
+    OptionSpec{"ansi", 0, true},
 });
 
 constexpr std::string_view noTemplate =
@@ -108,7 +112,9 @@ int htmlCommand(std::span<char*> args) {
     const std::string& path = options.positional[0];
     const auto form = textFormOf(options, "html");
     if (const int* refused = std::get_if<int>(&form)) return *refused;
-    auto shown = readShownFile(path, shownTextOptions(), nullptr, std::get<std::size_t>(part), nullptr,
+    const auto reading = readingOptions(options, "html");
+    if (const int* refused = std::get_if<int>(&reading)) return *refused;
+    auto shown = readShownFile(path, std::get<TextOptions>(reading), nullptr, std::get<std::size_t>(part), nullptr,
                                std::get<TextForm>(form));
     if (auto* code = std::get_if<int>(&shown)) return *code;
     const auto& bytes = std::get<std::vector<std::uint8_t>>(shown);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc text FILE [-o OUT] [--raw] [--from markdown|text] [--wrap N]\n"
-    "                         [--slides [--auto N]]\n"
+    "                         [--slides [--auto N]] [--encoding NAME] [--ansi colour|strip]\n"
     "\n"
     "Writes the text of FILE as it reads on the viewer's screen, to OUT or to standard\n"
     "output: markup left out (colour codes, labels, hotkey definitions, embedded commands\n"
@@ -27,11 +27,14 @@ constexpr std::string_view usage =
     "  --raw             write the text exactly as stored instead: code page 437, CR LF\n"
     "                    line ends, markup included (as 'selfdoc extract' does; on a\n"
     "                    terminal as 'cat -v' shows them); of a Markdown text, the\n"
-    "                    Markdown as it is\n" SELFDOC_TEXT_FORM_HELP;
+    "                    Markdown as it is\n"
+    "  --encoding NAME, --ansi M  how a plain text is read, as for 'selfdoc view'\n" SELFDOC_TEXT_FORM_HELP;
 
 constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"raw", 0, false},
+    OptionSpec{"encoding", 0, true},
+    OptionSpec{"ansi", 0, true},
 });
 
 // The Markdown text as it is, as --raw gives it.
@@ -62,7 +65,10 @@ int textCommand(std::span<char*> args) {
     const auto form = textFormOf(options, "text");
     if (const int* refused = std::get_if<int>(&form)) return *refused;
     if (options.has("raw") && readsAsMarkdown(path, std::get<TextForm>(form))) return rawMarkdown(path, options);
-    auto input = readShownText(path, shownTextOptions(), nullptr, std::get<TextForm>(form));
+    const auto reading = readingOptions(options, "text");
+    if (const int* refused = std::get_if<int>(&reading)) return *refused;
+    const auto& textOptions = std::get<TextOptions>(reading);
+    auto input = readShownText(path, textOptions, nullptr, std::get<TextForm>(form));
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto& shown = std::get<ShownText>(input);
     // A text in parts comes out whole: the parts hold its lines in order.
@@ -70,7 +76,7 @@ int textCommand(std::span<char*> args) {
     if (shown.text) {
         for (std::size_t k = 0; const auto part = shown.text->stored(k); ++k)
             stored.insert(stored.end(), part->begin(), part->end());
-        writeError(textNotices(path, *shown.text, shownTextOptions()));
+        writeError(textNotices(path, *shown.text, textOptions));
     } else {
         auto read = DocumentPackage::read(shown.file);
         if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);

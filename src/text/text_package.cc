@@ -57,7 +57,7 @@ std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8) {
     const std::string byte = {'0', 'x', digits[notUtf8.byte >> 4], digits[notUtf8.byte & 0xF]};
     return "selfdoc: " + where + ": not UTF-8 (byte " + byte + " on line " + std::to_string(notUtf8.line) + ", byte " +
            std::to_string(notUtf8.byteInLine) +
-           "), read as code page 437; a Latin-1 text converts first with 'iconv -f LATIN1 -t UTF-8'\n";
+           "), read as code page 437; --encoding NAME reads the text in another charset (any ICU converter name)\n";
 }
 
 namespace {

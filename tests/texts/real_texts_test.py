@@ -228,6 +228,9 @@ def encoding_chosen(work):
     if made.returncode != 0 or made.stderr != "" or not t.rows_of(t.play(SELFDOC, packed, "", "text"))[1].startswith(
             "Grüße aus Köln"):
         raise t.Failure(f"pack --encoding latin1: exit {made.returncode}, said {made.stderr!r}")
+    written = run([SELFDOC, "text", path, "--encoding", "ISO-8859-1"])
+    if written.returncode != 0 or written.stdout != "Grüße aus Köln\n":
+        raise t.Failure(f"text --encoding ISO-8859-1: exit {written.returncode}, wrote {written.stdout!r}")
     refused = run([SELFDOC, "play", path, "--encoding", "no-such"])
     if refused.returncode != 2 or "ICU has no converter named 'no-such'" not in refused.stderr:
         raise t.Failure(f"--encoding no-such: exit {refused.returncode}, said {refused.stderr!r}")

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,6 +300,50 @@ TEST(LoopCheck, DocumentsThatWaitForTheReaderAreNoLoop) {
         SCOPED_TRACE(text.substr(0, 20));
         EXPECT_TRUE(loopsOf(text).empty());
     }
+}
+
+// The search follows each state once and takes the ending an earlier run found: it must say
+// what a run of its own from each start says. Documents made of commands that move the view
+// without a key, scrolling, pauses, labels and hotkeys, each checked both ways.
+TEST(LoopCheck, TheStatesFollowedOnceSayWhatARunOfItsOwnSays) {
+    const char* const fragments[] = {"~/T",  "~/U", "~/D", "~/S", "~/B", "~/Z",    "~/1",    "~/2",      "~#1",
+                                     "~#2",  "~/Q", "~/P", "~/R", "~/W", "~/X{a}", "~/{go}", "go",       "~=k\"go\"",
+                                     "~=K ", "~1E", "\n",  "\n",  "\n",  "\n",     "text",   "more text"};
+    std::mt19937 random(20270104);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(fragments) - 1);
+    int loopsSeen = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const int pieces = std::uniform_int_distribution<int>(5, 120)(random);
+        for (int i = 0; i < pieces; ++i) text += fragments[pick(random)];
+        text += "\n";
+        // Some documents open on a page of plain lines, so that more starts matter.
+        if (round % 3 == 0) text = repeated("plain\n", 30) + text;
+        SCOPED_TRACE(text);
+        const auto file = packed(text);
+        auto read = DocumentPackage::read(file);
+        const auto starts = checkDocument(std::get<DocumentPackage>(read)).starts;
+        const auto findings = findLoops(file, starts);
+        std::vector<std::optional<Loop>> own;
+        for (const StartPoint& start : starts) own.push_back(goesRoundFrom(file, start));
+        const bool anyLoop = std::any_of(own.begin(), own.end(), [](const auto& loop) { return loop.has_value(); });
+        // Each finding is what a run of its own from a start of that name finds (several
+        // landings of one hotkey share its name).
+        for (const Finding& f : findings) {
+            bool matched = false;
+            for (std::size_t i = 0; i < starts.size() && !matched; ++i) {
+                matched =
+                    own[i] && f.line == starts[i].line && f.message.starts_with("from " + starts[i].what + " ") &&
+                    f.message.find("line " + std::to_string(own[i]->topLine + 1) + " again") != std::string::npos &&
+                    f.level == (own[i]->keyLeaves ? FindingLevel::note : FindingLevel::warning);
+            }
+            EXPECT_TRUE(matched) << f.message;
+        }
+        EXPECT_EQ(anyLoop, !findings.empty()) << listed(findings);
+        loopsSeen += anyLoop ? 1 : 0;
+    }
+    // The documents must really go round, often.
+    EXPECT_GT(loopsSeen, 30);
 }
 
 }  // namespace

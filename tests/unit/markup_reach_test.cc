@@ -13,6 +13,7 @@
 
 #include "control/viewer.hh"
 #include "package/packer.hh"
+#include "package_test_support.hh"
 #include "virtual_pc_fixture.hh"
 
 namespace selfdoc {
@@ -43,15 +44,28 @@ std::string randomDocument(std::mt19937& random, int& commandNumber) {
     return text + "\n";
 }
 
-class MarkupReachAgainstTheViewer : public VirtualPcTest {};
+class MarkupReachAgainstTheViewer : public VirtualPcTest {
+protected:
+    // `raw`: the lines as the fragments end them, LF alone, as another packer may leave them:
+    // the label jump's scan of a line then runs on into the lines after it.
+    void everyProgramTheViewerRunsIsListed(bool raw);
+};
 
-TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListed) {
+TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListed) { everyProgramTheViewerRunsIsListed(false); }
+
+TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListedOnLinesEndedByLf) {
+    everyProgramTheViewerRunsIsListed(true);
+}
+
+void MarkupReachAgainstTheViewer::everyProgramTheViewerRunsIsListed(bool raw) {
     std::mt19937 random(20261221);
     int commandNumber = 0;
     int runsSeen = 0;
     int hiddenRunsSeen = 0;
     int hiddenListed = 0;
-    for (int round = 0; round < 300; ++round) {
+    // Raw lines make the viewer's own label scans long: fewer rounds show as much.
+    const int rounds = raw ? 120 : 300;
+    for (int round = 0; round < rounds; ++round) {
         // Half the documents open on a page of their own, so that a command the first page
         // runs (and its return to the top) does not decide every run.
         const std::string opening = round % 2 == 0 ? std::string() : [] {
@@ -62,6 +76,7 @@ TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListed) {
         const std::string text = opening + randomDocument(random, commandNumber);
         auto packed = packDocument(bytes(text), bytes("Test"));
         if (!std::holds_alternative<std::vector<std::uint8_t>>(packed)) continue;
+        if (raw) packed = fixtures::fileWithRawText(text);
         auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
         ASSERT_TRUE(std::holds_alternative<DocumentPackage>(read));
         auto& package = std::get<DocumentPackage>(read);
@@ -97,8 +112,8 @@ TEST_F(MarkupReachAgainstTheViewer, EveryProgramTheViewerRunsIsListed) {
         }
     }
     // The documents and keys must really exercise the viewer, the hidden ways included.
-    EXPECT_GT(runsSeen, 50);
-    EXPECT_GT(hiddenRunsSeen, 5);
+    EXPECT_GT(runsSeen, raw ? 30 : 50);
+    EXPECT_GT(hiddenRunsSeen, raw ? 0 : 5);
     std::printf("%d programs run, %d of them hidden from a plain reading; %d hidden listed\n", runsSeen, hiddenRunsSeen,
                 hiddenListed);
 }

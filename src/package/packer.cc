@@ -18,9 +18,9 @@ std::uint32_t fileOffset(layout::Address address) { return address - layout::loa
 
 }  // namespace
 
-std::vector<std::uint8_t> withCrLfLineEnds(std::span<const std::uint8_t> text) {
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() + text.size() / 16 + 2);
+void appendWithCrLfLineEnds(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> text) {
+    const std::size_t start = out.size();
+    out.reserve(start + text.size() + text.size() / 16 + 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint8_t byte = text[i];
         if (byte == '\n' || (byte == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
@@ -33,10 +33,15 @@ std::vector<std::uint8_t> withCrLfLineEnds(std::span<const std::uint8_t> text) {
             out.push_back(byte);
         }
     }
-    if (!out.empty() && out.back() != '\n') {
+    if (out.size() > start && out.back() != '\n') {
         out.push_back('\r');
         out.push_back('\n');
     }
+}
+
+std::vector<std::uint8_t> withCrLfLineEnds(std::span<const std::uint8_t> text) {
+    std::vector<std::uint8_t> out;
+    appendWithCrLfLineEnds(out, text);
     return out;
 }
 

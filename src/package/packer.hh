@@ -20,5 +20,7 @@ std::variant<std::vector<std::uint8_t>, PackageError> packDocument(std::span<con
 
 // The text with every line ended by CR LF, as packDocument stores it.
 std::vector<std::uint8_t> withCrLfLineEnds(std::span<const std::uint8_t> text);
+// The same, added to the end of `out`.
+void appendWithCrLfLineEnds(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> text);
 
 }  // namespace selfdoc

@@ -104,36 +104,36 @@ std::vector<std::uint8_t> LongText::readLines(std::uint64_t from, std::size_t at
     }
 }
 
-std::optional<std::vector<std::uint8_t>> LongText::convertLines(std::span<const std::uint8_t> source,
-                                                                std::uint64_t firstLine) {
+bool LongText::convertLines(std::span<const std::uint8_t> source, std::uint64_t firstLine,
+                            std::vector<std::uint8_t>& stored) {
     const ConvertedText converted = convertText(source, options_);
-    if (!converted.unmappable.empty()) return std::nullopt;
+    if (!converted.unmappable.empty()) return false;
     if (firstLine != noCount) addChanges(changes_, converted, firstLine);
-    return withCrLfLineEnds(converted.bytes);
+    appendWithCrLfLineEnds(stored, converted.bytes);
+    return true;
 }
 
 bool LongText::findNext() {
     if (complete_ || stoppedBy_) return false;
     const std::uint64_t start = parts_.empty() ? 0 : parts_.back().sourceEnd;
     const std::uint64_t firstLine = parts_.empty() ? 0 : parts_.back().firstLine + parts_.back().lines;
-    std::vector<std::uint8_t> source;
-    std::vector<std::uint64_t> lineEnds;  // in `source`
+    std::uint64_t read = 0;               // source bytes converted
+    std::vector<std::uint64_t> lineEnds;  // from `start`
     std::vector<std::uint8_t> stored;
     bool linesMatch = true;
     while (storedSize(stored) <= capacity_) {
-        const std::uint64_t at = start + source.size();
-        std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(stored), source.size()));
+        const std::uint64_t at = start + read;
+        const std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(stored), read));
         if (stretch.empty()) break;
         const std::size_t before = lineEnds.size();
-        addLineEnds(stretch, source.size(), at + stretch.size() >= input_.size, lineEnds);
+        addLineEnds(stretch, read, at + stretch.size() >= input_.size, lineEnds);
         // What was converted once is counted once, however often it is converted again.
         const bool count = at >= countedUpTo_;
         countedUpTo_ = std::max(countedUpTo_, at + stretch.size());
-        auto converted = convertLines(stretch, count ? firstLine + before : noCount);
-        if (!converted) break;
-        linesMatch = linesMatch && lineCount(*converted) == lineEnds.size() - before;
-        stored.insert(stored.end(), converted->begin(), converted->end());
-        source.insert(source.end(), stretch.begin(), stretch.end());
+        const std::size_t had = stored.size();
+        if (!convertLines(stretch, count ? firstLine + before : noCount, stored)) break;
+        linesMatch = linesMatch && lineCount(std::span(stored).subspan(had)) == lineEnds.size() - before;
+        read += stretch.size();
     }
     if (stored.empty()) {
         // An empty text is one empty part.
@@ -155,10 +155,11 @@ bool LongText::findNext() {
         std::size_t fits = 0;
         for (std::size_t low = 1, high = lineEnds.size(); low <= high;) {
             const std::size_t middle = low + (high - low) / 2;
-            const auto converted = convertLines(std::span(source).first(lineEnds[middle - 1]), noCount);
-            if (converted && storedSize(*converted) <= capacity_) {
+            std::vector<std::uint8_t> converted;
+            if (convertLines(readLines(start, lineEnds[middle - 1]), noCount, converted) &&
+                storedSize(converted) <= capacity_) {
                 fits = middle;
-                part.lines = lineCount(*converted);
+                part.lines = lineCount(converted);
                 low = middle + 1;
             } else {
                 high = middle - 1;
@@ -203,16 +204,13 @@ std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
     if (!found) return std::nullopt;
     std::vector<std::uint8_t> stored;
     if (found->inOnePiece) {
-        const auto source = readLines(found->sourceStart, found->sourceEnd - found->sourceStart);
-        stored = convertLines(source, noCount).value_or(std::vector<std::uint8_t>{});
+        (void)convertLines(readLines(found->sourceStart, found->sourceEnd - found->sourceStart), noCount, stored);
     } else {
         // The stretches findNext converted, converted again as they were.
         for (std::uint64_t at = found->sourceStart; at < found->sourceEnd;) {
             const auto stretch = readLines(at, stretchOf(capacity_, storedSize(stored), at - found->sourceStart));
             if (stretch.empty()) break;
-            const auto converted = convertLines(stretch, noCount);
-            if (!converted) break;
-            stored.insert(stored.end(), converted->begin(), converted->end());
+            if (!convertLines(stretch, noCount, stored)) break;
             at += stretch.size();
         }
     }

@@ -78,8 +78,8 @@ private:
 
     bool findNext();
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);
-    std::optional<std::vector<std::uint8_t>> convertLines(std::span<const std::uint8_t> source,
-                                                          std::uint64_t firstLine);
+    // Converts whole lines of the source, adding them to `stored` with CR LF line ends.
+    bool convertLines(std::span<const std::uint8_t> source, std::uint64_t firstLine, std::vector<std::uint8_t>& stored);
     std::vector<std::uint8_t> title(std::size_t k) const;
     void keep(std::size_t k, std::vector<std::uint8_t> stored);
 

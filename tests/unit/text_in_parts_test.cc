@@ -132,3 +132,28 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextInParts, ::testing::Values(752 * 1024, 10 * 
 
 }  // namespace
 }  // namespace selfdoc
+
+namespace selfdoc {
+namespace {
+
+// A text that ICU transliterates, in parts: its lines come out once each and in order, as
+// its halves do on their own, and End reaches its last line.
+TEST_F(SelfdocBinaryTest, ATransliteratedTextInPartsKeepsEveryLine) {
+    std::string first;
+    std::string second;
+    for (int n = 1; n <= 6000; ++n) {
+        (n <= 3000 ? first : second) += std::to_string(n) +
+                                        " \xD0\xB4\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82 "
+                                        "\xD1\x8D\xD0\xBA\xD1\x80\xD0\xB0\xD0\xBD \xE6\x96\x87\xE6\xA1\xA3\n";
+    }
+    write("whole.txt", first + second);
+    write("first.txt", first);
+    write("second.txt", second);
+    const Outcome whole = run({"text", path("whole.txt")});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_TRUE(whole.out == run({"text", path("first.txt")}).out + run({"text", path("second.txt")}).out);
+    EXPECT_THAT(run({"play", "--keys", "End", path("whole.txt")}).out, HasSubstr("\n6000 dokument ekran"));
+}
+
+}  // namespace
+}  // namespace selfdoc

@@ -87,6 +87,7 @@ async function open(browser, file, hash = "", setUp = null) {
   await tab.goto("file://" + file + hash);
   await tab.waitForFunction(() => window.selfdocPage && window.selfdocPage.state.paints > 0);
   await tab.evaluate(() => window.selfdocPage.whenIdle());
+  await tab.waitForSelector("#keys button", { timeout: 5000 }).catch(() => {});  // made after the first screen
   return { tab, problems };
 }
 

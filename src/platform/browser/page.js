@@ -17,7 +17,17 @@
   // Sideways moves of the viewer are 20 columns.
   const sidewaysColumns = 20;
 
-  const font = Uint8Array.from(atob(selfdocFont), (c) => c.charCodeAt(0));  // 16 rows a glyph
+  // The engine first: it inflates while the rest of the page is made and read.
+  const decode = (base64) => {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+    const binary = atob(base64), bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
+  const inflate = (bytes) =>
+    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
+  const inflated = inflate(decode(selfdocWasm));
+  const font = decode(selfdocFont);  // 16 rows a glyph
   const canvas = document.getElementById("screen");
   let context = canvas.getContext("2d");
   let image = null, pixels = null;
@@ -64,28 +74,12 @@
   // every glyph is drawn alike. From 9 x 16 pixels up, the canvas keeps the VGA's pixels and
   // the browser widens them to whole device pixels; below, each canvas pixel is lit where
   // any of the font's pixels it stands for is, so that no stroke of a glyph is lost.
-  let glyphWidth = cellWidth, glyphHeight = cellHeight, glyphMasks = null;
+  let glyphWidth = cellWidth, glyphHeight = cellHeight, glyphMasks = null, glyphMade = null;
   function makeGlyphs(width, height) {
     glyphWidth = width;
     glyphHeight = height;
     glyphMasks = new Uint8Array(256 * width * height);
-    for (let g = 0; g < 256; g++) {
-      for (let y = 0; y < height; y++) {
-        const y0 = Math.floor((y * cellHeight) / height), y1 = Math.max(y0 + 1, Math.ceil(((y + 1) * cellHeight) / height));
-        for (let x = 0; x < width; x++) {
-          const x0 = Math.floor((x * cellWidth) / width), x1 = Math.max(x0 + 1, Math.ceil(((x + 1) * cellWidth) / width));
-          let lit = 0;
-          for (let sy = y0; sy < y1; sy++) {
-            const bits = font[g * cellHeight + sy];
-            for (let sx = x0; sx < x1; sx++) {
-              // The ninth column repeats the eighth for the line-drawing glyphs 0xC0 to 0xDF, so lines join.
-              lit |= sx < 8 ? (bits >> (7 - sx)) & 1 : g >= 0xC0 && g <= 0xDF ? bits & 1 : 0;
-            }
-          }
-          glyphMasks[(g * height + y) * width + x] = lit;
-        }
-      }
-    }
+    glyphMade = new Uint8Array(256);  // each glyph is made when first drawn
     canvas.width = columns * width;
     canvas.height = rows * height;
     context = canvas.getContext("2d");
@@ -93,18 +87,39 @@
     pixels = new Uint32Array(image.data.buffer);
     shown.fill(0xFF);
   }
+
+  // The font's pixel (x, y) of glyph g: the ninth column repeats the eighth for the
+  // line-drawing glyphs 0xC0 to 0xDF, so that lines join.
+  const fontPixel = (g, x, y) => {
+    const bits = font[g * cellHeight + y];
+    return x < 8 ? (bits >> (7 - x)) & 1 : g >= 0xC0 && g <= 0xDF ? bits & 1 : 0;
+  };
+  function makeGlyph(g) {
+    const width = glyphWidth, height = glyphHeight;
+    let at = g * width * height;
+    for (let y = 0; y < height; y++) {
+      const y0 = Math.floor((y * cellHeight) / height), y1 = Math.max(y0 + 1, Math.ceil(((y + 1) * cellHeight) / height));
+      for (let x = 0; x < width; x++) {
+        const x0 = Math.floor((x * cellWidth) / width), x1 = Math.max(x0 + 1, Math.ceil(((x + 1) * cellWidth) / width));
+        let lit = 0;
+        for (let sy = y0; sy < y1; sy++) for (let sx = x0; sx < x1; sx++) lit |= fontPixel(g, sx, sy);
+        glyphMasks[at++] = lit;
+      }
+    }
+    glyphMade[g] = 1;
+  }
   makeGlyphs(cellWidth, cellHeight);
 
   function drawCell(index) {
     const character = cells[index * 2], attribute = cells[index * 2 + 1];
     const background = palette[(attribute >> 4) & 7];
     const foreground = attribute & 0x80 && blinkOff ? background : palette[attribute & 15];
-    const w = glyphWidth, h = glyphHeight;
-    const x0 = (index % columns) * w, y0 = Math.floor(index / columns) * h;
+    if (!glyphMade[character]) makeGlyph(character);
+    const w = glyphWidth, h = glyphHeight, stride = columns * w, out = pixels, masks = glyphMasks;
+    let at = Math.floor(index / columns) * h * stride + (index % columns) * w;
     let mask = character * w * h;
-    for (let y = 0; y < h; y++) {
-      const row = (y0 + y) * canvas.width + x0;
-      for (let x = 0; x < w; x++) pixels[row + x] = glyphMasks[mask++] ? foreground : background;
+    for (let y = 0; y < h; y++, at += stride) {
+      for (let x = 0; x < w; x++) out[at + x] = masks[mask++] ? foreground : background;
     }
   }
 
@@ -311,6 +326,7 @@
       cursor = { row, column };
       const changedRows = draw(false);
       if (state.paints) for (const r of changedRows) announceRows.add(r);  // the first screen is read as the page opens
+      else setTimeout(makeKeys, 0);
       state.paints++;
       state.lastPaint = performance.now();
     },
@@ -528,30 +544,35 @@
      ["→", key(2), "Right 20 columns"], ["Space", character(" ")], ["Enter", ascii(0x0D)]],
   ];
   let escArmed = null;
-  for (const entries of groups) {
-    const group = keyBar.appendChild(document.createElement("div"));
-    group.className = "group";
-    for (const [label, word, name, kind] of entries) {
-      const button = group.appendChild(document.createElement("button"));
-      button.type = "button";
-      button.textContent = label;
-      if (name) button.setAttribute("aria-label", name);
-      if (kind) button.className = kind;
-      // The keyboard stays with the page: a click on a key does not take the focus.
-      button.tabIndex = -1;
-      button.addEventListener("mousedown", (event) => event.preventDefault());
-      button.addEventListener("click", (event) => {
-        if (!engine || state.ended !== null) return;
-        if (kind === "end" && event.pointerType === "touch" && escArmed !== button) {
-          escArmed = button;
-          button.textContent = "Esc again: end";
-          setTimeout(() => { escArmed = null; button.textContent = label; }, 3000);
-          return;
-        }
-        typeKey(word());
-      });
+  // Made once the first screen is painted, which they would only delay.
+  function makeKeys() {
+    for (const entries of groups) {
+      const group = keyBar.appendChild(document.createElement("div"));
+      group.className = "group";
+      for (const [label, word, name, kind] of entries) {
+        const button = group.appendChild(document.createElement("button"));
+        button.type = "button";
+        button.textContent = label;
+        if (name) button.setAttribute("aria-label", name);
+        if (kind) button.className = kind;
+        // The keyboard stays with the page: a click on a key does not take the focus.
+        button.tabIndex = -1;
+        button.addEventListener("mousedown", (event) => event.preventDefault());
+        button.addEventListener("click", (event) => {
+          if (!engine || state.ended !== null) return;
+          if (kind === "end" && event.pointerType === "touch" && escArmed !== button) {
+            escArmed = button;
+            button.textContent = "Esc again: end";
+            setTimeout(() => { escArmed = null; button.textContent = label; }, 3000);
+            return;
+          }
+          typeKey(word());
+        });
+      }
     }
+    layout();
   }
+
   // Y and N stand out while the status row asks a yes or no question.
   const asking = () => keyBar.classList.toggle("asking", /\(Y\/N\)|\bY\/N\b|yes or no/i.test(rowElements[24].textContent));
 
@@ -612,9 +633,6 @@
 
   // ---- Start ----
 
-  const decode = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-  const inflate = (bytes) =>
-    new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
 
   // The file's bytes: as they stand in base64, or made from the text as it reads by the edits
   // that follow the mark (see cli/page_document.hh): the text's length, then edits that each
@@ -653,8 +671,7 @@
   const parsed = document.readyState === "loading"
     ? new Promise((resolve) => document.addEventListener("DOMContentLoaded", resolve, { once: true }))
     : Promise.resolve();
-  layout();
-  inflate(decode(selfdocWasm)).then((wasmBinary) => createSelfdocEngine({ page, wasmBinary })).then(async (module) => {
+  inflated.then((wasmBinary) => createSelfdocEngine({ page, wasmBinary })).then(async (module) => {
     await parsed;
     engine = module;
     glyphs = Array.from(engine.UTF8ToString(engine._selfdocGlyphs()));
@@ -663,7 +680,6 @@
     const reading = document.getElementById("reading-text");
     if (!element || !reading) throw new Error("the page lacks its document; it may have been cut short");
     readable = reading.textContent;
-    if (embedded) document.getElementById("reading").open = false;
     const bytes = documentBytes(element.textContent.trim());
     const line = embedded ? 0 : hashLine();
     if (line) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "selfdoc_binary_fixture.hh"
 #include "text/compressed_text.hh"
 #include "text/text_charset.hh"
 
@@ -172,6 +173,25 @@ TEST(TextCharset, EachTextIsReadInItsCharsetWithANoticeThatSaysWhich) {
             EXPECT_EQ(read.notice, "") << c.name;
         }
     }
+}
+
+using CharsetInput = SelfdocBinaryTest;
+
+// ICU is a large library that a UTF-8 or ASCII text never needs, compressed or not: the
+// dynamic loader's own account of what it maps tells whether play opened it.
+TEST_F(CharsetInput, IcuIsMappedOnlyForATextThatNeedsIt) {
+    write("ascii.txt", "plain text\n");
+    write("ascii.txt.gz", gzipped(bytesOf("plain text\n")));
+    write("koi8.txt", "\xF7\xD3\xC5 \xD3\xDE\xC1\xD3\xD4\xCC\xC9\xD7\xD9\xC5 \xD3\xC5\xCD\xD8\xC9\n");
+    const std::string play = std::string("LD_DEBUG=files ") + SELFDOC_BINARY + " play ";
+    for (const char* name : {"ascii.txt", "ascii.txt.gz"}) {
+        const Outcome r = shell(play + name);
+        EXPECT_EQ(r.exitCode, 0) << name;
+        EXPECT_EQ(r.err.find("libicu"), std::string::npos) << name;
+    }
+    const Outcome r = shell(play + "koi8.txt");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("libicuuc"), std::string::npos);
 }
 
 }  // namespace

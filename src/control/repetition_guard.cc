@@ -3,22 +3,38 @@
 #include "control/key_codes.hh"
 #include "control/quit.hh"
 #include "control/viewer.hh"
+#include "package/layout.hh"
 
 namespace selfdoc {
 
+// The fingerprint's parts are the image's runs of bytes.
+static_assert(layout::columnOffset + 2 - layout::topLine == 4);
+static_assert(layout::showPosition + 1 - layout::pendingMotion == 8);
+static_assert(layout::reservedFlag == layout::pendingLabel + 1);
+static_assert(layout::searchField + 1 + FieldCapacity::search + 1 - layout::searchLength ==
+              2 + 1 + FieldCapacity::search + 1);
+
 RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Next departure) {
     const ViewerState& s = v.state;
-    Fingerprint f;
-    f.kind = departure;
-    f.topLine = s.topLine;
-    f.columnOffset = s.columnOffset;
-    f.flags = std::uint32_t{s.textAttribute} | std::uint32_t{s.pendingMotion} << 8 |
-              std::uint32_t{s.pendingLabel} << 16 | std::uint32_t{s.outputHidden != 0} << 24 |
-              std::uint32_t{s.showPosition != 0} << 25 | std::uint32_t{s.keysLocked != 0} << 26 |
-              std::uint32_t{s.quitRequested != 0} << 27;
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i <= v.searchField.capacity(); ++i) hash = (hash ^ v.searchField[i]) * 16777619u;
-    f.searchHash = hash ^ v.searchLength;
+    Fingerprint f{};
+    std::size_t at = 0;
+    const auto byte = [&](std::uint8_t b) { f[at++] = b; };
+    const auto word = [&](std::uint16_t w) {
+        byte(static_cast<std::uint8_t>(w & 0xFF));
+        byte(static_cast<std::uint8_t>(w >> 8));
+    };
+    byte(static_cast<std::uint8_t>(departure));
+    word(static_cast<std::uint16_t>(s.topLine));
+    word(static_cast<std::uint16_t>(s.columnOffset));
+    byte(s.textAttribute);
+    // pendingMotion, quitRequested, outputHidden, pendingLabel, the reserved byte (never
+    // written, so always the same), keysLocked, outputPath, showPosition.
+    for (std::uint8_t b : {s.pendingMotion, s.quitRequested, s.outputHidden, s.pendingLabel, std::uint8_t{0},
+                           s.keysLocked, s.outputPath, s.showPosition})
+        byte(b);
+    word(v.searchLength);
+    byte(v.searchField.capacity());
+    for (std::size_t i = 0; i <= FieldCapacity::search; ++i) byte(v.searchField[i]);
     return f;
 }
 

@@ -6,9 +6,12 @@
 // a waiting Esc quits and any other key is read and acted on. Chains that do not repeat a state
 // run exactly as written.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "control/next.hh"
+#include "tools/prompt_field.hh"
 
 namespace selfdoc {
 
@@ -49,14 +52,15 @@ private:
         looping_ = false;
     }
 
-    struct Fingerprint {
-        Next kind = Next::goOn;
-        std::int16_t topLine = 0;
-        std::int16_t columnOffset = 0;
-        std::uint32_t flags = 0;
-        std::uint32_t searchHash = 0;
-        friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
-    };
+    // The state compared, byte for byte as the image lays it out and compares it: the
+    // departure; topLine and columnOffset; textAttribute; the flag bytes from pendingMotion to
+    // showPosition; searchLength, the search field's capacity, its positions and terminator.
+    // All the markup can change while no key is read. Bytes, not a digest of them: two states
+    // are the same only when they are, on both engines.
+    static constexpr std::size_t flagBytes = 8;
+    static constexpr std::size_t searchBytes = 2 + 1 + FieldCapacity::search + 1;
+    static constexpr std::size_t fingerprintSize = 1 + 4 + 1 + flagBytes + searchBytes;
+    using Fingerprint = std::array<std::uint8_t, fingerprintSize>;
     static Fingerprint fingerprintOf(const Viewer& viewer, Next departure);
 
     GuardWatch* watch_ = nullptr;

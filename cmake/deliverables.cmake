@@ -19,8 +19,23 @@ foreach(deliverable catalog manual)
     DEPENDS selfdoc ${CMAKE_SOURCE_DIR}/docs/${deliverable}.txt
     COMMENT "Making ${upper}.EXE, the DOS file of docs/${deliverable}.txt")
 endforeach()
+# This project's own Markdown as documents, written as every Markdown text is: the README
+# (selfdoc-readme, with its web page) and the architecture page (selfdoc-architecture). Their
+# few characters that code page 437 lacks (arrows, a check mark) are transliterated.
+set(SELFDOC_MARKDOWN_DOCUMENTS readme architecture)
+set(SELFDOC_readme_SOURCE ${CMAKE_SOURCE_DIR}/README.md)
+set(SELFDOC_architecture_SOURCE ${CMAKE_SOURCE_DIR}/docs/architecture.md)
+set(SELFDOC_MARKDOWN_OUTPUTS)
+foreach(document ${SELFDOC_MARKDOWN_DOCUMENTS})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${document}
+    COMMAND selfdoc pack ${SELFDOC_${document}_SOURCE} -o ${CMAKE_BINARY_DIR}/${document} --translit --exe
+    DEPENDS selfdoc selfdoc-viewer ${SELFDOC_${document}_SOURCE}
+    COMMENT "Making ${document} from its Markdown")
+  list(APPEND SELFDOC_MARKDOWN_OUTPUTS ${CMAKE_BINARY_DIR}/${document})
+endforeach()
 add_custom_target(deliverables ALL DEPENDS ${CMAKE_BINARY_DIR}/catalog ${CMAKE_BINARY_DIR}/manual
-                                           ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE)
+                                           ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE
+                                           ${SELFDOC_MARKDOWN_OUTPUTS})
 
 include(GNUInstallDirs)
 install(TARGETS selfdoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -30,6 +45,9 @@ if(CMAKE_STRIP AND NOT SELFDOC_SANITIZE)
 endif()
 install(PROGRAMS ${CMAKE_BINARY_DIR}/catalog DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-catalog)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/manual DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-manual)
+foreach(document ${SELFDOC_MARKDOWN_DOCUMENTS})
+  install(PROGRAMS ${CMAKE_BINARY_DIR}/${document} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME selfdoc-${document})
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/docs/selfdoc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/CATALOG.EXE ${CMAKE_BINARY_DIR}/MANUAL.EXE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)
@@ -41,7 +59,14 @@ if(SELFDOC_PAGE_TEMPLATE)
     COMMAND selfdoc html ${CMAKE_BINARY_DIR}/manual -o ${CMAKE_BINARY_DIR}/selfdoc-manual.html
     DEPENDS selfdoc ${CMAKE_BINARY_DIR}/manual
     COMMENT "Making selfdoc-manual.html, the manual as a web page")
-  add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/selfdoc-manual.html)
+  # The README's page beside it.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/selfdoc-readme.html
+    COMMAND selfdoc html ${CMAKE_BINARY_DIR}/readme -o ${CMAKE_BINARY_DIR}/selfdoc-readme.html
+    DEPENDS selfdoc ${CMAKE_BINARY_DIR}/readme
+    COMMENT "Making selfdoc-readme.html, the README as a web page")
+  add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/selfdoc-manual.html
+                                            ${CMAKE_BINARY_DIR}/selfdoc-readme.html)
   add_dependencies(manual_page deliverables)
-  install(FILES ${CMAKE_BINARY_DIR}/selfdoc-manual.html DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)
+  install(FILES ${CMAKE_BINARY_DIR}/selfdoc-manual.html ${CMAKE_BINARY_DIR}/selfdoc-readme.html
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/selfdoc)
 endif()

@@ -8,7 +8,8 @@
 namespace selfdoc {
 namespace {
 
-// The box lines of code page 437.
+// The box lines of code page 437, drawn in the text's own colour: a colour of their own would
+// take a colour code at every line between cells, which a long table pays for in bytes.
 namespace box {
 inline constexpr std::uint8_t horizontal = 0xC4, vertical = 0xB3, doubleHorizontal = 0xCD;
 inline constexpr std::uint8_t topLeft = 0xDA, topMiddle = 0xC2, topRight = 0xBF;
@@ -36,32 +37,63 @@ std::vector<std::size_t> naturalWidths(const TableCells& table, std::size_t colu
     return widths;
 }
 
-// Every column narrowed to at most `cap`, the largest cap with which the table fits.
-std::vector<std::size_t> fittedWidths(std::vector<std::size_t> widths, std::size_t room) {
-    const auto total = [&](std::size_t cap) {
-        std::size_t sum = 0;
-        for (const std::size_t w : widths) sum += std::min(w, cap);
-        return sum;
-    };
-    if (total(widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end())) <= room) return widths;
-    std::size_t low = 1, high = *std::max_element(widths.begin(), widths.end());
-    while (low < high) {
-        const std::size_t middle = (low + high + 1) / 2;
-        if (total(middle) <= room) {
-            low = middle;
-        } else {
-            high = middle - 1;
+// The longest word of each column, which it is best not to cut.
+std::vector<std::size_t> longestWords(const TableCells& table, std::size_t columns) {
+    std::vector<std::size_t> longest(columns, 1);
+    for (const auto& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            std::size_t run = 0;
+            for (const Cell& cell : row[c]) {
+                run = cell.glyph == ' ' ? 0 : run + 1;
+                longest[c] = std::max(longest[c], run);
+            }
         }
     }
-    for (std::size_t& w : widths) w = std::min(w, low);
+    return longest;
+}
+
+// The columns fitted into `room`: each keeps its longest word where the room allows it (up to
+// a width that leaves the others room too), and what is left goes to the columns as far as
+// their cells reach, in proportion to what each still lacks.
+std::vector<std::size_t> fittedWidths(const std::vector<std::size_t>& natural, std::vector<std::size_t> least,
+                                      std::size_t room) {
+    std::size_t total = 0;
+    for (const std::size_t w : natural) total += w;
+    if (total <= room) return natural;
+    const std::size_t fair = std::max<std::size_t>(1, room / natural.size());
+    std::size_t used = 0;
+    for (std::size_t c = 0; c < natural.size(); ++c) {
+        least[c] = std::min({least[c], natural[c], std::max<std::size_t>(fair, 8)});
+        used += least[c];
+    }
+    if (used >= room) {
+        // Not even the words fit: every column as narrow as the room makes it.
+        for (std::size_t& w : least) w = std::max<std::size_t>(1, std::min(w, fair));
+        return least;
+    }
+    std::size_t lacking = 0;
+    for (std::size_t c = 0; c < natural.size(); ++c) lacking += natural[c] - least[c];
+    std::vector<std::size_t> widths = least;
+    std::size_t left = room - used;
+    for (std::size_t c = 0; c < natural.size(); ++c) {
+        const std::size_t share = (natural[c] - least[c]) * (room - used) / lacking;
+        widths[c] += share;
+        left -= share;
+    }
+    for (std::size_t c = 0; left > 0 && c < natural.size(); ++c) {
+        if (widths[c] < natural[c]) {
+            ++widths[c];
+            --left;
+        }
+    }
     return widths;
 }
 
 Cells ruleLine(const std::vector<std::size_t>& widths, const Rule& rule) {
-    Cells line{Cell{rule.left, markdownColour::frame}};
+    Cells line{Cell{rule.left, markdownColour::normal}};
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        line.insert(line.end(), widths[c] + 2, Cell{rule.line, markdownColour::frame});
-        line.push_back(Cell{c + 1 < widths.size() ? rule.middle : rule.right, markdownColour::frame});
+        line.insert(line.end(), widths[c] + 2, Cell{rule.line, markdownColour::normal});
+        line.push_back(Cell{c + 1 < widths.size() ? rule.middle : rule.right, markdownColour::normal});
     }
     return line;
 }
@@ -86,13 +118,13 @@ void drawRow(std::vector<Cells>& out, const TableCells& table, const std::vector
         height = std::max(height, wrapped[c].size());
     }
     for (std::size_t k = 0; k < height; ++k) {
-        Cells line{Cell{box::vertical, markdownColour::frame}};
+        Cells line{Cell{box::vertical, markdownColour::normal}};
         for (std::size_t c = 0; c < widths.size(); ++c) {
             const ColumnAlignment alignment = c < table.alignment.size() ? table.alignment[c] : ColumnAlignment::left;
             line.push_back(Cell{});
             append(line, aligned(k < wrapped[c].size() ? wrapped[c][k] : Cells{}, widths[c], alignment));
             line.push_back(Cell{});
-            line.push_back(Cell{box::vertical, markdownColour::frame});
+            line.push_back(Cell{box::vertical, markdownColour::normal});
         }
         out.push_back(std::move(line));
     }
@@ -116,7 +148,8 @@ std::vector<Cells> drawTable(const TableCells& table, std::size_t width) {
     // Each column takes its cells, a blank on either side and the line to its right.
     const std::size_t frame = 1 + 3 * columns;
     const std::size_t room = width > frame + columns ? width - frame : columns;
-    const std::vector<std::size_t> widths = fittedWidths(naturalWidths(table, columns), room);
+    const std::vector<std::size_t> widths =
+        fittedWidths(naturalWidths(table, columns), longestWords(table, columns), room);
     const bool ruled = anyRowWraps(table, widths);
     std::vector<Cells> out{ruleLine(widths, {box::topLeft, box::horizontal, box::topMiddle, box::topRight})};
     for (std::size_t r = 0; r < table.rows.size(); ++r) {

@@ -535,9 +535,11 @@
   const key = (n) => () => engine._selfdocNamedKey(n, 0);
   const ascii = (b) => () => engine._selfdocAsciiKey(b);
   const character = (c) => () => engine._selfdocCharacterKey(c.charCodeAt(0));
+  // With Alt, so that a hotkey the document puts on the letter does not take it.
+  const alt = (c) => () => engine._selfdocAltKey(c.charCodeAt(0));
   const groups = [
     [...Array.from({ length: 10 }, (_, i) => ["F" + (i + 1), key(11 + i)]), ["Esc", ascii(0x1B), "Esc: end the document", "end"]],
-    [["Home", key(4)], ["End", key(5)], ["Find", character("f")], ["Line", character("n"), "Go to line"], ["Ins", key(6)],
+    [["Home", key(4)], ["End", key(5)], ["Find", alt("f")], ["Line", alt("n"), "Go to line"], ["Ins", key(6)],
      ["Del", key(7)], ["Ctrl+S", () => engine._selfdocCtrlKey(0x73), "Scroll by itself"],
      ["Y", character("y"), "Yes", "answer"], ["N", character("n"), "No", "answer"]],
     [["PgUp", key(8)], ["PgDn", key(9)], ["↑", key(0), "Up"], ["↓", key(1), "Down"], ["←", key(3), "Left 20 columns"],

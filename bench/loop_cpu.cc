@@ -49,6 +49,12 @@ public:
         return 3;
     }
     void selectVideoMode(std::uint8_t) override { other(); }
+    bool mouseDriverPresent() override {
+        other();
+        return false;
+    }
+    void hideMouseCursor() override { other(); }
+    void showMouseCursor() override { other(); }
     std::uint8_t readScreenRows() override {
         other();
         return 24;

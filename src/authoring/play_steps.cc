@@ -113,6 +113,20 @@ std::uint8_t StepRecorder::readScreenRows() {
                   [](std::uint8_t rows) { return "0040:0084 BIOS rows field -> " + hex(rows, 2); });
 }
 
+bool StepRecorder::mouseDriverPresent() {
+    return traced(
+        [&] { return ForwardingPc::mouseDriverPresent(); },
+        [](bool present) { return std::string("0000:00CC INT 33h vector -> ") + (present ? "a driver" : "none"); });
+}
+
+void StepRecorder::hideMouseCursor() {
+    traced([&] { ForwardingPc::hideMouseCursor(); }, [] { return std::string("33h AX=0002h hide mouse cursor"); });
+}
+
+void StepRecorder::showMouseCursor() {
+    traced([&] { ForwardingPc::showMouseCursor(); }, [] { return std::string("33h AX=0001h show mouse cursor"); });
+}
+
 void StepRecorder::setCursorPosition(CursorPosition p) {
     screenChanged_ = true;
     traced([&] { ForwardingPc::setCursorPosition(p); },

@@ -25,6 +25,9 @@ public:
     std::uint8_t readVideoMode() override;
     void selectVideoMode(std::uint8_t mode) override;
     std::uint8_t readScreenRows() override;
+    bool mouseDriverPresent() override;
+    void hideMouseCursor() override;
+    void showMouseCursor() override;
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override;
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

@@ -22,7 +22,8 @@ namespace {
 
 constexpr std::string_view usage =
     "Usage: selfdoc play FILE [--keys SCRIPT | --keys-file F] [--screen text|attrs|json]\n"
-    "                         [--mode N] [--rows N] [--max-ticks N] [--env NAME=VALUE ...]\n"
+    "                         [--mode N] [--rows N] [--mouse-driver shown|hidden]\n"
+    "                         [--max-ticks N] [--env NAME=VALUE ...]\n"
     "                         [--dir DIR] [--trace [dos|all]] [--screens end|each]\n"
     "                         [--start-tick N] [--segment HEX] [--exec-fails]\n"
     "                         [--engine native|image] [--replace C] [--overstrike colour|strip]\n"
@@ -44,6 +45,8 @@ constexpr std::string_view usage =
     "  --mode N          the video mode the viewer finds (default 3; 2, 3 and 7 are text)\n"
     "  --rows N          the rows of the screen the BIOS tells (default 25; 43 and 50 as\n"
     "                    EGA and VGA give them, which the viewer sets back to 25)\n"
+    "  --mouse-driver S  a mouse driver whose cursor is shown or hidden at the start (default:\n"
+    "                    none); the viewer hides it while it runs, and shows it again\n"
     "  --max-ticks N     end the run after N clock ticks of virtual time (default 100000)\n"
     "  --env NAME=VALUE  a variable of the DOS environment, repeatable (default: none)\n"
     "  --dir DIR         where the files the document is written to go (default: .);\n"

@@ -98,9 +98,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;
         } else if (name == "--keys" || name == "--keys-file" || name == "--screen" || name == "--mode" ||
-                   name == "--rows" || name == "--max-ticks" || name == "--env" || name == "--dir" ||
-                   name == "--start-tick" || name == "--engine" || name == "--replace" || name == "--overstrike" ||
-                   name == "--segment" || name == "--encoding" || name == "--ansi" || name == "--part") {
+                   name == "--rows" || name == "--mouse-driver" || name == "--max-ticks" || name == "--env" ||
+                   name == "--dir" || name == "--start-tick" || name == "--engine" || name == "--replace" ||
+                   name == "--overstrike" || name == "--segment" || name == "--encoding" || name == "--ansi" ||
+                   name == "--part") {
             if (!takeValue()) return name + " needs a value";
             if (name == "--keys" || name == "--keys-file") {
                 if (keysGiven) return "give the keys once, with --keys or --keys-file";
@@ -134,6 +135,10 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
                 const auto rows = parseNumber<unsigned>(value, 1, 256);
                 if (!rows) return "--rows takes a number of screen rows from 1 to 256, not '" + shownName(value) + "'";
                 settings.screenRows = *rows;
+            } else if (name == "--mouse-driver") {
+                if (value != "shown" && value != "hidden")
+                    return "--mouse-driver takes shown or hidden, not '" + shownName(value) + "'";
+                settings.mouseCursorShown = value == "shown";
             } else if (name == "--max-ticks") {
                 const auto ticks = parseNumber<std::uint64_t>(value, 1, 1'000'000'000);
                 if (!ticks)
@@ -191,6 +196,7 @@ void setUp(VirtualPc& pc, const PlaySettings& settings) {
     pc.setKeyScript(settings.keys);
     pc.setVideoMode(settings.mode);
     pc.setScreenRows(static_cast<std::uint8_t>(settings.screenRows - 1));
+    if (settings.mouseCursorShown) pc.setMouseDriver(*settings.mouseCursorShown);
     pc.setMaxTicks(settings.maxTicks);
     pc.setEnvironmentBlock(settings.environment);
     pc.setStartTick(settings.startTick);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -28,6 +29,8 @@ struct PlaySettings {
     std::uint8_t mode = 3;
     // The rows of the text screen that the BIOS rows field tells at the start.
     unsigned screenRows = 25;
+    // A mouse driver, and whether its cursor is shown at the start; none by default.
+    std::optional<bool> mouseCursorShown;
     std::uint64_t maxTicks = 100000;
     std::vector<std::uint8_t> environment{0};
     std::filesystem::path directory = ".";

@@ -38,6 +38,10 @@ bool startUpViewer(Viewer& v) {
         }
     }
     if (v.pc.readScreenRows() > BiosRows::ofTwentyFive) v.pc.selectVideoMode(mode);
+    // A mouse cursor that an earlier program left shown would stand over the text as it is
+    // redrawn; hidden now, it is shown again as the viewer quits.
+    v.mouseDriver = v.pc.mouseDriverPresent();
+    if (v.mouseDriver) v.pc.hideMouseCursor();
     v.state.topLine = 0;
     return true;
 }

@@ -45,6 +45,8 @@ struct Viewer {
     PromptField fileNameField;
     std::uint16_t searchLength = 0;
     RepetitionGuard guard;
+    // A mouse driver was found at start: its cursor is hidden until the program ends.
+    bool mouseDriver = false;
 
     std::uint8_t byteAt(layout::Address at) const { return memory.byte(at); }
     // Lines are 0 to entryCount() - 2.

@@ -29,6 +29,13 @@ constexpr std::uint16_t offset = 0x0084;
 constexpr std::uint8_t ofTwentyFive = 24;
 }  // namespace BiosRows
 
+// A mouse driver is found through the INT 33h vector, at 0000:00CC: set, and not to a lone
+// IRET (as DOS may leave the vectors nothing uses).
+namespace MouseDriver {
+constexpr std::uint16_t vectorAddress = 0x33 * 4;
+constexpr std::uint8_t iretOpcode = 0xCF;
+}  // namespace MouseDriver
+
 // Where a colour adapter keeps its text memory and its CRT status; the image starts with a
 // monochrome adapter's.
 namespace ColourAdapter {

@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
     emit("biosDataSegment", BiosRows::segment);
     emit("biosRowsField", BiosRows::offset);
     emit("rowsOfTwentyFive", BiosRows::ofTwentyFive);
+    emit("mouseVector", MouseDriver::vectorAddress);
+    emit("iretOpcode", MouseDriver::iretOpcode);
     emit("outputBios", OutputPath::bios);
     emit("outputDirect", OutputPath::direct);
 

@@ -28,7 +28,10 @@ constexpr std::uint32_t videoStart = 0xB0000;   // monochrome text memory at B00
 constexpr std::uint32_t colourVideo = 0xB8000;  // colour text memory at B800h,
 constexpr std::uint32_t videoEnd = 0xC0000;     // adapter ROM from C000h on
 constexpr std::uint32_t conventionalEnd = 0xA0000;
-constexpr std::uint32_t biosRowsField = 0x0484;          // 0040:0084, the rows of the text screen less one
+constexpr std::uint32_t biosRowsField = 0x0484;  // 0040:0084, the rows of the text screen less one
+constexpr std::uint32_t mouseVector = 0x00CC;    // 0000:00CC, the INT 33h vector
+// Where the INT 33h vector points when the PC has a mouse driver: a byte that is no IRET.
+constexpr std::uint16_t mouseDriverSegment = 0xF000;
 constexpr std::uint16_t environmentParagraphs = 0x0800;  // 32 KB, the largest block DOS keeps
 constexpr std::uint16_t dosStackParagraphs = 0x0010;
 constexpr std::uint16_t loadAddress = 0x0100;
@@ -208,6 +211,7 @@ private:
     void platformCalled() {
         hangAt_ = emu_->x86.R_TSC + limits_.instructionsWithoutCall;
         environmentFresh_ = false;
+        mouseVectorFresh_ = false;
     }
 
     // Runs a Pc call from inside the emulator. Nothing may be thrown through the library's C
@@ -258,6 +262,16 @@ private:
         setByte(biosRowsField, rows);
     }
 
+    // The program looks for a mouse driver through the INT 33h vector, as the C++ engine asks
+    // the PC whether there is one: one look, one call, however many of its bytes it reads.
+    void refreshMouseVector() {
+        bool present = false;
+        guarded([&] { present = pc_.mouseDriverPresent(); });
+        mouseVectorFresh_ = true;
+        const std::uint32_t vector = present ? std::uint32_t{mouseDriverSegment} << 16 : 0;
+        for (std::uint32_t i = 0; i < 4; ++i) setByte(mouseVector + i, static_cast<std::uint8_t>(vector >> (8 * i)));
+    }
+
     // A store into text memory goes to the PC as one cell word; a byte store takes the other
     // byte of its cell from the text memory as the program last wrote it.
     void storeVideo(std::uint32_t address, std::uint32_t value, unsigned size) {
@@ -304,6 +318,10 @@ private:
         if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && address <= biosRowsField &&
             biosRowsField < address + writeWidth(size)) {
             m.refreshScreenRows();
+        }
+        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !m.mouseVectorFresh_ &&
+            address < mouseVector + 4 && mouseVector < address + writeWidth(size)) {
+            m.refreshMouseVector();
         }
         if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !m.environmentFresh_ &&
             address >= linear(m.memory_.environmentSegment, 0) &&
@@ -428,6 +446,7 @@ private:
     x86emu_memio_handler_t defaultMemio_ = nullptr;
     std::exception_ptr pending_;
     bool environmentFresh_ = false;
+    bool mouseVectorFresh_ = false;
     std::uint64_t hangAt_ = 0;  // the instruction count at which the run is a hang
     WaitLoop waitLoop_;
     bool polling_ = false;  // a poll is being served: it does not break the round

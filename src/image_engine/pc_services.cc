@@ -66,6 +66,9 @@ bool PcServices::serve(std::uint8_t number, Registers& r) {
         case 0x1A:
             clock(r);
             return false;
+        case 0x33:
+            mouse(r);
+            return false;
         case 0x20:  // end the program
             pc_.endProgram();
             exitCode_ = 0;
@@ -130,6 +133,19 @@ void PcServices::keyboard(Registers& r) {
             break;
         default:
             notAService(r, 0x16, r.ah());
+    }
+}
+
+void PcServices::mouse(Registers& r) {
+    switch (r.ax) {
+        case 0x0001:  // show the cursor
+            pc_.showMouseCursor();
+            break;
+        case 0x0002:  // hide the cursor
+            pc_.hideMouseCursor();
+            break;
+        default:
+            notAService(r, 0x33, r.al());
     }
 }
 

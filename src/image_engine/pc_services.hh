@@ -38,6 +38,7 @@ public:
 
 private:
     void video(Registers& r);
+    void mouse(Registers& r);
     void keyboard(Registers& r);
     void clock(Registers& r);
     bool dos(Registers& r);

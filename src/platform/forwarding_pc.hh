@@ -34,6 +34,9 @@ public:
     KeyWord waitKey() override { return inner_.waitKey(); }
     std::optional<KeyWord> peekKey() override { return inner_.peekKey(); }
     std::uint32_t readTickCount() override { return inner_.readTickCount(); }
+    bool mouseDriverPresent() override { return inner_.mouseDriverPresent(); }
+    void hideMouseCursor() override { inner_.hideMouseCursor(); }
+    void showMouseCursor() override { inner_.showMouseCursor(); }
     void printString(std::span<const std::uint8_t> text) override { inner_.printString(text); }
     std::optional<FileHandle> createFile(std::span<const std::uint8_t> name, std::uint16_t attribute) override {
         return inner_.createFile(name, attribute);

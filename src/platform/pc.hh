@@ -92,6 +92,16 @@ public:
     // 01h is a key waiting: returns it, leaving it in the buffer, or nothing.
     virtual std::optional<KeyWord> peekKey() = 0;
 
+    // ---- Mouse, INT 33h ----
+
+    // Whether a mouse driver is there: the INT 33h vector (0000:00CC) is set, and not to a
+    // lone IRET. Nothing is called through it.
+    virtual bool mouseDriverPresent() = 0;
+    // 02h hide the cursor and 01h show it: the driver counts them, so a hide and a show leave
+    // the cursor as it was, shown or hidden.
+    virtual void hideMouseCursor() = 0;
+    virtual void showMouseCursor() = 0;
+
     // ---- Clock, INT 1Ah ----
 
     // 00h read the tick count since midnight (CX high word, DX low word), 18.2065 per second.

@@ -251,6 +251,24 @@ std::uint32_t VirtualPc::readTickCount() {
     return static_cast<std::uint32_t>((startTick_ + clock_ / callsPerTick) % ticksPerDay);
 }
 
+// ---- Mouse, INT 33h ----
+
+bool VirtualPc::mouseDriverPresent() {
+    if (!enter("0000:00CC INT 33h vector")) return false;
+    return mouseDriver_;
+}
+
+// A driver counts the shows and hides; the cursor shows at 0, and a show beyond it is no more.
+void VirtualPc::hideMouseCursor() {
+    if (!enter("33h 02h hide mouse cursor")) return;
+    --mouseCursor_;
+}
+
+void VirtualPc::showMouseCursor() {
+    if (!enter("33h 01h show mouse cursor")) return;
+    mouseCursor_ = std::min(mouseCursor_ + 1, 0);
+}
+
 // ---- DOS, INT 21h ----
 
 void VirtualPc::printString(std::span<const std::uint8_t> text) {

@@ -58,6 +58,11 @@ public:
     void setVideoMode(std::uint8_t mode) { videoMode_ = mode; }
     // The BIOS rows field at the start: the rows less one (24, 42 or 49; 0 as CGA keeps it).
     void setScreenRows(std::uint8_t rowsLessOne) { screenRows_ = rowsLessOne; }
+    // A mouse driver, its cursor shown or hidden at the start (by default there is none).
+    void setMouseDriver(bool cursorShown) {
+        mouseDriver_ = true;
+        mouseCursor_ = cursorShown ? 0 : -1;
+    }
     // The block as makeEnvironmentBlock gives it; by default it holds no variable.
     void setEnvironmentBlock(std::vector<std::uint8_t> block) { environment_ = std::move(block); }
     // The tick count at the start, taken modulo a day.
@@ -89,6 +94,9 @@ public:
     KeyWord waitKey() override;
     std::optional<KeyWord> peekKey() override;
     std::uint32_t readTickCount() override;
+    bool mouseDriverPresent() override;
+    void hideMouseCursor() override;
+    void showMouseCursor() override;
     void printString(std::span<const std::uint8_t> text) override;
     std::optional<FileHandle> createFile(std::span<const std::uint8_t> name, std::uint16_t attribute) override;
     std::optional<FileHandle> openFile(std::span<const std::uint8_t> name, std::uint8_t accessCode) override;
@@ -104,6 +112,8 @@ public:
     // ---- What tests look at ----
     std::uint8_t videoMode() const { return videoMode_; }
     std::uint8_t screenRows() const { return screenRows_; }
+    // The driver's count of shows less hides: the cursor is shown at 0.
+    int mouseCursor() const { return mouseCursor_; }
     // The segment of the video memory shown: B000h in mode 7, B800h in every other mode.
     std::uint16_t displaySegment() const { return videoMode_ == 7 ? 0xB000 : 0xB800; }
     std::uint16_t crtStatusPort() const { return videoMode_ == 7 ? 0x03BA : 0x03DA; }
@@ -150,6 +160,8 @@ private:
     DosFileSystem files_;
     std::uint8_t videoMode_ = 3;
     std::uint8_t screenRows_ = 24;
+    bool mouseDriver_ = false;
+    int mouseCursor_ = -1;
     std::vector<std::uint8_t> environment_{0};
     std::uint32_t startTick_ = 0;
     std::uint64_t maxTicks_ = defaultMaxTicks;

@@ -90,7 +90,7 @@ def check_trace_all(case):
     key of the script with the key word in AX."""
     _, dos = case.play("--trace")
     _, everything = case.play("--trace", "all")
-    bios = ("10h ", "16h ", "1Ah ", "in AL", "0040:0084 ", "run ends")
+    bios = ("10h ", "16h ", "1Ah ", "33h ", "in AL", "0040:0084 ", "0000:00CC ", "run ends")
     only_dos = [line for line in everything.splitlines() if not line.startswith(bios)]
     if only_dos != dos.splitlines():
         fail(f"{case.directory} ({case.engine}): the DOS calls of --trace all differ from --trace")

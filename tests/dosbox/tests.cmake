@@ -4,7 +4,7 @@
 # `selfdoc play`. Skipped (77) when dosbox is missing.
 find_program(DOSBOX_NASM nasm REQUIRED)
 set(DOSBOX_HELPERS ${CMAKE_BINARY_DIR}/tests/dosbox)
-foreach(helper keys watch dump rows50)
+foreach(helper keys watch dump rows50 mshow mhide)
   string(TOUPPER ${helper} upper)
   add_custom_command(OUTPUT ${DOSBOX_HELPERS}/${upper}.COM
     COMMAND ${CMAKE_COMMAND} -E make_directory ${DOSBOX_HELPERS}
@@ -15,7 +15,8 @@ foreach(helper keys watch dump rows50)
     VERBATIM)
 endforeach()
 add_custom_target(dosbox_helpers ALL DEPENDS ${DOSBOX_HELPERS}/KEYS.COM ${DOSBOX_HELPERS}/WATCH.COM
-                                         ${DOSBOX_HELPERS}/DUMP.COM ${DOSBOX_HELPERS}/ROWS50.COM)
+                                         ${DOSBOX_HELPERS}/DUMP.COM ${DOSBOX_HELPERS}/ROWS50.COM
+                                         ${DOSBOX_HELPERS}/MSHOW.COM ${DOSBOX_HELPERS}/MHIDE.COM)
 
 add_executable(dosbox_case_tool ${CMAKE_CURRENT_LIST_DIR}/dosbox_case_tool.cc)
 target_link_libraries(dosbox_case_tool PRIVATE selfdoc_cli)
@@ -69,3 +70,10 @@ add_test(NAME dosbox/split-parts-by-name
           --selfdoc $<TARGET_FILE:selfdoc> --tool $<TARGET_FILE:dosbox_case_tool>
           --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf)
 set_tests_properties(dosbox/split-parts-by-name PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90 LABELS dosbox)
+
+# A mouse cursor that a program left shown, over the viewer's redraw and after it quits.
+add_test(NAME dosbox/mouse-cursor-hidden-while-viewing
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/mouse_cursor.py
+          --selfdoc $<TARGET_FILE:selfdoc> --tool $<TARGET_FILE:dosbox_case_tool>
+          --helpers ${DOSBOX_HELPERS} --conf ${CMAKE_CURRENT_LIST_DIR}/dosbox.conf)
+set_tests_properties(dosbox/mouse-cursor-hidden-while-viewing PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90 LABELS dosbox)

@@ -29,6 +29,7 @@ public:
     // What the calls answer.
     std::uint8_t videoMode = 3;
     std::uint8_t screenRows = 24;
+    bool mouseDriver = false;
     CursorPosition cursor{};
     std::deque<KeyWord> keys;
     std::uint32_t ticks = 0;
@@ -53,6 +54,12 @@ public:
         return videoMode;
     }
     void selectVideoMode(std::uint8_t mode) override { note("selectVideoMode", mode); }
+    bool mouseDriverPresent() override {
+        note("mouseDriverPresent");
+        return mouseDriver;
+    }
+    void hideMouseCursor() override { note("hideMouseCursor"); }
+    void showMouseCursor() override { note("showMouseCursor"); }
     std::uint8_t readScreenRows() override {
         note("readScreenRows");
         return screenRows;

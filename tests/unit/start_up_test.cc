@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "image_engine/run_image.hh"
 #include "package/packer.hh"
 #include "platform/forwarding_pc.hh"
+#include "platform/key_script.hh"
 #include "temp_directory.hh"
 #include "viewer_fixture.hh"
 
@@ -51,14 +53,23 @@ TEST_P(TextVideoMode, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextVideoMode, ::testing::Values(2, 3, 7));
 
-// The modes the viewer sets, in order.
+// The modes the viewer sets, in order, and its calls to the mouse driver.
 class ModeSets final : public ForwardingPc {
 public:
     using ForwardingPc::ForwardingPc;
     std::vector<int> set;
+    std::string mouse;
     void selectVideoMode(std::uint8_t mode) override {
         set.push_back(mode);
         ForwardingPc::selectVideoMode(mode);
+    }
+    void hideMouseCursor() override {
+        mouse += "hide ";
+        ForwardingPc::hideMouseCursor();
+    }
+    void showMouseCursor() override {
+        mouse += "show ";
+        ForwardingPc::showMouseCursor();
     }
 };
 
@@ -95,6 +106,38 @@ TEST(StartUpRows, AScreenOfMoreThan25RowsIsSetBackTo25InTheSameMode) {
             calls[image] = pc.calls();
         }
         EXPECT_EQ(calls[0], calls[1]);
+    }
+}
+
+// A mouse cursor that an earlier program left shown is hidden while the viewer runs and shown
+// again as it quits; one left hidden stays hidden; without a driver the viewer calls none.
+TEST(StartUpMouse, AShownCursorIsHiddenWhileTheViewerRunsAndShownAgainAfter) {
+    const TempDirectory dir("selfdoc-mouse");
+    const std::string text = "The document.\r\n", title = "Mouse";
+    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packDocument(
+        std::vector<std::uint8_t>(text.begin(), text.end()), std::vector<std::uint8_t>(title.begin(), title.end()))));
+    auto& package = std::get<DocumentPackage>(read);
+    const struct {
+        std::optional<bool> shown;  // the driver's cursor at the start; none without a driver
+        std::string keys;
+        std::string calls;
+        int cursorAtEnd;
+    } table[] = {
+        {true, "PgDn", "hide ", -1},      {true, "Esc", "hide show ", 0}, {false, "PgDn", "hide ", -2},
+        {false, "Esc", "hide show ", -1}, {std::nullopt, "Esc", "", -1},
+    };
+    for (const auto& row : table) {
+        for (const bool image : {false, true}) {
+            SCOPED_TRACE(std::string(row.shown ? (*row.shown ? "shown" : "hidden") : "no driver") + ", " + row.keys +
+                         (image ? ", image engine" : ", C++ engine"));
+            VirtualPc pc(dir.path());
+            if (row.shown) pc.setMouseDriver(*row.shown);
+            pc.setKeyScript(std::get<std::vector<ScriptedKey>>(parseKeyScript(row.keys)));
+            ModeSets watched(pc);
+            (void)pc.run([&](Pc&) { return image ? runImage(watched, package) : startViewer(watched, package); });
+            EXPECT_EQ(watched.mouse, row.calls);
+            EXPECT_EQ(pc.mouseCursor(), row.cursorAtEnd);
+        }
     }
 }
 

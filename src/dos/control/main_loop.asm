@@ -32,6 +32,23 @@ main:
     xor ah, ah                  ; set the video mode
     int 0x10
 .twentyFiveRows:
+    ; A mouse cursor that an earlier program left shown would stand over the text as it is
+    ; redrawn: with a driver there (the INT 33h vector set, and not to a lone IRET), it is
+    ; hidden now and shown again as the viewer quits.
+    xor bx, bx
+    mov es, bx
+    les bx, [es:mouseVector]
+    mov ax, es
+    or ax, bx
+    jz .noMouse
+    cmp byte [es:bx], iretOpcode
+    je .noMouse
+    inc byte [mouseDriver]
+    mov ax, 0x0002              ; hide the cursor
+    int 0x33
+.noMouse:
+    push ds
+    pop es
     xor ax, ax
     mov [topLine], ax
     ; the first restart is no departure: guardWatching is still 0
@@ -134,4 +151,7 @@ guardWatching:
     db 0
 ; 1 while "~/D" or "~/U" scrolls: a line it brings in that scrolls again departs.
 inLineScroll:
+    db 0
+; 1 when a mouse driver was found at start: its cursor is hidden until the viewer quits.
+mouseDriver:
     db 0

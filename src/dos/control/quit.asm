@@ -8,5 +8,10 @@ quitViewer:
     int 0x10
     mov dx, 0x1700
     call setCursor
+    cmp byte [mouseDriver], 0
+    je .end
+    mov ax, 0x0001              ; show the mouse cursor again
+    int 0x33
+.end:
     mov ax, 0x4C00
     int 0x21

@@ -65,6 +65,10 @@ public:
     // The page shows 25 rows: the viewer never needs to set a mode.
     void selectVideoMode(std::uint8_t mode) override;
     std::uint8_t readScreenRows() override { return 24; }
+    // The page's mouse is the browser's own: no driver.
+    bool mouseDriverPresent() override { return false; }
+    void hideMouseCursor() override {}
+    void showMouseCursor() override {}
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override { return video_.cursor(); }
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

@@ -397,6 +397,11 @@ void TerminalPc::selectVideoMode(std::uint8_t) {
     screenChanged();
 }
 
+bool TerminalPc::mouseDriverPresent() {
+    noteCall(LastCall::other);
+    return false;
+}
+
 std::uint8_t TerminalPc::readScreenRows() {
     noteCall(LastCall::other);
     return 24;

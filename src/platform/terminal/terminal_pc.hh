@@ -59,6 +59,10 @@ public:
     std::uint8_t readVideoMode() override;
     void selectVideoMode(std::uint8_t mode) override;
     std::uint8_t readScreenRows() override;
+    // The terminal's mouse is the terminal's own: no driver.
+    bool mouseDriverPresent() override;
+    void hideMouseCursor() override { noteCall(LastCall::other); }
+    void showMouseCursor() override { noteCall(LastCall::other); }
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override;
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

@@ -73,13 +73,13 @@ def measure(argv, marker, keys, quit_keys, runs):
     firsts, memories = [], []
     for _ in range(runs):
         start = time.monotonic()
-        p = Pty(argv, dict(os.environ, TERM="xterm", LESS="", LESSHISTFILE="-"))
+        p = Pty(argv, dict(os.environ, TERM="xterm", LESS="", LESSHISTFILE="-", LANG="C.UTF-8", LC_ALL="C.UTF-8"))
         wait_for(p, marker)
         firsts.append(time.monotonic() - start)
         for key in keys:
             p.send(key)
             p.pump(quiet=0.3, limit=120)
-        memories.append(p.peak_memory_kb())
+        memories.append(p.peak_memory_kb() or float("nan"))
         p.close(quit_keys)
     return statistics.median(firsts), statistics.median(memories)
 
@@ -103,7 +103,7 @@ def main():
                 less = measure(["less", "-Ps" + READY.decode(), path], READY,
                                [b"G", b"g", b"/zanzibar\r"], b"q", args.runs)
                 print(f"{script + ' ' + size:16} {ours[0] * 1000:8.1f} {less[0] * 1000:7.1f} "
-                      f"{ours[0] / less[0]:7.2f} {ours[1]:9d} {less[1]:8d} {ours[1] / less[1]:7.2f}", flush=True)
+                      f"{ours[0] / less[0]:7.2f} {ours[1]:9.0f} {less[1]:8.0f} {ours[1] / less[1]:7.2f}", flush=True)
 
 
 if __name__ == "__main__":

@@ -255,11 +255,21 @@ std::uint8_t runTextViewer(Engine engine, Pc& pc, LongText& text, std::size_t fi
                            const std::function<void(HotkeyQuery)>& tell) {
     std::optional<KeyTable> keys;
     std::optional<PartMoves> machine;
+    // Converting many parts (End, a find) lets the machine see the reader's Esc meanwhile.
+    struct Unwatched {
+        LongText& text;
+        ~Unwatched() { text.onProgress({}); }
+    };
+    const Unwatched unwatched{text};
+    text.onProgress([&pc] { pc.stillRunning(); });
     PartMove at{firstPart, ViewState{}};
     for (;;) {
-        auto file = text.file(at.part);
-        if (!file) file = text.file(at.part = 0);
-        auto read = DocumentPackage::read(*file);
+        // The file is let go once read: the package holds what the viewer reads.
+        auto read = [&] {
+            auto file = text.file(at.part);
+            if (!file) file = text.file(at.part = 0);
+            return DocumentPackage::read(*file);
+        }();
         auto& package = std::get<DocumentPackage>(read);
         if (!keys) {
             keys = keyTableFromImage(package.segment());

@@ -106,6 +106,7 @@ std::vector<std::uint8_t> LongText::readLines(std::uint64_t from, std::size_t at
 
 bool LongText::convertLines(std::span<const std::uint8_t> source, std::uint64_t firstLine,
                             std::vector<std::uint8_t>& stored) {
+    if (progress_) progress_();
     const ConvertedText converted = convertText(source, options_);
     if (!converted.unmappable.empty()) return false;
     if (firstLine != noCount) addChanges(changes_, converted, firstLine);
@@ -183,7 +184,8 @@ bool LongText::findNext() {
 }
 
 void LongText::keep(std::size_t k, std::vector<std::uint8_t> stored) {
-    constexpr std::size_t partsKept = 3;
+    // The part shown and the one beside it, for a reader going to and fro across their edge.
+    constexpr std::size_t partsKept = 2;
     if (kept_.size() == partsKept) kept_.pop_back();
     kept_.emplace_front(k, std::move(stored));
 }

@@ -3,7 +3,7 @@
 // Its parts are those of cutIntoParts, found one after another from the start (part k + 1
 // begins where part k ends, so finding part k converts the parts before it once; only where
 // each part begins is kept). What a part stores is converted again when it is needed again,
-// except for the few parts used last.
+// except for the two parts used last.
 //
 // Each stretch of source lines is converted by itself, so what convertText decides for a
 // whole text (UTF-8 or code page 437) it decides here for each stretch of some 30 KB.
@@ -67,6 +67,10 @@ public:
     // Lines of the whole text, once complete().
     std::uint64_t totalLines() const;
 
+    // Called after each stretch is converted, so that a long run of conversion (End or a find
+    // on a long text ICU converts) lets the machine look at its input; it may throw to stop.
+    void onProgress(std::function<void()> progress) { progress_ = std::move(progress); }
+
     // A line that no part can hold ends the text where it stands; said here.
     const std::optional<LineTooLong>& stoppedBy() const { return stoppedBy_; }
     // What conversion changed in the parts converted so far, counted as convertText counts.
@@ -92,6 +96,7 @@ private:
     std::optional<LineTooLong> stoppedBy_;
     ConvertedText changes_;
     std::uint64_t countedUpTo_ = 0;  // source bytes whose changes are counted
+    std::function<void()> progress_;
     // The stored text of the parts used last, the latest first.
     std::list<std::pair<std::size_t, std::vector<std::uint8_t>>> kept_;
 };

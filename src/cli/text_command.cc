@@ -8,6 +8,7 @@
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "program/file_io.hh"
+#include "text/compressed_text.hh"
 #include "text/text_out.hh"
 
 namespace selfdoc {
@@ -37,13 +38,18 @@ constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"ansi", 0, true},
 });
 
-// The Markdown text as it is, as --raw gives it.
+// The Markdown text as it is (uncompressed), as --raw gives it.
 int rawMarkdown(const std::string& path, const ParsedOptions& options) {
     auto read = path == "-"    ? readStandardInput(textFileLimit + 1)
                 : isPipe(path) ? readPipe(path, textFileLimit + 1)
                                : readInputFile(path, textFileLimit, "a text");
     if (auto* error = std::get_if<FileError>(&read)) return fail(error->message);
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    if (compressionOf(bytes)) {
+        auto out = uncompress(bytes, textFileLimit);
+        if (auto* problem = std::get_if<std::string>(&out)) return fail(shownName(path) + ": " + *problem);
+        bytes = std::move(std::get<std::vector<std::uint8_t>>(out));
+    }
     if (bytes.size() > textFileLimit) {
         return fail(shownName(path) + ": more than " + std::to_string(textFileLimit) +
                     " bytes, more than selfdoc reads as a text");

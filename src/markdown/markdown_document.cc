@@ -93,6 +93,13 @@ MarkdownDocument writeMarkdownDocument(std::span<const std::uint8_t> markdown, c
 }
 
 bool hasMarkdownName(std::string_view path) {
+    // A compressed Markdown text (README.md.gz, as Debian installs many) is Markdown too.
+    for (const std::string_view compressed : {".gz", ".bz2", ".xz"}) {
+        if (path.ends_with(compressed)) {
+            path.remove_suffix(compressed.size());
+            break;
+        }
+    }
     const auto endsWith = [&](std::string_view suffix) {
         if (path.size() < suffix.size()) return false;
         return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<std::ptrdiff_t>(suffix.size()),

@@ -24,7 +24,8 @@ struct MarkdownDocument {
 
 MarkdownDocument writeMarkdownDocument(std::span<const std::uint8_t> markdown, const MarkdownOptions& options);
 
-// Whether a file's name says it holds Markdown: it ends in ".md" or ".markdown", in any case.
+// Whether a file's name says it holds Markdown: it ends in ".md" or ".markdown", in any case,
+// or in that and ".gz", ".bz2" or ".xz".
 bool hasMarkdownName(std::string_view path);
 
 }  // namespace selfdoc

@@ -678,8 +678,41 @@ async function embedPart(browser) {
   console.log("a fragment in another page takes keys and the wheel only with the focus, and leaves its address");
 }
 
+// Markdown texts as pages: this project's README and architecture page, a few of the READMEs
+// this machine's packages install (those that fit one document) and one written here, each
+// as play shows it, then after F1 (the first chapter) and F1 again (the contents).
+async function markdownPart(browser) {
+  const source = path.resolve(screensDir, "..", "..");
+  const written = path.join(workDir, "written.md");
+  fs.writeFileSync(written, "# Written\n\nSome *text* and a ~ tilde.\n\n## First\n\n| a | b |\n|---|--:|\n" +
+                            "| 1 | 2 |\n\n## Second\n\n- [x] done\n- [ ] open\n");
+  const docs = "/usr/share/doc";
+  const machine = (fs.existsSync(docs) ? fs.readdirSync(docs).sort() : [])
+    .map((d) => path.join(docs, d, "README.md"))
+    .filter((f) => fs.existsSync(f) && fs.statSync(f).size < 20000)
+    .slice(0, 3);
+  const texts = [path.join(source, "README.md"), path.join(source, "docs", "architecture.md"), written, ...machine];
+  for (const [n, text] of texts.entries()) {
+    const html = page(text, `markdown-${n}`);
+    const { tab, problems } = await open(browser, html);
+    const typed = [];
+    for (const key of [null, "F1", "F1"]) {
+      if (key) {
+        typed.push(key);
+        await tab.evaluate((k) => { window.selfdocPage.typeScript(k); }, key);
+        await tab.evaluate(() => window.selfdocPage.whenIdle());
+      }
+      const played = JSON.parse(play(text, ["--keys", typed.join(" "), "--screen", "json"]));
+      sameScreen(`${text} after '${typed.join(" ")}'`, await screenOf(tab), played);
+    }
+    assert.deepEqual(problems, [], `${text}: the page reported errors`);
+    await tab.close();
+  }
+  console.log(`${texts.length} Markdown texts show in the page as play shows them: ${texts.join(", ")}`);
+}
+
 (async () => {
-  const parts = { screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
+  const parts = { markdown: markdownPart, screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
                   printing: printingPart, layout: layoutPart, address: addressPart, access: accessPart,
                   embed: embedPart };
   if (!parts[part]) throw new Error("unknown part " + part);

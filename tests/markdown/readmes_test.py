@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Real READMEs as documents: this project's own README.md and docs/*.md, the READMEs that
-this machine's packages install (/usr/share/doc/*/README.md), and one written here with every
+this machine's packages install (/usr/share/doc/*/README.md, and a few compressed), and one written here with every
 construct. Each packs (--translit), goes through `check` with no warning or error, comes out
 of `text`, and shows under tmux (80 x 25) as `selfdoc play` shows it, its contents page and,
 after F1, its first chapter.
@@ -11,6 +11,7 @@ Exits 77 (skipped) when tmux is not installed.
 """
 
 import glob
+import gzip
 import os
 import shlex
 import subprocess
@@ -69,6 +70,7 @@ def run(*args, check=True):
 def texts(work):
     own = [os.path.join(SOURCE, "README.md")] + sorted(glob.glob(os.path.join(SOURCE, "docs", "*.md")))
     machine = sorted(glob.glob("/usr/share/doc/*/README.md"))[:MOST_FROM_THIS_MACHINE]
+    machine += sorted(glob.glob("/usr/share/doc/*/README.md.gz"))[:2]  # as Debian compresses many
     written = os.path.join(work, "written-README.md")
     with open(written, "w") as f:
         f.write(WRITTEN)
@@ -86,7 +88,7 @@ def check_one(tmux, work, path):
     if not run("text", path).stdout.strip():
         raise t.Failure(f"{path}: text wrote nothing")
     raw = run("text", "--raw", path).stdout
-    with open(path, "rb") as f:
+    with (gzip.open if path.endswith(".gz") else open)(path, "rb") as f:
         if raw != f.read():
             raise t.Failure(f"{path}: text --raw is not the Markdown as it is")
     screens = [("its first page", [])]

@@ -147,7 +147,9 @@ TEST(MarkdownDocument, SlidesFillWholePages) {
 TEST(MarkdownDocument, NamesThatSayMarkdown) {
     EXPECT_TRUE(hasMarkdownName("README.md"));
     EXPECT_TRUE(hasMarkdownName("docs/Guide.MarkDown"));
+    EXPECT_TRUE(hasMarkdownName("/usr/share/doc/x/README.md.gz"));
     EXPECT_FALSE(hasMarkdownName("notes.txt"));
+    EXPECT_FALSE(hasMarkdownName("notes.gz"));
     EXPECT_FALSE(hasMarkdownName("md"));
 }
 

@@ -159,8 +159,10 @@ private:
     void checkLineEnds(std::size_t k) {
         const std::uint32_t start = lineStart(k);
         const std::uint32_t next = lineStart(k + 1);
-        const std::uint32_t body =
-            next >= start + 2 && byteAt(next - 2) == cr && byteAt(next - 1) == lf ? next - 2 : next;
+        // A line ended by LF alone is that warning, not a line end inside the line.
+        const bool crLf = next >= start + 2 && byteAt(next - 2) == cr && byteAt(next - 1) == lf;
+        const bool lfAlone = !crLf && next > start && byteAt(next - 1) == lf;
+        const std::uint32_t body = crLf ? next - 2 : lfAlone ? next - 1 : next;
         for (std::uint32_t i = start; i < body; ++i) {
             const std::uint8_t b = byteAt(i);
             if (!isLineEnd(b)) continue;
@@ -170,7 +172,7 @@ private:
                     (rest > 0 ? ", so the " + std::to_string(rest) + " bytes after it never show" : ""));
             return;
         }
-        if (body == next && next > start) {
+        if (!crLf && next > start) {
             add(FindingLevel::warning, k, next - 1, "stray-line-end", "the line does not end with CR LF");
         }
     }

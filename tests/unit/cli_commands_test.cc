@@ -61,6 +61,27 @@ TEST_F(SelfdocBinary, AnswersUsageAndRefusesBadUse) {
     }
 }
 
+// After "--" every word is a file's name, one that starts with '-' too; before it, such a
+// word is an option, and an unknown one.
+TEST_F(SelfdocBinary, TakesAWordAfterTheOptionsEndAsAFileNamedLikeAnOption) {
+    write("-x", "a line\n");
+    const std::string selfdoc = std::string("'") + SELFDOC_BINARY + "'";
+    EXPECT_EQ(shell(selfdoc + " pack -o doc.exe -- -x").exitCode, 0) << readText(path("stderr"));
+    EXPECT_EQ(shell(selfdoc + " pack -o -y.exe -- -x").exitCode, 0) << readText(path("stderr"));
+    for (const char* command : {"info", "extract", "check"}) {
+        SCOPED_TRACE(command);
+        const Outcome named = shell(selfdoc + " " + command + " -- -y.exe");
+        EXPECT_EQ(named.exitCode, 0) << named.err;
+        const Outcome refused = shell(selfdoc + " " + command + " -y.exe");
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_THAT(refused.err, HasSubstr("unknown option -y.exe"));
+    }
+    // After "--", "--" itself and "--help" are names too.
+    const Outcome help = shell(selfdoc + " info -- --help");
+    EXPECT_EQ(help.exitCode, 2);
+    EXPECT_THAT(help.err, HasSubstr("--help: cannot open"));
+}
+
 TEST_F(SelfdocBinary, PacksDescribesAndExtractsAUtf8Text) {
     write("menu.txt", "caf\xC3\xA9 ~#1\n~=k\"CAF\"\r\nlast line");
     Outcome r = run({"pack", path("menu.txt"), "-o", path("menu.exe"), "--title", "Men\xC3\xBC"});

@@ -11,6 +11,7 @@
 
 #include "authoring/loop_check.hh"
 #include "package/packer.hh"
+#include "package_test_support.hh"
 
 namespace selfdoc {
 namespace {
@@ -123,6 +124,12 @@ const Case cases[] = {
      "\"dir\" through the command interpreter when line 3 is drawn: as the document opens"},
     {"program run behind an escaped tilde", repeated("x", 19) + "~~/X{dir}\n", "hidden-command", FindingLevel::warning,
      1, 21, "after Right \u00d71, behind an escaped tilde"},
+    {"hotkey defined again with the same target", "~=k\"alpha\" ~=k\"alpha\"\nalpha\n", "hotkey-twice",
+     FindingLevel::note, 1, 12, "a second time with the same target (first on line 1)"},
+    // Only the view the label jump leaves, moved sideways, starts on the second tilde.
+    {"program run after a label's jump and Left", repeated("x", 45) + "~#1\n" + repeated("x", 24) + "~~/X{secret}\n",
+     "hidden-command", FindingLevel::warning, 2, 26,
+     "\"secret\" with the view 25 bytes to the right, as the jump to label 1 (line 1) leaves it, then Left or Right"},
     {"escaped tildes and a brace", "~~ ~{x} ~~/X ~~#1\n", "", FindingLevel::note, 0, 0},
     {"colour codes of either case", "~1f ~1E ~a0 text\n", "", FindingLevel::note, 0, 0},
     {"tilde before a space or at the end", "a ~ b ~\n", "", FindingLevel::note, 0, 0},
@@ -205,6 +212,36 @@ TEST(DocumentCheck, ADrawingThatComesRoundTheSegmentsEndIsAWarning) {
     // A short document's last line runs on into its LineTable, then the zero fill, and stops.
     const auto small = checkOf("~=\n").findings;
     EXPECT_TRUE(std::none_of(small.begin(), small.end(), [](const Finding& f) { return f.kind == "drawing-wraps"; }));
+}
+
+// Of a full table, a 21st definition is drawn as text, so the markup in its target acts.
+TEST(DocumentCheck, AProgramInATargetThatAFullTableShowsIsListed) {
+    std::string line;
+    for (char k : std::string("ABDEGHIJKLMOPRVWXYZ1")) line += std::string("~=") + k + "\"go\"";
+    const auto findings = checkOf(line + "~=2\"~/X{full}\"\ngo\n").findings;
+    const auto run =
+        std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.kind == "hidden-command"; });
+    ASSERT_NE(run, findings.end()) << listed(findings);
+    EXPECT_EQ(run->column, 145u);
+    EXPECT_NE(run->message.find("\"full\" with the hotkey table full"), std::string::npos) << run->message;
+    // With a table that has room, the target is no text and runs nothing.
+    const auto roomy = checkOf("~=2\"~/X{full}\"\ngo\n").findings;
+    EXPECT_TRUE(std::none_of(roomy.begin(), roomy.end(), [](const Finding& f) { return f.kind == "hidden-command"; }))
+        << listed(roomy);
+}
+
+// A LineTable made elsewhere may start a line amid the bytes of another: the line before it
+// then has no line end of its own, and its drawing runs on into the next.
+TEST(DocumentCheck, ALineNotEndedByCrLfIsAWarning) {
+    auto read = DocumentPackage::read(fixtures::fileWithRawText("one\ntwo\r\n"));
+    ASSERT_TRUE(std::holds_alternative<DocumentPackage>(read)) << std::get<PackageError>(read).message;
+    const auto findings = checkDocument(std::get<DocumentPackage>(read)).findings;
+    ASSERT_EQ(findings.size(), 1u) << listed(findings);
+    EXPECT_EQ(findings[0].kind, "stray-line-end");
+    EXPECT_EQ(findings[0].level, FindingLevel::warning);
+    EXPECT_EQ(findings[0].line, 1u);
+    EXPECT_EQ(findings[0].column, 4u);
+    EXPECT_EQ(findings[0].message, "the line does not end with CR LF");
 }
 
 TEST(DocumentCheck, HotkeyDefinedTwiceNamesTheFirst) {

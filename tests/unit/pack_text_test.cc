@@ -75,6 +75,7 @@ TEST_F(PackText, ReportsWhatItChangedOrRefusesAllAtOnce) {
         {"tabs to multiples of 8", "a\tb\n12345678\tc\n", {}, 0, "a       b\r\n12345678        c\r\n", ""},
         {"--tabs 4", "a\tb\n", {"--tabs", "4"}, 0, "a   b\r\n", ""},
         {"--tabs 0 keeps them", "a\tb\n", {"--tabs", "0"}, 0, "a\tb\r\n", ""},
+        {"--tabs 80, the widest", "a\tb\n", {"--tabs", "80"}, 0, "a" + std::string(79, ' ') + "b\r\n", ""},
         {"a Latin-1 text",
          "na\xEFve\ncaf\xE9\n",
          {},

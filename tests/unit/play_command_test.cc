@@ -63,6 +63,25 @@ TEST_F(PlayCommand, TheFullTraceEndsWithTheRunWhereverTheTickLimitFalls) {
     }
 }
 
+// The clock starts where --start-tick says, both words of it: a page that restarts itself
+// makes the guard read the clock, and the trace shows what the BIOS answered.
+TEST_F(PlayCommand, TheClockStartsAtTheStartTick) {
+    write("again.txt", "~/T\n");
+    const struct {
+        const char* tick;
+        const char* answer;
+    } rows[] = {{"0", "CX=0000h DX=0000h"}, {"1000", "CX=0000h DX=03E8h"}, {"65537", "CX=0001h DX=0001h"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.tick);
+        const Outcome run =
+            play({path("again.txt"), "--keys", "wait:2 Esc", "--start-tick", row.tick, "--trace", "all"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto read = run.err.find("1Ah AH=00h read tick count -> ");
+        ASSERT_NE(read, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.substr(read + 30, 24), std::string("AL=00h ") + row.answer);
+    }
+}
+
 TEST_F(PlayCommand, PrintsTheScreenAsTwentyFiveRowsOfEightyGlyphs) {
     const Outcome run = play({path("doc.exe")});
     EXPECT_EQ(run.exitCode, 0);  // ended waiting for a key

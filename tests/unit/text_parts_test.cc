@@ -40,8 +40,14 @@ TEST(TextParts, FillsEachPartAndPrefersAPageBreakThenABlankLineNearItsEnd) {
     // Too far from the end, a blank line is passed over.
     const std::string early = lines(0, 3) + "\r\n" + lines(4, 20);
     EXPECT_EQ(cut(early, 146)[0], lines(0, 3) + "\r\n" + lines(4, 8));
+    // "Near its end" is the last eighth, its bound included: six lines and a blank line,
+    // then one more line of 12 bytes: of the 90 a part holds, the blank line ends 12 before its
+    // end, within a capacity of 96 (an eighth: 12), not of 95 (11).
+    const std::string edge = lines(0, 6) + "\r\n" + lines(7, 10);
+    EXPECT_EQ(cut(edge, 96)[0], lines(0, 6) + "\r\n");
+    EXPECT_EQ(cut(edge, 95)[0], lines(0, 6) + "\r\n" + lines(7, 1));
     // Every part fits, and together they are the text.
-    for (const std::string& text : {plain, blank, both, early}) {
+    for (const std::string& text : {plain, blank, both, early, edge}) {
         std::string joined;
         for (const std::string& part : cut(text, 146)) {
             EXPECT_LE(storedSize(std::span(reinterpret_cast<const std::uint8_t*>(part.data()), part.size())), 146u);

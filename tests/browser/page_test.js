@@ -549,7 +549,8 @@ async function addressPart(browser) {
   // The address follows the reader, replacing its entry.
   for (let i = 0; i < 4; i++) await tab.keyboard.press("PageDown");
   await tab.evaluate(() => window.selfdocPage.whenIdle());
-  assert.equal(await tab.evaluate(() => location.hash), "#line=93", "the address does not say the top line");
+  await tab.waitForFunction(() => location.hash === "#line=93", { timeout: 3000 })
+    .catch(async () => assert.fail(`the address says ${await tab.evaluate(() => location.hash)}, not #line=93`));
   assert.equal(await tab.evaluate(() => history.length), historyLength, "moving added entries to the history");
 
   // A changed address moves the view.
@@ -561,6 +562,7 @@ async function addressPart(browser) {
   // Away and Back from file://: the page opens at its place again.
   await tab.keyboard.press("ArrowDown");
   await tab.evaluate(() => window.selfdocPage.whenIdle());
+  await tab.waitForFunction(() => location.hash === "#line=301");
   await tab.goto("file://" + path.join(workDir, "address.txt"));
   await tab.goBack();
   await tab.waitForFunction(() => window.selfdocPage && window.selfdocPage.state.paints > 0);

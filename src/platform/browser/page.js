@@ -114,9 +114,20 @@
     const character = cells[index * 2], attribute = cells[index * 2 + 1];
     const background = palette[(attribute >> 4) & 7];
     const foreground = attribute & 0x80 && blinkOff ? background : palette[attribute & 15];
-    if (!glyphMade[character]) makeGlyph(character);
-    const w = glyphWidth, h = glyphHeight, stride = columns * w, out = pixels, masks = glyphMasks;
+    const w = glyphWidth, h = glyphHeight, stride = columns * w, out = pixels;
     let at = Math.floor(index / columns) * h * stride + (index % columns) * w;
+    if (w === cellWidth && h === cellHeight) {
+      // The VGA's own pixels, straight from the font.
+      const ninth = character >= 0xC0 && character <= 0xDF;
+      for (let y = 0; y < cellHeight; y++, at += stride) {
+        const bits = font[character * cellHeight + y];
+        for (let x = 0; x < 8; x++) out[at + x] = bits & (0x80 >> x) ? foreground : background;
+        out[at + 8] = ninth && bits & 1 ? foreground : background;
+      }
+      return;
+    }
+    if (!glyphMade[character]) makeGlyph(character);
+    const masks = glyphMasks;
     let mask = character * w * h;
     for (let y = 0; y < h; y++, at += stride) {
       for (let x = 0; x < w; x++) out[at + x] = masks[mask++] ? foreground : background;
@@ -316,7 +327,9 @@
       if (until >= 0) timer = setTimeout(wakeUp, Math.max(0, until - performance.now()));
       idle = isIdle;
       if (isIdle) {
-        followReader();
+        // Once the reader stops for a moment: a key held down neither waits for the
+        // address nor floods the browser with it.
+        if (followTimer === null) followTimer = setTimeout(followReader, 250);
         announce();
       }
       settleIdle();
@@ -407,7 +420,9 @@
     forWait.push(engine._selfdocAsciiKey(0x0D));
     wakeUp();
   }
+  let followTimer = null;
   function followReader() {
+    followTimer = null;
     if (!engine || state.ended !== null || embedded) return;
     const line = engine._selfdocTopLine();
     if (!line || line === shownLine) return;

@@ -96,6 +96,12 @@ private:
     std::vector<std::uint32_t> first_;
 };
 
+std::array<std::int32_t, sidewaysStep> filled(std::int32_t value) {
+    std::array<std::int32_t, sidewaysStep> out{};
+    out.fill(value);
+    return out;
+}
+
 class Reach {
 public:
     explicit Reach(const DocumentPackage& package)
@@ -162,32 +168,6 @@ private:
     // each offset, once reached, is tried once on every line whose scan goes past it.
     void findOffsets() {
         const LabelScan scan(memory_);
-        // The largest label byte of each remainder, and how far its steps are reached.
-        std::array<std::int32_t, sidewaysStep> highest{};
-        std::array<std::int32_t, sidewaysStep> stepped{};
-        highest.fill(-1);
-        stepped.fill(-1);
-        std::vector<bool> reached(layout::segmentSize, false);
-        std::vector<std::uint16_t> pending;
-        const auto reach = [&](std::uint32_t v) {
-            if (v <= 0xFFFF && !reached[v]) {
-                reached[v] = true;
-                pending.push_back(static_cast<std::uint16_t>(v));
-            }
-        };
-        const auto labelAt = [&](std::uint32_t k, std::uint32_t byte, std::uint8_t name) {
-            if (byte > 0xFFFF) return;
-            const std::size_t r = byte % sidewaysStep;
-            if (!labels_[r])
-                labels_[r] = LabelAt{static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(byte), name};
-            if (static_cast<std::int32_t>(byte) <= highest[r]) return;
-            // From the label's byte: Left down to its remainder (and 0), Right up to 1020.
-            highest[r] = static_cast<std::int32_t>(byte);
-            const auto top = static_cast<std::int32_t>(std::max<std::uint32_t>(byte, sidewaysLimit - 1));
-            const std::int32_t from = stepped[r] < 0 ? static_cast<std::int32_t>(r) : stepped[r] + sidewaysStep;
-            for (std::int32_t v = from; v <= top; v += sidewaysStep) reach(static_cast<std::uint32_t>(v));
-            stepped[r] = std::max(stepped[r], top - (top - static_cast<std::int32_t>(r)) % sidewaysStep);
-        };
         for (int v = 0; v <= sidewaysLimit; v += sidewaysStep) reach(static_cast<std::uint32_t>(v));
         // The scan of line k from `from` bytes after its start.
         const auto scanFrom = [&](std::uint32_t k, std::uint32_t from) {
@@ -200,7 +180,7 @@ private:
         };
         // From byte 0 of every line: the jump's search of the lines after the top line.
         for (std::uint32_t k = 0; k < lines_; ++k) scanFrom(k, 0);
-        runOnLabels(labelAt);
+        runOnLabels();
         // Lines whose scan ends at their own CR: each offset reached is tried on those whose
         // scan goes past it, longest first. Their scans do not overlap, so this looks up at
         // most one start for each byte of the segment.
@@ -209,17 +189,38 @@ private:
             if (!runsOn(k)) own.push_back(k);
         }
         std::sort(own.begin(), own.end(), [&](std::uint32_t a, std::uint32_t b) { return crAt_[a] > crAt_[b]; });
-        while (!pending.empty()) {
-            const std::uint32_t from = pending.back() + 1u;
-            pending.pop_back();
+        while (!pending_.empty()) {
+            const std::uint32_t from = pending_.back() + 1u;
+            pending_.pop_back();
             for (const std::uint32_t k : own) {
                 if (from >= crAt_[k]) break;
                 scanFrom(k, from);
             }
         }
         for (std::uint32_t v = 0; v < layout::segmentSize; ++v) {
-            if (reached[v]) offsets_.push_back(static_cast<std::uint16_t>(v));
+            if (reached_[v]) offsets_.push_back(static_cast<std::uint16_t>(v));
         }
+    }
+
+    void reach(std::uint32_t v) {
+        if (v <= 0xFFFF && !reached_[v]) {
+            reached_[v] = true;
+            pending_.push_back(static_cast<std::uint16_t>(v));
+        }
+    }
+
+    // A label jump from line k can set the offset to `byte`, at a label named `name`.
+    void labelAt(std::uint32_t k, std::uint32_t byte, std::uint8_t name) {
+        if (byte > 0xFFFF) return;
+        const std::size_t r = byte % sidewaysStep;
+        if (!labels_[r]) labels_[r] = LabelAt{static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(byte), name};
+        if (static_cast<std::int32_t>(byte) <= highest_[r]) return;
+        // From the label's byte: Left down to its remainder (and 0), Right up to 1020.
+        highest_[r] = static_cast<std::int32_t>(byte);
+        const auto top = static_cast<std::int32_t>(std::max<std::uint32_t>(byte, sidewaysLimit - 1));
+        const std::int32_t from = stepped_[r] < 0 ? static_cast<std::int32_t>(r) : stepped_[r] + sidewaysStep;
+        for (std::int32_t v = from; v <= top; v += sidewaysStep) reach(static_cast<std::uint32_t>(v));
+        stepped_[r] = std::max(stepped_[r], top - (top - static_cast<std::int32_t>(r)) % sidewaysStep);
     }
 
     // A line without a CR before its LF: the label jump's scan of it runs on into the lines
@@ -231,8 +232,7 @@ private:
     // found, from every line before it of the run (from the first line of each remainder by
     // 20, which gives the largest offset of that remainder). So the run costs its labels
     // times 20, at the price of offsets that the viewer may not reach there.
-    template <typename LabelAtFn>
-    void runOnLabels(LabelAtFn& labelAt) {
+    void runOnLabels() {
         for (std::uint32_t first = 0; first < lines_;) {
             std::uint32_t last = first;
             while (runsOn(last)) ++last;
@@ -412,6 +412,12 @@ private:
     std::vector<std::uint16_t> distance_;
     std::vector<std::uint32_t> crAt_;
     std::array<std::optional<LabelAt>, sidewaysStep> labels_{};
+    // The offsets reached, those still to be tried, and for each remainder by 20 the largest
+    // label byte and how far its steps are reached.
+    std::vector<bool> reached_ = std::vector<bool>(layout::segmentSize, false);
+    std::vector<std::uint16_t> pending_;
+    std::array<std::int32_t, sidewaysStep> highest_ = filled(-1);
+    std::array<std::int32_t, sidewaysStep> stepped_ = filled(-1);
     std::vector<std::uint16_t> offsets_;
     std::vector<Start> starts_;
     std::vector<std::uint16_t> plainLine_;

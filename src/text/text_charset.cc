@@ -19,9 +19,10 @@ constexpr int confidentFrom = 25;
 constexpr int leadOverNext = 10;
 // A guess made on fewer bytes past ASCII than this is taken only from this confidence on:
 // "naïve café" in Latin-1 gets 50 for ISO-8859-2 from its two letters, while a Windows-1252
-// text is told by its quotes, which no ISO charset has, at 84 from five of them.
+// text is told by its quotes, which no ISO charset has, at 84 from five of them, and a
+// line of English with one é in Latin-1 gets 75.
 constexpr std::size_t fewBytesPastAscii = 8;
-constexpr int confidentOnFewBytes = 80;
+constexpr int confidentOnFewBytes = 70;
 
 // How much of a text the detector reads: its lines that hold bytes past ASCII (where the
 // charsets differ), up to this many bytes; the rest tells the detector nothing.
@@ -50,19 +51,34 @@ const ByteOrderMark* byteOrderMark(std::span<const std::uint8_t> bytes) {
     return nullptr;
 }
 
-// Where the text first breaks UTF-8, if it does.
-std::optional<std::size_t> firstNotUtf8(std::span<const std::uint8_t> bytes) {
+// How a text reads as UTF-8: where it first breaks it, how many characters past ASCII it
+// holds, how many bytes break it.
+struct Utf8Reading {
+    std::optional<std::size_t> firstBad;
+    std::size_t characters = 0;
+    std::size_t badBytes = 0;
+};
+
+Utf8Reading readAsUtf8(std::span<const std::uint8_t> bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Utf8Reading reading;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
         if (static_cast<unsigned char>(text[at]) < 0x80) {
             ++at;
-        } else if (!nextCodePoint(text, at)) {
-            return start;
+        } else if (nextCodePoint(text, at)) {
+            ++reading.characters;
+        } else {
+            if (!reading.firstBad) reading.firstBad = start;
+            ++reading.badBytes;
         }
     }
-    return std::nullopt;
+    return reading;
 }
+
+// A UTF-8 text with a few bytes that break it (a log with a stray byte) is UTF-8, as ICU's
+// own UTF-8 recogniser takes it: more than ten characters for each such byte.
+constexpr std::size_t utf8CharactersForEachBadByte = 10;
 
 // "not UTF-8 (byte 0xFC on line 1, byte 3)"
 std::string notUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -83,6 +99,25 @@ bool drawsInCp437(std::span<const std::uint8_t> bytes) {
         if (b >= 0xB0 && b <= 0xDF && bytes[i - 1] == b && bytes[i - 2] == b) return true;
     }
     return false;
+}
+
+bool asciiLetter(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+// Accented letters of code page 437 inside words (M\x81nchen, sch\x94n): its bytes 0x80 to
+// 0x9F are letters (ü é ä ö ...) where Windows-1252 has punctuation, which stands between
+// words (\x93quoted\x94, a \x96 b), and the detector takes such a text for Windows-1252 with
+// confidence (94 for "München ist schön"). The apostrophe and the dashes, which Windows-1252
+// also writes between letters, count for neither.
+bool writesLettersInCp437(std::span<const std::uint8_t> bytes) {
+    std::size_t inWords = 0;
+    std::size_t elsewhere = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t b = bytes[i];
+        if (b < 0x80 || b > 0x9F || b == 0x92 || b == 0x96 || b == 0x97) continue;
+        const bool between = i > 0 && i + 1 < bytes.size() && asciiLetter(bytes[i - 1]) && asciiLetter(bytes[i + 1]);
+        ++(between ? inWords : elsewhere);
+    }
+    return inWords > 0 && inWords >= elsewhere;
 }
 
 std::vector<std::uint8_t> detectorSample(std::span<const std::uint8_t> bytes) {
@@ -127,12 +162,23 @@ std::optional<IcuCharsets::Match> confidentGuess(const IcuCharsets& icu, std::sp
     std::erase_if(matches, [&](const IcuCharsets::Match& m) { return wide(m.name) != wideToo; });
     if (matches.empty()) return std::nullopt;
     best = matches[0];
-    const int next = matches.size() > 1 ? matches[1].confidence : 0;
-    if (best.confidence < confidentFrom || best.confidence < next + leadOverNext) return std::nullopt;
+    if (best.confidence < confidentFrom || !icu.converterName(best.name)) return std::nullopt;
+    // Guesses close to the best are rivals; they do not count against it when they read the
+    // text as it does (ISO-8859-1 and ISO-8859-2 agree on é, not on ï).
+    const auto read = icu.toUtf8(best.name, sample, sample.size() * 3 + 16);
+    bool rivals = false;
+    for (std::size_t i = 1; i < matches.size() && best.confidence < matches[i].confidence + leadOverNext; ++i) {
+        rivals = true;
+        // UTF-16 and UTF-32 agree on a run of NUL bytes, which is no text in either.
+        if (wideToo || !read || icu.toUtf8(matches[i].name, sample, sample.size() * 3 + 16) != read) {
+            return std::nullopt;
+        }
+    }
     const auto pastAscii =
         static_cast<std::size_t>(std::count_if(sample.begin(), sample.end(), [](std::uint8_t b) { return b >= 0x80; }));
-    if (!wideToo && pastAscii < fewBytesPastAscii && best.confidence < confidentOnFewBytes) return std::nullopt;
-    if (!icu.converterName(best.name)) return std::nullopt;
+    if (!wideToo && !rivals && pastAscii < fewBytesPastAscii && best.confidence < confidentOnFewBytes) {
+        return std::nullopt;
+    }
     return best;
 }
 
@@ -162,6 +208,11 @@ std::variant<TextCharset, std::string> detected(std::span<const std::uint8_t> by
     if (drawsInCp437(bytes)) {
         read.notice =
             notUtf8Here + ": read as code page 437, whose lines and boxes it draws; " + std::string(howToChoose);
+        return read;
+    }
+    if (writesLettersInCp437(bytes)) {
+        read.notice = notUtf8Here + ": read as code page 437, whose accented letters it writes inside words; " +
+                      std::string(howToChoose);
         return read;
     }
     std::string why;
@@ -233,8 +284,24 @@ std::variant<TextCharset, std::string> readCharset(std::span<const std::uint8_t>
     if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) {
         if (auto wideText = wideWithoutMark(bytes)) return std::move(*wideText);
     }
-    if (const auto firstBad = firstNotUtf8(bytes)) return detected(bytes, *firstBad);
-    return TextCharset{};
+    const Utf8Reading utf8 = readAsUtf8(bytes);
+    if (!utf8.firstBad) return TextCharset{};
+    if (utf8.characters > utf8CharactersForEachBadByte * utf8.badBytes) {
+        std::string whyNot;
+        if (const IcuCharsets* icu = IcuCharsets::get(whyNot)) {
+            auto converted = convertedFrom(*icu, "UTF-8", bytes);
+            if (auto* text = std::get_if<TextCharset>(&converted)) {
+                const bool one = utf8.badBytes == 1;
+                text->notice = notUtf8(bytes, *utf8.firstBad) + ": read as UTF-8 all the same, as " +
+                               std::to_string(utf8.characters) + " characters of it are; " +
+                               (one ? "the one byte that is not shows"
+                                    : std::to_string(utf8.badBytes) + " bytes that are not show") +
+                               " as the replacement; " + std::string(howToChoose);
+                return converted;
+            }
+        }
+    }
+    return detected(bytes, *utf8.firstBad);
 }
 
 }  // namespace selfdoc

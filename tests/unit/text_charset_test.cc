@@ -159,6 +159,21 @@ TEST(TextCharset, EachTextIsReadInItsCharsetWithANoticeThatSaysWhich) {
         {"a few Latin-1 letters: no confident guess", bytesOf("na\xEFve caf\xE9\n"), "", "437",
          "not UTF-8 (byte 0xEF on line 1, byte 3): read as code page 437, as ICU's charset detector is sure of no "
          "other; --encoding "},
+        {"a tie of guesses that read it alike", bytesOf("one caf\xE9 here\n"), "", "one caf\xC3\xA9 here\n",
+         "not UTF-8 (byte 0xE9 on line 1, byte 8): read as ISO-8859-1, which ICU's charset detector takes it for"},
+        {"a tie of guesses that read it otherwise", bytesOf("a na\xEFve\n"), "", "437",
+         "not UTF-8 (byte 0xEF on line 1, byte 5): read as code page 437, as ICU's charset detector is sure of no "
+         "other"},
+        {"code page 437 letters inside words, which the detector takes for Windows-1252",
+         bytesOf("M\x81nchen ist sch\x94n\n"), "", "437",
+         "not UTF-8 (byte 0x81 on line 1, byte 2): read as code page 437, whose accented letters it writes inside "
+         "words"},
+        {"UTF-8 with a stray byte",
+         bytesOf("caf\xC3\xA9 " + std::string(12, 'x') + " \xFF " +
+                 std::string("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n")),
+         "", "caf\xC3\xA9 xxxxxxxxxxxx \xEF\xBF\xBD ",
+         "not UTF-8 (byte 0xFF on line 1, byte 20): read as UTF-8 all the same, as 11 characters of it are; the one "
+         "byte that is not shows as the replacement"},
         {"--encoding reads it so", bytesOf("na\xEFve caf\xE9\n"), "ISO-8859-1", "na\xC3\xAFve caf\xC3\xA9\n", ""},
         {"--encoding over the detector", koi8, "windows-1251", "\xD1\x87\xD0\xA3\xD0\x95 ", ""},
         {"--encoding cp437: the bytes as they are", bytesOf("\x01 caf\x82\n"), "cp437", "437", ""},

@@ -25,6 +25,7 @@ constexpr std::string_view usage =
     "                               [--overstrike colour|strip] [--encoding NAME] [--ansi colour|strip]\n"
     "                               [--part K]\n"
     "                               [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
+    "                               [--markup | --literal]\n"
     "\n"
     "Reads a self-displaying file, a document program, or a plain text as 'selfdoc pack'\n"
     "would take it ('-' reads standard input), and reports what a reader would trip over, each with\n"
@@ -54,6 +55,8 @@ constexpr std::string_view usage =
     "  --no-run  skip the runs on the virtual PC\n"
     "  --replace C, --overstrike M, --encoding NAME, --ansi M  how a plain text is read, as for\n"
     "            'selfdoc play'\n"
+    "  --markup, --literal  read a plain text's tildes as markup, or as it is (default:\n"
+    "            as 'selfdoc view --help' says)\n"
     "  --part K  of a text too long for one document, check part K of the cut that\n"
     "            'selfdoc pack --split' makes (default 1)\n" SELFDOC_TEXT_FORM_HELP
     "\n"
@@ -72,6 +75,8 @@ constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"part", 0, true},
     OptionSpec{"encoding", 0, true},
     OptionSpec{"ansi", 0, true},
+    OptionSpec{"markup", 0, false},
+    OptionSpec{"literal", 0, false},
 });
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {
@@ -117,6 +122,7 @@ int runCheck(std::span<char*> args) {
     if (const auto value = options.value("encoding")) {
         if (auto problem = setEncoding(textOptions, *value)) return failUsage("check", *problem);
     }
+    if (const auto refused = takeTextReading(options, "check", textOptions)) return *refused;
     const auto part = partOption(options, "check");
     if (const int* refused = std::get_if<int>(&part)) return *refused;
     const auto form = textFormOf(options, "check");

@@ -5,6 +5,7 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "platform/console.hh"
+#include "program/view_options.hh"
 #include "text/text_charset.hh"
 #include "text/text_package.hh"
 
@@ -37,7 +38,18 @@ std::variant<TextOptions, int> readingOptions(const ParsedOptions& options, std:
     if (const auto value = options.value("ansi")) {
         if (auto problem = setAnsi(text, *value)) return failUsage(command, *problem);
     }
+    if (const auto refused = takeTextReading(options, command, text)) return *refused;
     return text;
+}
+
+std::optional<int> takeTextReading(const ParsedOptions& options, std::string_view command, TextOptions& text) {
+    if (options.has("markup") && options.has("literal")) {
+        return failUsage(command, "--markup and --literal exclude each other");
+    }
+    takeTildeReadingFromEnvironment(text.tildes);
+    if (options.has("markup")) text.tildes = TildeReading::markup;
+    if (options.has("literal")) text.tildes = TildeReading::literal;
+    return std::nullopt;
 }
 
 }  // namespace selfdoc

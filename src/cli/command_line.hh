@@ -3,6 +3,7 @@
 // argument besides the options.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -23,7 +24,12 @@ std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<co
 std::variant<std::size_t, int> partOption(const ParsedOptions& options, std::string_view command);
 
 // How a plain text is read, as view reads it, with what --encoding NAME and --ansi M ask for
-// (when the command takes them); or the exit code once a value is refused.
+// (when the command takes them), and --markup or --literal; or the exit code once a value is refused.
 std::variant<TextOptions, int> readingOptions(const ParsedOptions& options, std::string_view command);
+
+// Sets how a plain text's tildes are read (the flags "markup" and "literal" of the command's
+// table): SELFDOC_OPTIONS, then --markup or --literal. The exit
+// code when both are given.
+std::optional<int> takeTextReading(const ParsedOptions& options, std::string_view command, TextOptions& text);
 
 }  // namespace selfdoc

@@ -23,6 +23,7 @@ constexpr std::string_view usage =
     "Usage: selfdoc html FILE -o PAGE.html [--title T] [--part K] [--fragment]\n"
     "                  [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
     "                  [--encoding NAME] [--ansi colour|strip]\n"
+    "                  [--markup | --literal]\n"
     "\n"
     "Writes one web page that shows the self-displaying FILE as the viewer shows it on the\n"
     "PC's 80 x 25 text screen, running the viewer itself in the browser. FILE may also be a\n"
@@ -39,6 +40,8 @@ constexpr std::string_view usage =
     "\n"
     "  -o, --output PAGE  the page to write\n"
     "  --title T          the page's title in the browser (default: the document's title)\n"
+    "  --markup, --literal  read a plain text's tildes as markup, or as it is (default:\n"
+    "                     as 'selfdoc view --help' says)\n"
     "  --part K           of a text too long for one document, the page of part K (default\n"
     "                     1) of the cut that 'selfdoc pack --split' makes\n"
     "  --fragment         write the document as a part of another page instead (a blog\n"
@@ -54,6 +57,8 @@ constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"fragment", 0, false},
     OptionSpec{"encoding", 0, true},
     OptionSpec{"ansi", 0, true},
+    OptionSpec{"markup", 0, false},
+    OptionSpec{"literal", 0, false},
 });
 
 constexpr std::string_view noTemplate =

@@ -91,6 +91,7 @@ std::optional<WrittenMarkdown> writtenMarkdown(std::span<const std::uint8_t> mar
     // Packed as it was written: code page 437, its markup the writer's own.
     written.packing.input = TextInput::cp437;
     written.packing.markup = true;
+    written.packing.tildes = TildeReading::markup;
     written.packing.tabWidth = 0;
     return written;
 }

@@ -28,6 +28,7 @@ std::string usage() {
            "                    [--translit [--replace C]] [--overstrike colour|strip] [--ansi colour|strip]\n"
            "                    [--tabs N] [--exe]\n"
            "                    [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
+           "                    [--markup | --literal]\n"
            "       selfdoc pack TEXT --split [-o OUT] [options as above]\n"
            "\n"
            "Joins the text file TEXT and the viewer into the self-displaying file OUT. TEXT may\n"
@@ -36,6 +37,9 @@ std::string usage() {
            "  -o, --output OUT  the file to write\n"
            "  --title TITLE     the title bar text, at most 80 characters, centred (default:\n"
            "                    the name of TEXT without its directory; none for a pipe)\n"
+           "  --markup, --literal  read the text's tildes as markup, or as it is, every tilde\n"
+           "                    stored as ~~ (default: markup only for what a document's author\n"
+           "                    writes, as 'selfdoc view --help' says)\n"
            "  --cp437           take TEXT and TITLE as code page 437 bytes as they are\n"
            "  --encoding NAME   read TEXT in this charset (any ICU converter name: windows-1252,\n"
            "                    KOI8-R, Shift_JIS, UTF-16LE, ...) instead of the one it is\n"
@@ -97,6 +101,8 @@ constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"split", 0, false},
     OptionSpec{"encoding", 0, true},
     OptionSpec{"ansi", 0, true},
+    OptionSpec{"markup", 0, false},
+    OptionSpec{"literal", 0, false},
 });
 
 std::optional<unsigned> tabWidth(const std::string& text) {
@@ -231,6 +237,7 @@ int packCommand(std::span<char*> args) {
         if (options.has("cp437")) return failUsage("pack", "give --cp437 or --encoding, not both");
         if (auto problem = setEncoding(textOptions, *value)) return failUsage("pack", *problem);
     }
+    if (const auto refused = takeTextReading(options, "pack", textOptions)) return *refused;
     if (const auto tabs = options.value("tabs")) {
         const auto width = tabWidth(*tabs);
         if (!width)

@@ -8,6 +8,7 @@
 #include "platform/console.hh"
 #include "platform/dos_environment.hh"
 #include "program/file_io.hh"
+#include "program/view_options.hh"
 #include "text/text_charset.hh"
 
 namespace selfdoc {
@@ -37,6 +38,7 @@ std::string keysFrom(std::string_view script, std::vector<ScriptedKey>& keys, st
 
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args) {
     PlaySettings settings;
+    takeTildeReadingFromEnvironment(settings.text.tildes);
     std::vector<std::string> environment;
     bool keysGiven = false;
     bool optionsEnded = false;
@@ -94,6 +96,9 @@ std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::s
         } else if (name == "--from" || name == "--wrap" || name == "--auto") {
             if (!takeValue()) return name + " needs a value";
             if (auto problem = setTextForm(settings.form, std::string_view(name).substr(2), value)) return *problem;
+        } else if (name == "--markup" || name == "--literal") {
+            if (auto problem = flag()) return *problem;
+            (void)takeTildeOption(name, settings.text.tildes);
         } else if (name == "--exec-fails") {
             if (auto problem = flag()) return *problem;
             settings.executeLoads = false;

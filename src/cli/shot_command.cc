@@ -41,8 +41,8 @@ constexpr std::string_view usage =
     "                    image (the viewer image's own 8086 code), as for play\n"
     "\n"
     "Every option of 'selfdoc play' but --screen is taken as there (--keys, --mode, --env,\n"
-    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike, --encoding, --ansi, --part); "
-    "see 'selfdoc play "
+    "--max-ticks, --dir, --start-tick, --exec-fails, --engine, --replace, --overstrike, --encoding, --ansi, --part,\n"
+    "--markup, --literal); see 'selfdoc play "
     "--help'\n"
     "for the key script and for when keys are typed. Exit status 0, or 2 on bad use or a bad file.\n";
 

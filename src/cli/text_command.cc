@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view usage =
     "Usage: selfdoc text FILE [-o OUT] [--raw] [--from markdown|text] [--wrap N]\n"
     "                         [--slides [--auto N]] [--encoding NAME] [--ansi colour|strip]\n"
+    "                         [--markup | --literal]\n"
     "\n"
     "Writes the text of FILE as it reads on the viewer's screen, to OUT or to standard\n"
     "output: markup left out (colour codes, labels, hotkey definitions, embedded commands\n"
@@ -25,6 +26,8 @@ constexpr std::string_view usage =
     "'selfdoc view' takes it ('-' reads standard input).\n"
     "\n"
     "  -o, --output OUT  the file to write instead of standard output\n"
+    "  --markup, --literal  read a plain text's tildes as markup, or as it is (default:\n"
+    "                    as 'selfdoc view --help' says)\n"
     "  --raw             write the text exactly as stored instead: code page 437, CR LF\n"
     "                    line ends, markup included (as 'selfdoc extract' does; on a\n"
     "                    terminal as 'cat -v' shows them); of a Markdown text, the\n"
@@ -36,6 +39,8 @@ constexpr auto options = withTextFormOptions(std::array{
     OptionSpec{"raw", 0, false},
     OptionSpec{"encoding", 0, true},
     OptionSpec{"ansi", 0, true},
+    OptionSpec{"markup", 0, false},
+    OptionSpec{"literal", 0, false},
 });
 
 // The Markdown text as it is (uncompressed), as --raw gives it.

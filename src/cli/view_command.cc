@@ -26,6 +26,7 @@ constexpr std::string_view usage =
     "                         [--overstrike colour|strip] [--encoding NAME] [--ansi colour|strip]\n"
     "                         [--pager-keys] [--mouse]\n"
     "                         [--part K]\n"
+    "                         [--markup | --literal]\n"
     "       selfdoc view [OPTIONS] -- FILE\n"
     "                         [--from markdown|text] [--wrap N] [--slides [--auto N]]\n"
     "\n"
@@ -67,6 +68,10 @@ constexpr std::string_view usage =
     "  --encoding NAME  read a plain text in this charset (any ICU converter name:\n"
     "                   windows-1252, KOI8-R, Shift_JIS, ...) instead of the one it is\n"
     "                   taken for; standard error says which that was\n"
+    "  --markup, --literal  read a plain text's tildes as markup, or show it as it is;\n"
+    "                   without them, markup only for what a document's author writes\n"
+    "                   (a label ~#1, a hotkey ~=k\"TARGET\", ~/H{...} ~/F{...} ~/X{...},\n"
+    "                   ~/1) and no tilde that starts nothing; said after the view\n"
     "  --part K         of a text too long for one document, start at part K (default 1)\n"
     "                   of the cut that 'selfdoc pack --split' makes\n"
     "  --pager-keys     keys of other pagers too, where the document has no hotkey on them:\n"
@@ -79,7 +84,8 @@ constexpr std::string_view usage =
     "                   (selfdoc view -- * in a directory that may hold a file named\n"
     "                   like an option, such as --allow-commands)\n"
     "\n"
-    "SELFDOC_OPTIONS sets --pager-keys and --mouse (and their --no- forms) for every view and\n"
+    "SELFDOC_OPTIONS sets --pager-keys and --mouse (and their --no- forms), --markup and\n"
+    "--literal for every view and\n"
     "document program, e.g. SELFDOC_OPTIONS='--pager-keys --mouse'; the command line wins.\n"
     "\n"
     "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
@@ -95,7 +101,7 @@ int viewCommand(std::span<char*> args) {
     std::size_t part = 1;
     TextForm form;
     TerminalOptions terminal;
-    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal);
+    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal, &textOptions.tildes);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view argument(args[i]);
@@ -112,7 +118,7 @@ int viewCommand(std::span<char*> args) {
         if (argument == "--help" || argument == "-h") {
             return showHelp(usage);
         }
-        if (takeViewOption(argument, terminal)) continue;
+        if (takeViewOption(argument, terminal) || takeTildeOption(argument, textOptions.tildes)) continue;
         if (argument == "--allow-commands") {
             allowCommands = true;
             continue;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/terminal/terminal_options.hh"
+#include "text/tilde_reading.hh"
 
 namespace selfdoc {
 
@@ -19,7 +20,12 @@ bool takeViewOption(std::string_view argument, TerminalOptions& options);
 
 // Sets the options SELFDOC_OPTIONS names; the command line's options are taken after it, so
 // they win. An error message for a word the variable may not hold (--allow-commands among
-// them: a command runs only on the reader's word given for that run).
-std::optional<std::string> takeViewOptionsFromEnvironment(TerminalOptions& options);
+// them: a command runs only on the reader's word given for that run). --markup and --literal
+// are taken too: into `tildes` when given (a document program's document is always markup).
+std::optional<std::string> takeViewOptionsFromEnvironment(TerminalOptions& options, TildeReading* tildes = nullptr);
+
+// The --markup or --literal that SELFDOC_OPTIONS names, for every command that takes a plain
+// text; its other words are the view's.
+void takeTildeReadingFromEnvironment(TildeReading& tildes);
 
 }  // namespace selfdoc

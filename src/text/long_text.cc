@@ -59,13 +59,25 @@ void addChanges(ConvertedText& total, const ConvertedText& converted, std::uint6
         total.notUtf8->line += firstLine;
     }
     if (!total.transliterationUnavailable) total.transliterationUnavailable = converted.transliterationUnavailable;
+    total.tildes += converted.tildes;
 }
+
+// How much of a text's start decides how its tildes are read: what an author writes (the
+// status text, the hotkeys, the labels of the chapters) stands on its first pages.
+constexpr std::size_t tildeLookAhead = 64 * 1024;
 
 }  // namespace
 
 LongText::LongText(LongTextInput input, std::vector<std::uint8_t> title, const TextOptions& options,
                    std::uint32_t capacity)
-    : input_(std::move(input)), title_(std::move(title)), options_(options), capacity_(capacity) {}
+    : input_(std::move(input)), title_(std::move(title)), options_(options), capacity_(capacity) {
+    // One reading for the whole text, so that every stretch converted by itself reads alike.
+    if (options_.markup && options_.tildes == TildeReading::automatic) {
+        changes_.tildeSigns = findTildeSigns(readLines(0, tildeLookAhead));
+        options_.tildes = changes_.tildeSigns.readAsMarkup() ? TildeReading::markup : TildeReading::literal;
+    }
+    changes_.tildesAreMarkup = options_.tildes == TildeReading::markup;
+}
 
 // A stretch of the text from `from`: `atLeast` bytes, then on to the end of the line they end
 // in (but no further than any part could hold); fewer only at the end of the text.

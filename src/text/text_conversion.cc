@@ -243,12 +243,15 @@ public:
     void textByte(std::uint8_t byte, std::uint8_t attribute) {
         setAttribute(attribute);
         if (byte == '\t' && tabWidth_ != 0) {
-            do out_.push_back(' ');
+            do push(' ');
             while (++column_ % tabWidth_ != 0);
             return;
         }
-        if (byte == '~' && escapeTextTildes_) out_.push_back('~');
-        out_.push_back(byte);
+        if (byte == '~' && escapeTextTildes_) {
+            escapedTilde();
+            return;
+        }
+        push(byte);
         column_ = byte == '\n' || byte == '\r' ? 0 : column_ + 1;
     }
 
@@ -256,8 +259,11 @@ public:
     void madeBytes(std::string_view bytes, std::uint8_t attribute) {
         setAttribute(attribute);
         for (const char byte : bytes) {
-            if (byte == '~' && markup_) out_.push_back('~');
-            out_.push_back(static_cast<std::uint8_t>(byte));
+            if (byte == '~' && markup_) {
+                escapedTilde();
+                continue;
+            }
+            push(static_cast<std::uint8_t>(byte));
             ++column_;
         }
     }
@@ -268,16 +274,40 @@ public:
     }
 
 private:
+    // The viewer's sideways step: Left and Right set column offsets that are multiples of it.
+    static constexpr std::size_t sidewaysStep = 20;
+
+    void push(std::uint8_t byte) {
+        out_.push_back(byte);
+        storedInLine_ = byte == '\n' || byte == '\r' ? 0 : storedInLine_ + 1;
+    }
+
+    void colourCode(std::uint8_t attribute) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (const char byte : {'~', digits[attribute >> 4], digits[attribute & 0xF]}) {
+            push(static_cast<std::uint8_t>(byte));
+        }
+    }
+
+    // "~~", which draws one tilde. A sideways offset that fell between its two tildes would
+    // start the row at the second, which then reads as markup with what follows ("~/X{...}"
+    // a command); a colour code of the attribute in force, which draws nothing, moves such a
+    // pair on.
+    void escapedTilde() {
+        if ((storedInLine_ + 1) % sidewaysStep == 0) colourCode(attribute_);
+        push('~');
+        push('~');
+        ++column_;
+    }
+
     void setAttribute(std::uint8_t attribute) {
         if (attribute == attribute_) return;
-        constexpr char digits[] = "0123456789ABCDEF";
         // A colour code at the very start of a text is the viewer's colour for the whole
         // window (it is applied again at every restart and fills each clearing): the text
         // opens in its normal colour, and the first character's follows.
-        if (out_.empty()) out_.insert(out_.end(), {'~', '1', 'F'});
         static_assert(normalAttribute == 0x1F);
-        out_.insert(out_.end(), {'~', static_cast<std::uint8_t>(digits[attribute >> 4]),
-                                 static_cast<std::uint8_t>(digits[attribute & 0xF])});
+        if (out_.empty()) colourCode(normalAttribute);
+        colourCode(attribute);
         attribute_ = attribute;
     }
 
@@ -286,6 +316,7 @@ private:
     bool escapeTextTildes_;
     std::vector<std::uint8_t> out_;
     std::size_t column_ = 0;
+    std::size_t storedInLine_ = 0;  // bytes written since the line began
     std::uint8_t attribute_ = normalAttribute;
 };
 
@@ -401,6 +432,20 @@ private:
     std::string why_;
 };
 
+// Decides whether the text's own tildes are markup, and counts them. A title has none: its
+// bytes are shown as they are.
+template <typename Text>
+void readTildes(const Text& text, const TextOptions& options, ConvertedText& result) {
+    if (!options.markup) {
+        result.tildesAreMarkup = true;
+        return;
+    }
+    result.tildes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '~'));
+    if (options.tildes == TildeReading::automatic && result.tildes > 0) result.tildeSigns = findTildeSigns(text);
+    result.tildesAreMarkup = options.tildes == TildeReading::markup ||
+                             (options.tildes == TildeReading::automatic && result.tildeSigns.readAsMarkup());
+}
+
 }  // namespace
 
 std::string Unmappable::characterMessage() const {
@@ -436,7 +481,8 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
     if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end() &&
         std::find(bytes.begin(), bytes.end(), 0x1B) == bytes.end()) {
         // Nothing to resolve or look up: only the tabs to expand.
-        Writer writer(options, false, bytes.size());
+        readTildes(bytes, options, result);
+        Writer writer(options, !result.tildesAreMarkup, bytes.size());
         for (const std::uint8_t byte : bytes) writer.textByte(byte, normalAttribute);
         result.bytes = writer.finish();
         return result;
@@ -459,14 +505,14 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
     if (options.ansi == Ansi::strip || !options.markup) ansi.attributes.clear();
     Resolved resolved = resolveOverstrike(std::move(ansi.characters), std::move(ansi.attributes),
                                           options.overstrike == Overstrike::colour && options.markup);
-    const bool colours = !resolved.attributes.empty();
     result.overstruck = resolved.overstruck;
     const std::u32string_view text = resolved.characters;
     auto styleAt = [&](std::size_t i) {
         return resolved.attributes.empty() ? normalAttribute : resolved.attributes[i];
     };
 
-    Writer writer(options, colours, text.size());
+    readTildes(text, options, result);
+    Writer writer(options, !result.tildesAreMarkup, text.size());
     const std::vector<bool> rewritten =
         options.transliterate ? placesToTransliterate(text) : std::vector<bool>(text.size(), false);
     std::size_t line = 1;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "text/tilde_reading.hh"
+
 namespace selfdoc {
 
 enum class TextInput {
@@ -59,6 +61,9 @@ struct TextOptions {
     // doubled so that it shows as one. Off for a title, whose bytes are shown as they are
     // (overstrike is then stripped).
     bool markup = true;
+    // Whether the text's own tildes are its markup or characters (tilde_reading.hh); read as it
+    // is, each is written "~~", which draws one tilde.
+    TildeReading tildes = TildeReading::automatic;
 };
 
 // A character of a text that code page 437 has no byte for; line and column count from 1,
@@ -90,6 +95,9 @@ struct ConvertedText {
     std::optional<NotUtf8> notUtf8;      // set when the text was not UTF-8 and taken as code page 437
     // Why ICU could not be used, when transliteration needed it: its characters were replaced.
     std::optional<std::string> transliterationUnavailable;
+    std::size_t tildes = 0;        // the text's own tildes
+    bool tildesAreMarkup = false;  // as TextOptions::tildes decided it
+    TildeSigns tildeSigns;         // what the automatic reading decided by
 };
 
 // Converts a text for packing. A leading byte-order mark is dropped when the text is read as

@@ -31,7 +31,11 @@ void reportUnmappable(const std::string& where, const ConvertedText& converted, 
 
 }  // namespace
 
-std::string conversionNotice(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
+namespace {
+
+// "N characters not in code page 437 changed: T transliterated, R replaced by '?'"; empty
+// when nothing was changed.
+std::string changedNotice(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
     std::string out;
     if (converted.transliterationUnavailable) {
         out += "selfdoc: " + where + ": " + *converted.transliterationUnavailable + "\n";
@@ -50,6 +54,16 @@ std::string conversionNotice(const std::string& where, const ConvertedText& conv
         out += "changed: " + written + ", " + replaced;
     }
     return out + "\n";
+}
+
+}  // namespace
+
+std::string conversionNotice(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
+    std::string out = changedNotice(where, converted, options);
+    if (converted.tildes > 0 && options.tildes == TildeReading::automatic) {
+        out += "selfdoc: " + where + ": " + tildeNotice(converted.tildes, converted.tildeSigns) + "\n";
+    }
+    return out;
 }
 
 std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8) {

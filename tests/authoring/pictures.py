@@ -47,7 +47,7 @@ class GoldenCase:
         title = "Test"
         if os.path.exists(os.path.join(self.directory, "title")):
             title = open(os.path.join(self.directory, "title"), encoding="utf-8").read().strip("\n")
-        subprocess.run([selfdoc, "pack", "--cp437", os.path.join(self.directory, "doc"), "--title", title, "-o", packed],
+        subprocess.run([selfdoc, "pack", "--cp437", "--markup", os.path.join(self.directory, "doc"), "--title", title, "-o", packed],
                        check=True)
         command = [selfdoc, "shot", packed, "--engine", engine, "--dir", out_dir,
                    "-o", os.path.join(out_dir, "shot." + extension)]

@@ -26,7 +26,7 @@ class Case:
         # What a run writes or prints lands in a directory of its own, never the current one.
         self.run_dir = os.path.join(scratch, "runs-" + os.path.basename(directory))
         os.makedirs(self.run_dir, exist_ok=True)
-        subprocess.run([selfdoc, "pack", "--cp437", self.path("doc"), "--title", "Test", "-o", self.packed], check=True)
+        subprocess.run([selfdoc, "pack", "--cp437", "--markup", self.path("doc"), "--title", "Test", "-o", self.packed], check=True)
 
     def path(self, name):
         return os.path.join(self.directory, name)

@@ -59,7 +59,7 @@ function page(file, name) {
 
 function pack(docFile, title, name) {
   const out = path.join(workDir, name + ".sdx");
-  execFileSync(selfdoc, ["pack", docFile, "-o", out, "--title", title, "--cp437"]);
+  execFileSync(selfdoc, ["pack", docFile, "-o", out, "--title", title, "--cp437", "--markup"]);
   return out;
 }
 
@@ -603,7 +603,7 @@ async function accessPart(browser) {
   // The whole text as it reads is in the page, and the browser's find finds its last line.
   assert.ok(await tab.evaluate(() => window.find("zyzzyva")), "the browser's find does not find the last line");
   const reading = await tab.$eval("#reading-text", (e) => e.textContent);
-  assert.equal(reading, execFileSync(selfdoc, ["text", docFile], { encoding: "utf8" }), "the page's text is not the text as it reads");
+  assert.equal(reading, execFileSync(selfdoc, ["text", "--markup", docFile], { encoding: "utf8" }), "the page's text is not the text as it reads");
   const title = await tab.title();
   assert.ok(!/[\x00-\x1f]/.test(title), `the title holds control characters: ${JSON.stringify(title)}`);
 

@@ -45,7 +45,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for name, keys, how, place in CASES:
             path = str(corpus / name)
-            check = run(selfdoc, "check", "--json", "--no-run", path)
+            check = run(selfdoc, "check", "--json", "--no-run", "--markup", path)
             if check.returncode != 1:
                 fail(f"{name}: check exits {check.returncode}, not 1")
             findings = json.loads(check.stdout)["findings"]
@@ -55,14 +55,14 @@ def main():
             elif how not in hidden[0]["message"]:
                 fail(f"{name}: check does not say how it is reached ({how!r}): {hidden[0]['message']}")
             packed = str(Path(scratch) / (name + ".sdx"))
-            if run(selfdoc, "pack", "--cp437", path, "-o", packed).returncode != 0:
+            if run(selfdoc, "pack", "--cp437", "--markup", path, "-o", packed).returncode != 0:
                 fail(f"{name}: does not pack")
             info = run(selfdoc, "info", packed)
             programs = info.stdout.split("programs run", 1)[-1]
             if info.returncode != 0 or '"!"' not in programs or place not in programs:
                 fail(f"{name}: info does not list the program at {place!r}:\n{info.stdout}")
             for engine in ("native", "image"):
-                play = run(selfdoc, "play", path, "--env", "COMSPEC=C:\\COMMAND.COM", "--keys", keys,
+                play = run(selfdoc, "play", "--markup", path, "--env", "COMSPEC=C:\\COMMAND.COM", "--keys", keys,
                            "--trace", "dos", "--dir", scratch, "--engine", engine)
                 if '"/C !\\r"' not in play.stderr:
                     fail(f"{name}: play on the {engine} engine does not run the command:\n{play.stderr[-400:]}")

@@ -77,7 +77,7 @@ def pack(selfdoc, text, title):
         target = os.path.join(tmp, "out")
         with open(source, "wb") as f:
             f.write(text)
-        subprocess.run([selfdoc, "pack", "--cp437", source, "-o", target, "--title", title], check=True)
+        subprocess.run([selfdoc, "pack", "--cp437", "--markup", source, "-o", target, "--title", title], check=True)
         with open(target, "rb") as f:
             return bytearray(f.read())
 

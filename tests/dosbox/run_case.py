@@ -173,7 +173,7 @@ def check_case(args, case, work):
     if case.package:
         shutil.copy(Path(args.build) / case.package, package)
     else:
-        packed = run([args.selfdoc, "pack", str(case.doc), "-o", str(package), "--title", case.title, "--cp437"],
+        packed = run([args.selfdoc, "pack", str(case.doc), "-o", str(package), "--title", case.title, "--cp437", "--markup"],
                      text=True)
         if packed.returncode != 0:
             raise Failure(f"selfdoc pack: {packed.stderr.strip()}")

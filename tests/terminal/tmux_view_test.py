@@ -538,7 +538,7 @@ def test_consent(selfdoc, source, tmux, work):
     hidden_question = [question_heading(1), " !", QUESTION_READY]
     for name, keys in HIDDEN_COMMANDS:
         packed = os.path.join(work, name + ".sdx")
-        subprocess.run([selfdoc, "pack", "--cp437", os.path.join(source, "tests/corpus/hidden-commands", name),
+        subprocess.run([selfdoc, "pack", "--cp437", "--markup", os.path.join(source, "tests/corpus/hidden-commands", name),
                         "-o", packed], check=True)
         first = rows_of(play(selfdoc, packed, "", "text"))
         refused = rows_of(play(selfdoc, packed, keys, "text"))
@@ -580,7 +580,7 @@ def test_question(selfdoc, tmux, work):
         with open(text, "wb") as f:
             f.write(b"\r\n".join(lines) + b"\r\n")
         packed = os.path.join(work, name + ".sdx")
-        subprocess.run([selfdoc, "pack", "--cp437", text, "-o", packed, "--title", name], check=True)
+        subprocess.run([selfdoc, "pack", "--cp437", "--markup", text, "-o", packed, "--title", name], check=True)
         if patch:
             with open(packed, "rb") as f:
                 data = f.read()

@@ -16,6 +16,7 @@ import bz2
 import gzip
 import lzma
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -66,6 +67,10 @@ def cases():
     """(name, file, bytes, {row: text the row starts with}, what is said on standard error)."""
     man = man_page(False)
     man_changed = not_in_code_page_437(man.decode())
+    # The man page explains the markup ("~/X{...}") among tildes that start nothing ("NAME~"):
+    # shown as it is.
+    man_tildes = re.compile(f"shown as it is: {man.count(b'~')} tildes kept, .* but a tilde that starts nothing "
+                            "on line [0-9]+; --markup reads them as markup")
     overstruck = man_page(True)
     latin1 = "Gr\u00fc\u00dfe aus K\u00f6ln, caf\u00e9 cr\u00e8me\n".encode("latin-1")
     converted = subprocess.run(["iconv", "-f", "LATIN1", "-t", "UTF-8"], input=latin1, capture_output=True,
@@ -99,10 +104,10 @@ def cases():
           changed(16, 16)]),
         ("a man page as man -P cat writes it", "ls.txt", man,
          {1: "SELFDOC(1)", 3: "NAME", 4: "       selfdoc - make, inspect and show self-displaying documents"},
-         changed(man_changed, man_changed)),
+         [changed(man_changed, man_changed), man_tildes]),
         ("a man page with overstrike", "ls-bold.txt", overstruck,
          {1: "SELFDOC(1)", 3: "NAME", 4: "       selfdoc - make, inspect and show self-displaying documents"},
-         changed(man_changed, man_changed)),
+         [changed(man_changed, man_changed), man_tildes]),
         ("CR alone ends a line", "mac.txt", b"first line\rsecond line\r\rfourth line\r",
          {1: "first line", 2: "second line", 3: "", 4: "fourth line"}, None),
         ("a mix of line ends", "mixed.txt", b"one\r\ntwo\rthree\nfour\n\rsix",
@@ -131,10 +136,25 @@ def run(argv):
 
 
 def said(path, message):
-    """What selfdoc says of the text: nothing, a line, or a list of lines."""
+    """What selfdoc says of the text: nothing, a line, or a list of lines (a line a pattern
+    stands for, when it is one)."""
     if message is None:
         return ""
-    return "".join(f"selfdoc: {path}: {line}\n" for line in ([message] if isinstance(message, str) else message))
+    lines = message if isinstance(message, list) else [message]
+    return "".join(f"selfdoc: {path}: {line if isinstance(line, str) else line.pattern}\n" for line in lines)
+
+
+def says(stderr, path, message):
+    """Whether standard error is what `message` says (see said)."""
+    lines = message if isinstance(message, list) else [message] if message is not None else []
+    got = stderr.split("\n")
+    if len(got) != len(lines) + 1 or got[-1] != "":
+        return False
+    for line, expected in zip(got, lines):
+        pattern = expected if isinstance(expected, re.Pattern) else re.compile(re.escape(expected))
+        if not pattern.fullmatch(line.removeprefix(f"selfdoc: {path}: ")) or not line.startswith("selfdoc: "):
+            return False
+    return True
 
 
 def main_body(tmux, work):
@@ -151,19 +171,19 @@ def main_body(tmux, work):
             for row, start in rows.items():
                 if not screen[row].startswith(start) or (start == "" and screen[row] != ""):
                     raise t.Failure(f"play: row {row} is |{screen[row]}|, not starting |{start}|")
-            if played.stderr != said(path, message):
+            if not says(played.stderr, path, message):
                 raise t.Failure(f"play said {played.stderr!r}, not {said(path, message)!r}")
 
             packed = os.path.join(work, file_name + ".sdx")
             made = run([SELFDOC, "pack", path, "--translit", "--title", file_name, "-o", packed])
-            if made.returncode != 0 or made.stderr != said(path, message):
+            if made.returncode != 0 or not says(made.stderr, path, message):
                 raise t.Failure(f"pack --translit: exit {made.returncode}, said {made.stderr!r}")
             if t.rows_of(t.play(SELFDOC, packed, "", "text")) != screen:
                 raise t.Failure("the packed file shows otherwise than the text")
 
             checked = run([SELFDOC, "check", path])
             if checked.returncode not in (0, 1) or not checked.stdout.startswith(path + ":") \
-                    or checked.stderr != said(path, message):
+                    or not says(checked.stderr, path, message):
                 raise t.Failure(f"check: exit {checked.returncode}, said {checked.stderr!r}")
 
             t.start_from_shell(tmux, f"{SELFDOC} view {path}", work, screen)
@@ -171,9 +191,10 @@ def main_body(tmux, work):
                 t.check_colours(tmux, t.play(SELFDOC, path, "", "attrs"), name)
             t.esc_leaves_shell(tmux, work, name)
             after = tmux.run("capture-pane", "-p", "-J", "-t", "t")  # wrapped lines joined
-            for line in said(path, message).splitlines():
-                if line not in after:
-                    raise t.Failure(f"view: the shell shows no |{line}| after the view:\n{after}")
+            if not all(re.search(re.escape(f"selfdoc: {path}: ") + (line if isinstance(line, re.Pattern)
+                                                                    else re.compile(re.escape(line))).pattern, after)
+                       for line in (message if isinstance(message, list) else [message] if message else [])):
+                raise t.Failure(f"view: the shell shows no |{said(path, message).strip()}| after the view:\n{after}")
             print(f"ok {name}")
         except t.Failure as failure:
             failures.append(f"{name}: {failure}")

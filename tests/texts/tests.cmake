@@ -3,3 +3,9 @@
 add_test(NAME texts/real_texts
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/real_texts_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})
 set_tests_properties(texts/real_texts PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240 LABELS terminal)
+
+# Tildes in texts people bring, as it is or as markup, through play, text, pack, check and
+# view under tmux; skipped (77) without tmux.
+add_test(NAME texts/tildes
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/tildes_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})
+set_tests_properties(texts/tildes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240 LABELS terminal)

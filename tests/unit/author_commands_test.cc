@@ -32,13 +32,14 @@ TEST_F(AuthorCommands, CheckExitsByWhatItFinds) {
     EXPECT_EQ(clean.exitCode, 0) << clean.err;
     EXPECT_EQ(clean.out, path("clean.txt") + ": no findings\n");
 
-    Outcome faulty = run({"check", path("faulty.txt")});
+    // A colour code alone makes no document: --markup reads it as one.
+    Outcome faulty = run({"check", "--markup", path("faulty.txt")});
     EXPECT_EQ(faulty.exitCode, 1);
     EXPECT_EQ(faulty.out.rfind(path("faulty.txt") + ":1:3: error: colour code with a bad second digit", 0), 0u)
         << faulty.out;
     EXPECT_NE(faulty.out.find("[colour-code]"), std::string::npos);
 
-    Outcome json = run({"check", "--json", path("faulty.txt")});
+    Outcome json = run({"check", "--json", "--markup", path("faulty.txt")});
     EXPECT_EQ(json.exitCode, 1);
     EXPECT_NE(json.out.find("{\"level\": \"error\", \"line\": 1, \"column\": 3, \"kind\": \"colour-code\""),
               std::string::npos)
@@ -56,16 +57,16 @@ TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "~/T on every line\n";
     writeText("loop.txt", text);
-    ASSERT_EQ(run({"pack", path("loop.txt"), "-o", path("loop.sd")}).exitCode, 0);
-    ASSERT_EQ(run({"pack", path("loop.txt"), "-o", path("loop.exe"), "--exe"}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--markup", path("loop.txt"), "-o", path("loop.sd")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--markup", path("loop.txt"), "-o", path("loop.exe"), "--exe"}).exitCode, 0);
     for (const char* file : {"loop.txt", "loop.sd", "loop.exe"}) {
         SCOPED_TRACE(file);
-        Outcome outcome = run({"check", path(file)});
+        Outcome outcome = run({"check", "--markup", path(file)});
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
         EXPECT_NE(outcome.out.find(":1:1: warning: from the first page the document goes round without a key"),
                   std::string::npos)
             << outcome.out;
-        EXPECT_EQ(run({"check", "--no-run", path(file)}).exitCode, 0);
+        EXPECT_EQ(run({"check", "--markup", "--no-run", path(file)}).exitCode, 0);
     }
 }
 

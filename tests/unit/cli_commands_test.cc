@@ -86,7 +86,10 @@ TEST_F(SelfdocBinary, PacksDescribesAndExtractsAUtf8Text) {
     write("menu.txt", "caf\xC3\xA9 ~#1\n~=k\"CAF\"\r\nlast line");
     Outcome r = run({"pack", path("menu.txt"), "-o", path("menu.exe"), "--title", "Men\xC3\xBC"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // A label is an author's: the text is read as markup, and that is said.
+    EXPECT_EQ(r.err,
+              "selfdoc: " + path("menu.txt") +
+                  ": read as markup for a label \"~#1\" on line 1: 2 tildes; --literal shows them as they are\n");
     const std::string stored = "caf\x82 ~#1\r\n~=k\"CAF\"\r\nlast line\r\n";
     EXPECT_EQ(readBytes(path("menu.exe")).size(), 6461u + 31 + 8);
 
@@ -183,12 +186,15 @@ TEST_F(SelfdocBinary, KeepsEveryByteValueThroughPackAndExtract) {
     text.push_back('\n');
     write("all.txt", text);
     ASSERT_EQ(
-        run({"pack", "--cp437", "--tabs", "0", path("all.txt"), "-o", path("all.exe"), "--title", "all"}).exitCode, 0);
+        run({"pack", "--cp437", "--markup", "--tabs", "0", path("all.txt"), "-o", path("all.exe"), "--title", "all"})
+            .exitCode,
+        0);
     ASSERT_EQ(run({"extract", path("all.exe"), "-o", path("all.out")}).exitCode, 0);
     EXPECT_EQ(readBytes(path("all.out")), text);
     // Through UTF-8 and back gives the same file.
     ASSERT_EQ(run({"extract", "--utf8", path("all.exe"), "-o", path("all.utf8")}).exitCode, 0);
-    ASSERT_EQ(run({"pack", "--tabs=0", path("all.utf8"), "-o", path("again.exe"), "--title", "all"}).exitCode, 0);
+    ASSERT_EQ(
+        run({"pack", "--markup", "--tabs=0", path("all.utf8"), "-o", path("again.exe"), "--title", "all"}).exitCode, 0);
     EXPECT_EQ(readBytes(path("again.exe")), readBytes(path("all.exe")));
 }
 
@@ -205,7 +211,7 @@ TEST_F(SelfdocBinary, PacksTheSampleDocument) {
 // it that run.
 TEST_F(SelfdocBinary, InfoCountsTheCommandsOnlyOtherDrawingsReach) {
     write("hidden.txt", std::string(19, 'x') + "~~/X{dir}\n");
-    ASSERT_EQ(run({"pack", path("hidden.txt"), "-o", path("hidden.sdx")}).exitCode, 0);
+    ASSERT_EQ(run({"pack", "--markup", path("hidden.txt"), "-o", path("hidden.sdx")}).exitCode, 0);
     const Outcome hidden = run({"info", path("hidden.sdx")});
     EXPECT_EQ(hidden.exitCode, 0) << hidden.err;
     EXPECT_THAT(hidden.out, HasSubstr("  commands             none; other drawings reach 'X' 1\n"));

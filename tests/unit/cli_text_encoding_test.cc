@@ -208,7 +208,7 @@ TEST(TextEncoding, OverstrikeBecomesColourCodes) {
         {"x\bx\ny", Overstrike::colour, "~1F~1Ex~1F\ny", 1},    // the colour ends before the line end
         {"x\bx\r\n_\by", Overstrike::colour, "~1F~1Ex~1F\r\n~1By~1F", 2},
         {"~1E ~\b~", Overstrike::colour, "~~1E ~1E~~~1F", 1},           // the text's tildes stay tildes
-        {"~1E x", Overstrike::colour, "~1E x", 0},                      // without overstrike markup stays markup
+        {"~1E x", Overstrike::colour, "~~1E x", 0},                     // a colour code alone: a text as it is
         {"B\bBa\tb\n", Overstrike::colour, "~1F~1EB~1Fa      b\n", 1},  // the colour codes take no column
         {"\xD0\x96\b\xD0\x96\xD1\x83\b\xD1\x83", Overstrike::colour, "~1F~1EZhu~1F", 2},  // bold Жу, transliterated
     };
@@ -250,7 +250,9 @@ TEST(TextEncoding, EveryByteGoesToUtf8AndBack) {
     Bytes all;
     for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
     const std::string utf8 = cp437ToUtf8(all);
-    EXPECT_EQ(converted(utf8, with(false, 0)), all);
+    TextOptions options = with(false, 0);
+    options.tildes = TildeReading::markup;  // the tilde a byte like any other
+    EXPECT_EQ(converted(utf8, options), all);
     EXPECT_EQ(cp437ToUtf8(bytesOf("\t\r\n\f\x01\x7F\xB0")), "\t\r\n\f\u263A\u2302\u2591");
 }
 

@@ -45,6 +45,12 @@ protected:
         SelfdocBinaryTest::SetUp();
         text_ = longText();
         write("guide.txt", text_);
+        // Its "~~" are an author's: each shows one tilde.
+        setenv("SELFDOC_OPTIONS", "--markup", 1);
+    }
+    void TearDown() override {
+        unsetenv("SELFDOC_OPTIONS");
+        SelfdocBinaryTest::TearDown();
     }
     std::string text_;
     const std::string selfdoc_ = SELFDOC_BINARY;

@@ -74,7 +74,7 @@ TEST_F(PlayCommand, TheClockStartsAtTheStartTick) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tick);
         const Outcome run =
-            play({path("again.txt"), "--keys", "wait:2 Esc", "--start-tick", row.tick, "--trace", "all"});
+            play({path("again.txt"), "--markup", "--keys", "wait:2 Esc", "--start-tick", row.tick, "--trace", "all"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto read = run.err.find("1Ah AH=00h read tick count -> ");
         ASSERT_NE(read, std::string::npos) << run.err;

@@ -198,7 +198,10 @@ def floor(text_path):
     the glyphs of every cell that changes, in the colours they need (one SGR for the text
     and one for the bar, each only when the look changes), a blank tail erased with EL, a
     one-line move as one LF that scrolls the region, and the cheapest cursor motion between
-    the places written, from and back to where the cursor waits."""
+    the places written, from and back to where the cursor waits. A Down writes the status
+    digits and the line that comes in in the order that starts in the colours in effect, so
+    that it switches colours once: the digits first when the bar's colours are in effect
+    (then the text's stay in effect), else the line first."""
     with open(text_path, encoding="utf-8") as f:
         lines = f.read().split("\n")[:LINES]
     last_top = max(LINES - 23, 0)
@@ -213,17 +216,36 @@ def floor(text_path):
             return []
         return [(ROW_DIGITS + changed[0], new[changed[0]:changed[-1] + 1])]
 
+    def digits(old_top, new_top, at, sgr):
+        out = 0
+        for column, digits in status_change(old_top, new_top):
+            out += move_bytes(at, (24, column)) + (len(BAR_SGR) if sgr else 0) + len(digits)
+            at = (24, column + len(digits))
+        return out, at
+
+    effect = ["bar"]  # the colours in effect: the status bar's after the start
+
     def step(old_top, new_top, scroll):
         out = 0
         at = REST
         if scroll:
             incoming = window(new_top)[22].rstrip()
+            bar_first = effect[0] == "bar" and status_change(old_top, new_top)
+            if bar_first:
+                out, at = digits(old_top, new_top, at, False)
             # The fill's colours (the text's too when a line comes in), then LF.
-            out += move_bytes(at, (23, 0)) + (len(TEXT_SGR) if incoming else len("\x1b[44m")) + 1
+            sgr = 0 if effect[0] == "text" else len(TEXT_SGR) if incoming else len("\x1b[44m")
+            out += move_bytes(at, (23, 0)) + sgr + 1
             at = (23, 0)
+            effect[0] = "text"
             if incoming:
                 out += len(incoming.encode())
                 at = (23, len(incoming))
+            if not bar_first and status_change(old_top, new_top):
+                written, at = digits(old_top, new_top, at, True)
+                out += written
+                effect[0] = "bar"
+            return out + move_bytes(at, REST)
         else:
             old, new = window(old_top), window(new_top)
             sgr = False
@@ -245,12 +267,11 @@ def floor(text_path):
                 at = (k + 1, end)
                 if len(a) > len(b):
                     out += 3  # EL
-        for column, digits in status_change(old_top, new_top):
-            out += move_bytes(at, (24, column)) + len(BAR_SGR) + len(digits)
-            at = (24, column + len(digits))
-        return out + move_bytes(at, REST)
+        written, at = digits(old_top, new_top, at, True)
+        return out + written + move_bytes(at, REST)
 
     pgdn = [step(min(23 * k, last_top), min(23 * (k + 1), last_top), False) for k in range(PAGE_DOWNS)]
+    effect[0] = "bar"  # the Downs start from the first page, the status bar drawn last
     down = [step(k, k + 1, True) for k in range(DOWNS)]
     return {"name": "floor", "pgdn": sum(pgdn) / PAGE_DOWNS, "down": sum(down) / DOWNS}
 

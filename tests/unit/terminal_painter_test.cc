@@ -477,6 +477,38 @@ TEST(TerminalPainter, TurnsAScrollOfTheTextWindowIntoATerminalScroll) {
     EXPECT_LT(out.size(), 20u);
 }
 
+// A Down: a line comes in at the window's bottom and the status bar's row digit changes, in
+// two colours. Written in the order that starts in the colours in effect, each Down switches
+// colours once (the digit first, then the line; the next Down the line first), not twice.
+TEST(TerminalPainter, ADownSwitchesColoursOnce) {
+    TerminalPainter painter;
+    TerminalPainter::Image image = blankImage(0x1F);
+    for (int column = 0; column < 80; ++column) image[static_cast<std::size_t>(24 * 80 + column)] = {'=', 0x70};
+    MiniTerminal terminal(80, 25);
+    std::string out;
+    painter.paint(image, {24, 79}, true, out);
+    terminal.feed(out);
+    for (int down = 0; down < 4; ++down) {
+        SCOPED_TRACE("Down " + std::to_string(down + 1));
+        scrollImage(image, 1, 23, 1, true, 0x1F);
+        painter.scrolled(1, 23, 1, true, 0x1F);
+        for (int column = 0; column < 40; ++column) {
+            image[static_cast<std::size_t>(23 * 80 + column)] = {static_cast<std::uint8_t>('a' + down), 0x1F};
+        }
+        image[24 * 80 + 70] = {static_cast<std::uint8_t>('1' + down), 0x70};
+        out.clear();
+        painter.paint(image, {24, 79}, true, out);
+        terminal.feed(out);
+        expectShows(terminal, image, {}, true, "after the Down");
+        std::size_t switches = 0;
+        for (std::size_t at = out.find("\x1B["); at != std::string::npos; at = out.find("\x1B[", at + 1)) {
+            const std::size_t end = out.find_first_of("ABCDGHKSXdmr", at + 2);
+            if (end != std::string::npos && out[end] == 'm') ++switches;
+        }
+        EXPECT_EQ(switches, 1u) << out;
+    }
+}
+
 TEST(TerminalPainter, StartsEveryRowInPlaceWhenGlyphsAreDrawnWide) {
     TerminalPainter painter;
     TerminalPainter::Image image = blankImage(0x1F);

@@ -156,28 +156,30 @@ void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blin
         }
     } else {
         if (!cleared_) clearAll(out);
-        for (const Scroll& scroll : scrolls_) {
-            // Set the colours of the text that comes in with the fill, when they share it.
-            Look fill = lookOf({0x20, scroll.fillAttribute}, true);
-            const int incoming = scroll.up ? scroll.bottom : scroll.top;
+        std::array<std::array<Look, columns>, rows> looks;
+        for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                const Look look = lookOf(image[static_cast<std::size_t>(incoming * columns + column)], blinkPhase);
-                if (look.blank()) continue;
-                if (look.background == fill.background && !look.blink) {
-                    fill.glyph = look.glyph;
-                    fill.foreground = look.foreground;
-                }
-                break;
+                looks[row][column] = lookOf(image[static_cast<std::size_t>(row * columns + column)], blinkPhase);
             }
-            emitScroll(scroll, fill, out);
         }
+        std::vector<Look> fills;
+        for (const Scroll& scroll : scrolls_)
+            fills.push_back(scrollFill(scroll, looks[scroll.up ? scroll.bottom : scroll.top]));
+        std::array<bool, rows> painted{};
+        if (!fills.empty() && !inEffect(fills.front())) {
+            for (int row = firstRow(); row < rows; ++row) {
+                if (!outsideScrolls(row)) continue;
+                const auto first = firstChange(row, looks[row]);
+                if (first && inEffect(looks[row][*first])) {
+                    paintRow(row, looks[row], out);
+                    painted[row] = true;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < scrolls_.size(); ++k) emitScroll(scrolls_[k], fills[k], out);
         scrolls_.clear();
         for (int row = firstRow(); row < rows; ++row) {
-            std::array<Look, columns> looks;
-            for (int column = 0; column < columns; ++column) {
-                looks[column] = lookOf(image[static_cast<std::size_t>(row * columns + column)], blinkPhase);
-            }
-            paintRow(row, looks, out);
+            if (!painted[row]) paintRow(row, looks[row], out);
         }
         const bool onScreen = cursor.row >= firstRow() && cursor.row < rows && cursor.column < columns;
         if (onScreen && (cursorRow_ != cursor.row || cursorColumn_ != cursor.column)) {
@@ -193,6 +195,42 @@ void TerminalPainter::paint(const Image& image, CursorPosition cursor, bool blin
     } else if (options_.synchronizedOutput) {
         out += "\x1B[?2026l";
     }
+}
+
+// The colours of the text that comes in go with the fill, when they share its background.
+TerminalPainter::Look TerminalPainter::scrollFill(const Scroll& scroll,
+                                                  const std::array<Look, columns>& incoming) const {
+    Look fill = lookOf({0x20, scroll.fillAttribute}, true);
+    for (const Look& look : incoming) {
+        if (look.blank()) continue;
+        if (look.background == fill.background && !look.blink) {
+            fill.glyph = look.glyph;
+            fill.foreground = look.foreground;
+        }
+        break;
+    }
+    return fill;
+}
+
+bool TerminalPainter::outsideScrolls(int row) const {
+    return std::none_of(scrolls_.begin(), scrolls_.end(),
+                        [row](const Scroll& s) { return row >= s.top && row <= s.bottom; });
+}
+
+std::optional<int> TerminalPainter::firstChange(int row, const std::array<Look, columns>& looks) const {
+    const Shown* shown = &shown_[static_cast<std::size_t>(row * columns)];
+    for (int column = 0; column < columns; ++column) {
+        if (!shown[column].known || !shown[column].look.sameAs(looks[column])) return column;
+    }
+    return std::nullopt;
+}
+
+bool TerminalPainter::inEffect(const Look& look) {
+    const Sgr before = sgr_;
+    std::string bytes;
+    setLook(look, bytes);
+    sgr_ = before;
+    return bytes.empty();
 }
 
 void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::string& out) {

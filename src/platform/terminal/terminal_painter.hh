@@ -99,6 +99,17 @@ private:
 
     Look lookOf(TextCell cell, bool blinkPhase) const;
     void emitScroll(const Scroll& scroll, const Look& fill, std::string& out);
+    // The look a scroll fills its new rows with: their text's colours where they share the
+    // fill's background, so that the text after it needs no colour switch.
+    Look scrollFill(const Scroll& scroll, const std::array<Look, columns>& incoming) const;
+    // Rows that no pending scroll moves may be drawn before the scrolls: when the colours in
+    // effect are the ones such a row's changes start in and not the fill's, drawing it first
+    // needs one colour switch where the other order needs two (a Down: the status digits,
+    // then the line that comes in; the next Down the other way round).
+    bool outsideScrolls(int row) const;
+    std::optional<int> firstChange(int row, const std::array<Look, columns>& looks) const;
+    // True when setting `look` would send nothing.
+    bool inEffect(const Look& look);
     void paintRow(int row, const std::array<Look, columns>& looks, std::string& out);
     // The shortest bytes that take the cursor to a cell from where it stands, and whether
     // its column is then known exactly; a row's first write (`rowStart`) is placed from an

@@ -64,7 +64,7 @@ void MarkupReachAgainstTheViewer::everyProgramTheViewerRunsIsListed(bool raw) {
     int hiddenRunsSeen = 0;
     int hiddenListed = 0;
     // Raw lines make the viewer's own label scans long: fewer rounds show as much.
-    const int rounds = raw ? 120 : 300;
+    const int rounds = raw ? 150 : 300;
     for (int round = 0; round < rounds; ++round) {
         // Half the documents open on a page of their own, so that a command the first page
         // runs (and its return to the top) does not decide every run.
@@ -76,7 +76,8 @@ void MarkupReachAgainstTheViewer::everyProgramTheViewerRunsIsListed(bool raw) {
         const std::string text = opening + randomDocument(random, commandNumber);
         auto packed = packDocument(bytes(text), bytes("Test"));
         if (!std::holds_alternative<std::vector<std::uint8_t>>(packed)) continue;
-        if (raw) packed = fixtures::fileWithRawText(text);
+        // A CR at the end keeps the viewer's own scans of the run-on lines within the text.
+        if (raw) packed = fixtures::fileWithRawText(text.substr(0, text.size() - 1) + "\r\n");
         auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
         ASSERT_TRUE(std::holds_alternative<DocumentPackage>(read));
         auto& package = std::get<DocumentPackage>(read);
@@ -112,7 +113,7 @@ void MarkupReachAgainstTheViewer::everyProgramTheViewerRunsIsListed(bool raw) {
         }
     }
     // The documents and keys must really exercise the viewer, the hidden ways included.
-    EXPECT_GT(runsSeen, raw ? 30 : 50);
+    EXPECT_GT(runsSeen, raw ? 40 : 50);
     EXPECT_GT(hiddenRunsSeen, raw ? 0 : 5);
     std::printf("%d programs run, %d of them hidden from a plain reading; %d hidden listed\n", runsSeen, hiddenRunsSeen,
                 hiddenListed);

@@ -276,7 +276,8 @@ def ansi_colours(tmux, work):
         raise t.Failure(f"ls --color=always wrote no bold blue: {listing!r}")
     path = os.path.join(work, "ls.out")
     with open(path, "wb") as f:
-        f.write(listing + b"clear \x1b[2J here\n")
+        # More lines than a page, so that the view scrolls: each with a red word.
+        f.write(listing + b"clear \x1b[2J here\n" + b"".join(b"line %d \x1b[31mred\x1b[0m\n" % n for n in range(30)))
     rows = {1: "adir", 2: "link", 3: "notes.txt", 4: "run.sh", 5: "clear \u2190[2J here"}
     screen = t.rows_of(t.play(SELFDOC, path, "", "text"))
     attrs = t.play(SELFDOC, path, "", "attrs")
@@ -287,6 +288,13 @@ def ansi_colours(tmux, work):
     for row, width, attribute in ((1, 4, "09"), (2, 4, "1B"), (3, 9, "1F"), (4, 6, "1A"), (5, 15, "1F")):
         if cells[row][:width] != [attribute] * width or cells[row][width] != "1F":
             raise t.Failure(f"play: row {row} in {cells[row][:width + 1]}, not {attribute} then 1F")
+    # Each line carries its own colours: the image engine shows them alike, and so does a
+    # view that came back up to them.
+    image = run([SELFDOC, "play", path, "--engine", "image", "--screen", "attrs"])
+    if image.stdout != attrs:
+        raise t.Failure("the image engine shows ls --color=always in other colours")
+    if t.play(SELFDOC, path, "Down Down Up Up", "attrs") != attrs:
+        raise t.Failure("after Down Down Up Up the colours differ from the first screen's")
     t.start_from_shell(tmux, f"{SELFDOC} view {path}", work, screen)
     t.check_colours(tmux, attrs, "view of ls --color=always")
     if "clear \u2190[2J here" not in tmux.capture():  # a terminal given the escape would clear the screen

@@ -71,19 +71,23 @@ std::string withCrLf(std::string_view readable) {
 }
 
 // The stored text against the text as it reads: the readable text is what the stored one
-// keeps (a NUL shown as a space), so matching each readable byte at its first place in the
-// stored text leaves the markup as the bytes put in.
+// keeps (a NUL shown as a space, a blank for a cell that markup uses), so matching each readable byte at its first
+// place in the stored text leaves the markup as the bytes put in.
 std::vector<std::uint8_t> editsFor(std::span<const std::uint8_t> before, std::span<const std::uint8_t> stored,
                                    std::span<const std::uint8_t> after, std::string_view readable) {
     EditWriter writer(readable.size());
     writer.insert(before);
     std::size_t j = 0;
-    for (std::uint8_t byte : stored) {
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const std::uint8_t byte = stored[i];
         const auto shown = j < readable.size() ? static_cast<std::uint8_t>(readable[j]) : std::optional<std::uint8_t>();
+        // The blank cell that "~R", "~r" or a hotkey definition draws stands where its tilde is.
+        const bool blankCell = byte == '~' && i + 1 < stored.size() &&
+                               (stored[i + 1] == 'R' || stored[i + 1] == 'r' || stored[i + 1] == '=');
         if (shown == byte) {
             writer.copy();
             ++j;
-        } else if (byte == 0 && shown == ' ') {
+        } else if ((byte == 0 || blankCell) && shown == ' ') {
             writer.skip(1);
             ++j;
             writer.insert(std::span(&byte, 1));

@@ -53,6 +53,7 @@ private:
             if (more()) take();  // the label's name, whatever it is
         } else if (next == 'R' || next == 'r') {
             take();
+            put(' ');  // the column is used, and shows the window's blank
         } else if (isHexDigit(next)) {
             // A colour code takes both digits; a single digit drops the tilde alone.
             if (at_ + 1 < line_.size() && isHexDigit(line_[at_ + 1])) at_ += 2;
@@ -71,8 +72,9 @@ private:
             if (after != '\r') put(after);
             return;
         }
-        // The target: up to ten bytes and the closing quotation mark; what a longer target
-        // has beyond ten is drawn as text.
+        // The definition's one cell, blank; then the target: up to ten bytes and the closing
+        // quotation mark; what a longer target has beyond ten is drawn as text.
+        put(' ');
         for (int stored = 0; stored < hotkeyTargetLength && more(); ++stored) {
             if (take() == quotationMark) return;
         }
@@ -110,7 +112,10 @@ std::vector<std::uint8_t> shownText(std::span<const std::uint8_t> stored) {
     for (std::size_t start = 0; start < stored.size();) {
         std::size_t end = start;
         while (end < stored.size() && stored[end] != '\n') ++end;
+        const std::size_t lineStart = out.size();
         ShownLine(stored.subspan(start, end - start), out).read();
+        // Blanks at the end of a row are the window's, not the text's.
+        while (out.size() > lineStart && out.back() == ' ') out.pop_back();
         out.push_back('\n');
         start = end + 1;
     }

@@ -9,3 +9,7 @@ set_tests_properties(texts/real_texts PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240
 add_test(NAME texts/tildes
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/tildes_test.py $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR})
 set_tests_properties(texts/tildes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240 LABELS terminal)
+
+# selfdoc text of random lines of markup against the rows play shows.
+add_test(NAME texts/screen_text
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/screen_text_test.py $<TARGET_FILE:selfdoc>)

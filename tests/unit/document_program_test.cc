@@ -154,7 +154,7 @@ TEST_F(DocumentProgram, TheToolsReadTheSlotThatRunsAndNameATwin) {
     const std::string runsText = "the text that runs ~/X{echo hi}\r\n";
     EXPECT_EQ(shell("./twin --text").out, runsText);  // what the program itself shows
     EXPECT_EQ(run({"extract", path("twin")}).out, runsText);
-    EXPECT_EQ(run({"text", path("twin")}).out, "the text that runs \n");
+    EXPECT_EQ(run({"text", path("twin")}).out, "the text that runs\n");
     const Outcome info = run({"info", path("twin")});
     EXPECT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("programs run          1\n"), std::string::npos) << info.out;

@@ -104,9 +104,11 @@ TEST_F(LongText, SplitPartsAreValidDocumentsThatGiveTheTextBack) {
     // by CR LF, in code page 437; the stored bytes in UTF-8 are the text with CR LF.
     EXPECT_TRUE(utf8 == withCrLf(text_));
     EXPECT_EQ(stored.size(), utf8.size() - std::count(text_.begin(), text_.end(), '\xC3'));
-    // selfdoc text reads all the parts at once, as the screen shows them: "~~" is a '~'.
+    // selfdoc text reads all the parts at once, as the screen shows them: "~~" is a '~', and
+    // the blanks at a line's end are the window's.
     std::string readable = text_;
     for (std::size_t at = 0; (at = readable.find("~~", at)) != std::string::npos;) readable.erase(at++, 1);
+    for (std::size_t at = 0; (at = readable.find(" \n", at)) != std::string::npos;) readable.erase(at, 1);
     EXPECT_TRUE(shell(selfdoc_ + " text guide.txt").out == readable);
 
     // With -o, its name with the number before the extension; programs too.

@@ -31,11 +31,12 @@ TEST(ShownText, LeavesOutMarkupAsTheDrawingTakesIt) {
         {"~1G~G\r\n", "1G~G\n"},  // a single digit drops the tilde alone
         {"end~\r\n", "end~\n"},
         {"a~#1b~#xc\r\n", "abc\n"},
-        {"a~#\r\n", "a\n"},  // the label takes the CR; the LF ends the line
-        {"a~Rb~rc\r\n", "abc\n"},
-        {"go ~=k\"CHAPTER\"now\r\n", "go now\n"},
-        {"~=k\"0123456789AB\"x\r\n", "AB\"x\n"},  // ten target bytes; the rest is text
-        {"~=k x\r\n", " x\n"},                    // a deletion draws the byte after the key
+        {"a~#\r\n", "a\n"},                         // the label takes the CR; the LF ends the line
+        {"a~Rb~rc\r\n", "a b c\n"},                 // each uses a column it does not write
+        {"go ~=k\"CHAPTER\"now\r\n", "go  now\n"},  // a definition's blank cell
+        {"~=k\"0123456789AB\"x\r\n", " AB\"x\n"},   // ten target bytes; the rest is text
+        {"end  ~R\r\n", "end\n"},                   // blanks at the end are the window's
+        {"~=k x\r\n", " x\n"},                      // a deletion draws the byte after the key
         {"~=k~x\r\n", "~x\n"},
         {"~/F{Esc=Quit}~/H{Title}text\r\n", "text\n"},
         {"~/Fxtext\r\n", "text\n"},  // the byte after F is taken
@@ -64,7 +65,8 @@ TEST_F(TextOut, APipedDocumentProgramReadsAsTheScreenShowsIt) {
           "Caf\xC3\xA9 ~~ costs ~{5}\n"
           "~#2Released under the MIT License.\n");
     ASSERT_EQ(run({"pack", "--exe", path("notes.txt"), "-o", path("notes")}).exitCode, 0);
-    const std::string readable = "1. ABOUT SELFDOC\nCaf\xC3\xA9 ~ costs {5}\nReleased under the MIT License.\n";
+    // The hotkey definition's cell shows blank, as on the screen.
+    const std::string readable = "1. ABOUT  SELFDOC\nCaf\xC3\xA9 ~ costs {5}\nReleased under the MIT License.\n";
 
     Outcome r = shell("./notes | grep 'License\\.$'");
     EXPECT_EQ(r.exitCode, 0) << r.err;

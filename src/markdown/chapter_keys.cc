@@ -11,8 +11,11 @@ namespace {
 
 constexpr std::size_t functionKeys = 10;
 constexpr std::size_t pageLines = 23;
-// The columns the sideways keys reach: the return label stands past them.
-constexpr std::size_t sidewaysReach = 1100;
+// The columns the sideways keys reach: the return label stands past them, on a multiple of
+// their step (its line opens with a colour code), so that the offset a jump to it gives is one
+// of theirs.
+constexpr std::size_t sidewaysReach = 1117;
+constexpr std::size_t sidewaysStep = 20;
 
 namespace glyph {
 inline constexpr std::uint8_t leader = 0xFA, doubleRule = 0xCD;
@@ -155,10 +158,25 @@ std::vector<DocumentLine> contentsPage(const WrittenBlocks& written, const std::
     return page;
 }
 
-// The line that ends a chapter on a function key: its second label, past the sideways reach.
-void closeChapter(std::vector<DocumentLine>& out, const Chapter& chapter) {
-    if (isLetter(chapter.key) || chapter.key == 0) return;
-    DocumentLine back{{}, Cells(sidewaysReach, Cell{}), std::string("~#") + chapter.key + "~/T"};
+bool isFunctionKey(char key) { return key >= '0' && key <= '9'; }
+
+// The labels of the function keys that open no chapter, which lead to the contents as a
+// chapter's own key does from inside it.
+std::string unusedLabels(const std::vector<Chapter>& chapters) {
+    std::string labels;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const bool used = std::any_of(chapters.begin(), chapters.end(), [&](auto& c) { return c.key == digit; });
+        // Each on a step of its own, as the chapter's label is.
+        if (!used) labels += std::string(sidewaysStep - 3, ' ') + "~#" + digit;
+    }
+    return labels;
+}
+
+// The line that ends a chapter on a function key: its second label, past the sideways reach,
+// and `more` labels that lead to the contents the same way.
+void closeChapter(std::vector<DocumentLine>& out, const Chapter& chapter, const std::string& more = {}) {
+    if (!isFunctionKey(chapter.key)) return;
+    DocumentLine back{{}, Cells(sidewaysReach, Cell{}), std::string("~#") + chapter.key + more + "~/T"};
     if (!out.empty() && isBlank(out.back())) {
         out.back() = std::move(back);
     } else {
@@ -176,14 +194,19 @@ std::vector<DocumentLine> withContents(const WrittenBlocks& written, const std::
     const std::size_t count = written.lines.size();
     std::vector<int> firstOf(count, -1);
     std::vector<std::size_t> letterIndex(chapters.size(), 0);
+    std::size_t lastFunction = chapters.size();
     for (std::size_t c = 0, letter = 0; c < chapters.size(); ++c) {
+        if (isFunctionKey(chapters[c].key)) lastFunction = c;
         firstOf[written.headings[chapters[c].heading].first] = static_cast<int>(c);
         if (isLetter(chapters[c].key)) letterIndex[c] = letter++;
     }
     for (std::size_t i = 0; i < count; ++i) {
         DocumentLine line = written.lines[i];
         const int c = firstOf[i];
-        if (c > 0) closeChapter(out, chapters[static_cast<std::size_t>(c) - 1]);
+        if (c > 0) {
+            const auto closed = static_cast<std::size_t>(c) - 1;
+            closeChapter(out, chapters[closed], closed == lastFunction ? unusedLabels(chapters) : "");
+        }
         if (c >= 0) headingLines[static_cast<std::size_t>(c)] = out.size();
         if (c >= 0 && chapters[static_cast<std::size_t>(c)].key != 0) {
             const Chapter& chapter = chapters[static_cast<std::size_t>(c)];
@@ -193,7 +216,9 @@ std::vector<DocumentLine> withContents(const WrittenBlocks& written, const std::
         }
         out.push_back(std::move(line));
     }
-    if (!chapters.empty()) closeChapter(out, chapters.back());
+    if (!chapters.empty()) {
+        closeChapter(out, chapters.back(), chapters.size() - 1 == lastFunction ? unusedLabels(chapters) : "");
+    }
     return out;
 }
 

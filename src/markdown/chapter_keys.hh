@@ -7,11 +7,11 @@
 // chapter's heading holds its label, and the blank line that ends the chapter holds a second
 // one, placed past the columns the sideways keys reach and followed by "~/T": from inside the
 // chapter that label comes next, and drawing it takes the view to the top, the contents; it is
-// never drawn otherwise. A letter key finds the next line after the top line that holds its
-// target, round to the start: a mark of colour codes that nothing else writes, which stands in
-// the chapter's heading line and in the contents page's first line. From the contents, or from
-// before the chapter, it finds the chapter; from inside the chapter (or after it) it comes
-// round to the contents.
+// never drawn otherwise. The function keys that open no chapter have their labels there too,
+// in the last such line, and so lead to the contents from anywhere. A letter key finds the next line after the top line
+// that holds its target, round to the start: a mark of colour codes that nothing else writes, which stands in the
+// chapter's heading line and in the contents page's first line. From the contents, or from before the chapter, it finds
+// the chapter; from inside the chapter (or after it) it comes round to the contents.
 
 #include <cstddef>
 #include <string>

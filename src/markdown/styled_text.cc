@@ -10,6 +10,9 @@ void colourCode(std::string& out, std::uint8_t attribute) {
     out += digits[attribute & 0xF];
 }
 
+// The steps of the sideways keys: a line is shown from a multiple of this many bytes on.
+constexpr std::size_t sidewaysStep = 20;
+
 std::uint8_t openingAttribute(const DocumentLine& line) {
     return line.cells.empty() ? markdownColour::normal : line.cells.front().attribute;
 }
@@ -33,6 +36,7 @@ std::string markupOf(const std::vector<DocumentLine>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const DocumentLine& line = lines[i];
+        const std::size_t lineStart = out.size();
         out += line.lead;
         std::uint8_t attribute = openingAttribute(line);
         colourCode(out, attribute);
@@ -41,7 +45,15 @@ std::string markupOf(const std::vector<DocumentLine>& lines) {
                 attribute = cell.attribute;
                 colourCode(out, attribute);
             }
-            if (cell.glyph == '~') out += '~';
+            if (cell.glyph == '~') {
+                // A sideways step that cut the pair in two would leave a lone tilde before the
+                // next character, which could then start a command; a label jump looks for its
+                // label from the byte after the step, which would find one in "~~#1" when the
+                // pair begins on the step. A colour code that changes nothing moves the pair on.
+                const std::size_t at = (out.size() - lineStart) % sidewaysStep;
+                if (at == sidewaysStep - 1 || (at == 0 && out.size() > lineStart)) colourCode(out, attribute);
+                out += '~';
+            }
             out += static_cast<char>(cell.glyph);
         }
         out += line.tail;

@@ -51,7 +51,8 @@ struct DocumentLine {
 // colour code of its first cell, every change of attribute has its colour code, and a line
 // ends in the attribute the next one opens with (so that a line shown from a column to its
 // right still takes its colour from the line above). Every '~' of the text is written "~~",
-// which draws one tilde.
+// which draws one tilde, never across or from a multiple of 20 bytes into its line, where a
+// sideways step would cut it or a label jump start its search.
 std::string markupOf(const std::vector<DocumentLine>& lines);
 
 }  // namespace selfdoc

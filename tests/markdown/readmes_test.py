@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Real READMEs as documents: this project's own README.md and docs/*.md, the READMEs that
-this machine's packages install (/usr/share/doc/*/README.md, and a few compressed), and one written here with every
-construct. Each packs (--translit), goes through `check` with no warning or error, comes out
+this machine's packages install (/usr/share/doc/*/README.md, and a few compressed), and two written here, one with every
+construct and one with the text's own markup at every column of a sideways step. Each packs (--translit), goes through `check` with no warning or error, comes out
 of `text`, and shows under tmux (80 x 25) as `selfdoc play` shows it, its contents page and,
 after F1, its first chapter.
 
@@ -74,7 +74,15 @@ def texts(work):
     written = os.path.join(work, "written-README.md")
     with open(written, "w") as f:
         f.write(WRITTEN)
-    return own + machine + [written]
+    # The text's own markup at every byte of a sideways step, in code and in paragraphs: no
+    # step may cut an escaped tilde into a command, a label or a hotkey (check says so).
+    tildes = os.path.join(work, "tildes-README.md")
+    with open(tildes, "w") as f:
+        f.write("# Tildes\n\n## In code\n\n```\n")
+        f.write("".join("x" * k + "~/X{ls}~~/Q\n" for k in range(45)))
+        f.write("```\n\n## In text\n\n")
+        f.write("".join("y" * k + ' ~/X{ls} ~=q"T" ~#1\n\n' for k in range(45)))
+    return own + machine + [written, tildes]
 
 
 def check_one(tmux, work, path):

@@ -1,5 +1,7 @@
 #include "control/repetition_guard.hh"
 
+#include "base/invariant.hh"
+
 #include "control/key_codes.hh"
 #include "control/quit.hh"
 #include "control/viewer.hh"
@@ -18,7 +20,10 @@ RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Nex
     const ViewerState& s = v.state;
     Fingerprint f{};
     std::size_t at = 0;
-    const auto byte = [&](std::uint8_t b) { f[at++] = b; };
+    const auto byte = [&](std::uint8_t b) {
+        SELFDOC_INVARIANT(at < f.size());
+        f[at++] = b;
+    };
     const auto word = [&](std::uint16_t w) {
         byte(static_cast<std::uint8_t>(w & 0xFF));
         byte(static_cast<std::uint8_t>(w >> 8));
@@ -35,6 +40,7 @@ RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Nex
     word(v.searchLength);
     byte(v.searchField.capacity());
     for (std::size_t i = 0; i <= FieldCapacity::search; ++i) byte(v.searchField[i]);
+    SELFDOC_INVARIANT(at == f.size());
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "package/document_package.hh"
 
+#include "base/invariant.hh"
+
 #include <algorithm>
 #include <optional>
 
@@ -144,6 +146,9 @@ std::variant<DocumentPackage, PackageError> DocumentPackage::read(std::span<cons
     // each engine lays it out again for the PC it runs on (loadProgram).
     writeProgramPrefix(segment, usualProgramSegment);
     const auto image = file.subspan(layout::headerSize);
+    // The size checked above keeps the image and the text inside the segment.
+    SELFDOC_INVARIANT(layout::imageStart + image.size() <= layout::segmentSize);
+    SELFDOC_INVARIANT(entryCount >= 1);
     std::copy(image.begin(), image.end(), segment.from(layout::imageStart).begin());
     // The viewer runs on our own image alone, whatever the file's image holds: a foreign key
     // table, prompt or filled-in field must not steer it.

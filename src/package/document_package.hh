@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/invariant.hh"
 #include "package/segment.hh"
 #include "package/viewer_image.hh"
 
@@ -33,7 +34,10 @@ public:
     std::uint16_t entryCount() const { return entryCount_; }
     // Load address of the first byte of line k; k = entryCount() - 1 gives the end of the text.
     // Reads the LineTable word where it lies (k is taken modulo 16 bits, as the PC does).
-    Address lineStart(std::uint16_t k) const { return segment_->word(static_cast<Address>(lineTableAddress_ + 2 * k)); }
+    Address lineStart(std::uint16_t k) const {
+        SELFDOC_INVARIANT(k < entryCount_);
+        return segment_->word(static_cast<Address>(lineTableAddress_ + 2 * k));
+    }
     Address textStart() const { return layout::textStart; }
     std::uint16_t textLength() const { return textLength_; }
     Address lineTableAddress() const { return lineTableAddress_; }

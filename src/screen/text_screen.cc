@@ -1,5 +1,7 @@
 #include "screen/text_screen.hh"
 
+#include "base/invariant.hh"
+
 namespace selfdoc {
 namespace {
 
@@ -24,6 +26,8 @@ TextScreen::TextScreen(Pc& pc, ViewerState& state, const Segment& image) : pc_(p
 }
 
 void TextScreen::setCursor(int row, int column) {
+    // Every caller places the cursor on the screen; the direct path's offset relies on it.
+    SELFDOC_INVARIANT(row >= 0 && row < 25 && column >= 0 && column <= 80);
     if (state_.outputPath == OutputPath::bios) {
         pc_.setCursorPosition(at(row, column));
     } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/invariant.hh"
 #include "package/segment.hh"
 
 namespace selfdoc {
@@ -21,8 +22,14 @@ public:
 
     std::uint8_t capacity() const { return capacity_; }
     // Position i for 0 <= i <= capacity; position capacity is the terminator.
-    std::uint8_t& operator[](std::size_t i) { return chars_[i]; }
-    std::uint8_t operator[](std::size_t i) const { return chars_[i]; }
+    std::uint8_t& operator[](std::size_t i) {
+        SELFDOC_INVARIANT(i <= capacity_);
+        return chars_[i];
+    }
+    std::uint8_t operator[](std::size_t i) const {
+        SELFDOC_INVARIANT(i <= capacity_);
+        return chars_[i];
+    }
     // The content: the bytes before the first NUL, the terminator ending a full field.
     std::span<const std::uint8_t> content() const;
 

@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: pictures all build test test-sanitize run install clean format format-check fuzz bench fuzz-build fuzz-replay fuzz-merge
+.PHONY: pictures all build test test-sanitize run install clean format format-check lint fuzz bench fuzz-build fuzz-replay fuzz-merge
 
 all: build
 
@@ -62,6 +62,16 @@ format:
 
 format-check:
 	$(FORMATTED) | xargs $(CLANG_FORMAT) --dry-run --Werror
+
+# clang-tidy over every source of src/ that the build compiles, with the checks of .clang-tidy
+# (any finding fails); it reads the compile commands of $(BUILD), so it builds first.
+RUN_CLANG_TIDY ?= run-clang-tidy-14
+CLANG_TIDY ?= clang-tidy-14
+
+lint: build
+	$(RUN_CLANG_TIDY) -clang-tidy-binary $(CLANG_TIDY) -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/' >$(BUILD)/lint.log 2>&1 \
+	  || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: findings above (all of it in $(BUILD)/lint.log)"; exit 1; }
+	@echo "lint: no findings"
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build; `make fuzz` runs each for
 # FUZZ_SECONDS, the four side by side on one core each (FUZZ_FORK=N: N processes each).

@@ -14,11 +14,11 @@ set -euo pipefail
 # Markdown texts.
 runPackages=(cmake g++ make nasm libx86emu-dev libicu-dev libpng-dev zlib1g-dev libbz2-dev liblzma-dev
     libcmark-gfm-dev libcmark-gfm-extensions-dev)
-# The tests, the second compiler, the formatter CI checks with, the benchmark and the tools
+# The tests, the second compiler, the formatter and the linter CI checks with, the benchmark and the tools
 # the end-to-end tests drive.
 # man-db and groff-base make the man pages that the plain-text tests bring in; poppler-utils
 # reads back what the web page prints.
-testPackages=(clang clang-format libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium poppler-utils man-db groff-base)
+testPackages=(clang clang-format clang-tidy libgtest-dev libgmock-dev ncurses-term tmux less python3 dosbox chromium poppler-utils man-db groff-base)
 # The web page's engine (em++ and its optimiser), its VGA glyphs and the font script's library,
 # and node with npm for the browser tests (a node that brings its own npm needs no package).
 testPackages+=(emscripten binaryen fonts-pc python3-fonttools nodejs)

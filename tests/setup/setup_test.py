@@ -15,7 +15,7 @@ import tempfile
 
 RUN = ["cmake", "g++", "make", "nasm", "libx86emu-dev", "libicu-dev", "libpng-dev", "zlib1g-dev", "libbz2-dev", "liblzma-dev",
        "libcmark-gfm-dev", "libcmark-gfm-extensions-dev"]
-TEST = RUN + ["clang", "clang-format", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
+TEST = RUN + ["clang", "clang-format", "clang-tidy", "libgtest-dev", "libgmock-dev", "ncurses-term", "tmux", "less",
               "python3", "dosbox", "chromium", "poppler-utils", "man-db", "groff-base", "emscripten", "binaryen",
               "fonts-pc", "python3-fonttools", "nodejs", "npm"]
 

@@ -33,6 +33,12 @@ enum Kind : std::uint8_t {
     kTerminate,
     kEndProgram,
     kEnvironmentBlock,
+    // Added to pc.hh later, kept at the end so that the numbers above stay.
+    kSelectVideoMode,
+    kReadScreenRows,
+    kMouseDriverPresent,
+    kHideMouseCursor,
+    kShowMouseCursor,
     kKinds
 };
 
@@ -42,10 +48,13 @@ constexpr std::array<std::string_view, kKinds> names = {
     "readPort",         "disableInterrupts",  "enableInterrupts",   "waitKey",
     "peekKey",          "readTickCount",      "printString",        "createFile",
     "openFile",         "writeFile",          "closeFile",          "resizeMemoryBlock",
-    "execute",          "terminate",          "endProgram",         "environmentBlock"};
+    "execute",          "terminate",          "endProgram",         "environmentBlock",
+    "selectVideoMode",  "readScreenRows",     "mouseDriverPresent", "hideMouseCursor",
+    "showMouseCursor"};
 
 // How many of a call's three numbers mean something.
-constexpr std::array<int, kKinds> arity = {0, 2, 0, 3, 3, 3, 1, 3, 1, 0, 0, 0, 0, 0, 2, 3, 3, 3, 1, 1, 3, 1, 0, 0};
+constexpr std::array<int, kKinds> arity = {0, 2, 0, 3, 3, 3, 1, 3, 1, 0, 0, 0, 0, 0, 2,
+                                           3, 3, 3, 1, 1, 3, 1, 0, 0, 1, 0, 0, 0, 0};
 
 // FNV-1a: byte strings differ in their hash as good as always.
 std::uint32_t hashOf(std::span<const std::uint8_t> bytes) {
@@ -77,6 +86,26 @@ std::string describe(const PcCall& call) {
 std::uint8_t RecordingPc::readVideoMode() {
     record(kReadVideoMode);
     return ForwardingPc::readVideoMode();
+}
+void RecordingPc::selectVideoMode(std::uint8_t mode) {
+    record(kSelectVideoMode, mode);
+    ForwardingPc::selectVideoMode(mode);
+}
+std::uint8_t RecordingPc::readScreenRows() {
+    record(kReadScreenRows);
+    return ForwardingPc::readScreenRows();
+}
+bool RecordingPc::mouseDriverPresent() {
+    record(kMouseDriverPresent);
+    return ForwardingPc::mouseDriverPresent();
+}
+void RecordingPc::hideMouseCursor() {
+    record(kHideMouseCursor);
+    ForwardingPc::hideMouseCursor();
+}
+void RecordingPc::showMouseCursor() {
+    record(kShowMouseCursor);
+    ForwardingPc::showMouseCursor();
 }
 void RecordingPc::setCursorPosition(CursorPosition position) {
     record(kSetCursorPosition, position.row, position.column);

@@ -28,6 +28,11 @@ public:
     const std::vector<PcCall>& calls() const { return calls_; }
 
     std::uint8_t readVideoMode() override;
+    void selectVideoMode(std::uint8_t mode) override;
+    std::uint8_t readScreenRows() override;
+    bool mouseDriverPresent() override;
+    void hideMouseCursor() override;
+    void showMouseCursor() override;
     void setCursorPosition(CursorPosition position) override;
     CursorPosition readCursorPosition() override;
     void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fillAttribute) override;

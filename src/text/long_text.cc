@@ -141,10 +141,22 @@ bool LongText::findNext() {
         const std::size_t before = lineEnds.size();
         addLineEnds(stretch, read, at + stretch.size() >= input_.size, lineEnds);
         // What was converted once is counted once, however often it is converted again.
-        const bool count = at >= countedUpTo_;
-        countedUpTo_ = std::max(countedUpTo_, at + stretch.size());
+        const std::uint64_t counted = countedUpTo_;
+        const bool count = at >= counted;
+        countedUpTo_ = std::max(counted, at + stretch.size());
         const std::size_t had = stored.size();
         if (!convertLines(stretch, count ? firstLine + before : noCount, stored)) break;
+        if (!count && at + stretch.size() > counted) {
+            // A stretch read again for this part runs on past what the last part counted
+            // (it overflowed that part): its lines from there are counted now, or a byte
+            // that is not UTF-8 in them would go unsaid.
+            const auto head = static_cast<std::size_t>(counted - at);
+            const auto headLines = static_cast<std::uint64_t>(
+                std::count_if(lineEnds.begin() + static_cast<std::ptrdiff_t>(before), lineEnds.end(),
+                              [&](std::uint64_t end) { return end <= read + head; }));
+            addChanges(changes_, convertText(std::span(stretch).subspan(head), options_),
+                       firstLine + before + headLines);
+        }
         linesMatch = linesMatch && lineCount(std::span(stored).subspan(had)) == lineEnds.size() - before;
         read += stretch.size();
     }

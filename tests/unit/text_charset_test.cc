@@ -209,5 +209,18 @@ TEST_F(CharsetInput, IcuIsMappedOnlyForATextThatNeedsIt) {
     EXPECT_NE(r.err.find("libicuuc"), std::string::npos);
 }
 
+// A long text is converted a part at a time: a byte that is not UTF-8 in a later part, past
+// the start that chose the charset, is said with its line in the whole text.
+TEST_F(CharsetInput, ALaterPartThatIsNotUtf8IsSaid) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "plain line of text\n";
+    write("long.txt", text + "caf\xE9\n");
+    const Outcome r = shell(std::string(SELFDOC_BINARY) + " text long.txt");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find("long.txt: not UTF-8 (byte 0xE9 on line 4001, byte 4), read as code page 437"),
+              std::string::npos)
+        << r.err;
+}
+
 }  // namespace
 }  // namespace selfdoc

@@ -69,6 +69,16 @@ def wait_for(p, marker, limit=120.0):
     return float("nan")
 
 
+def wait_idle(p):
+    """Reads until the program has written nothing and used no processor for a while: the key
+    is done (End or a find on a long text can convert for seconds without a byte written)."""
+    while True:
+        before = p.cpu_seconds()
+        p.pump(quiet=0.2, limit=120)
+        if p.cpu_seconds() == before:
+            return
+
+
 def measure(argv, marker, keys, quit_keys, runs):
     firsts, memories = [], []
     for _ in range(runs):
@@ -78,7 +88,7 @@ def measure(argv, marker, keys, quit_keys, runs):
         firsts.append(time.monotonic() - start)
         for key in keys:
             p.send(key)
-            p.pump(quiet=0.3, limit=120)
+            wait_idle(p)
         memories.append(p.peak_memory_kb() or float("nan"))
         p.close(quit_keys)
     return statistics.median(firsts), statistics.median(memories)

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "authoring/document_check.hh"
 #include "markdown/chapter_keys.hh"
 #include "markdown/markdown_document.hh"
 #include "markdown/slides.hh"
+#include "package/document_package.hh"
+#include "package/packer.hh"
 #include "text/text_out.hh"
 
 namespace selfdoc {
@@ -142,6 +145,24 @@ TEST(MarkdownDocument, SlidesFillWholePages) {
     EXPECT_NE(text.find("~/Z"), std::string::npos);
     EXPECT_EQ(slideShowLines(10), 23u);  // 10 s at 8 ticks a line
     EXPECT_EQ(slideShowLines(5), 11u);
+}
+
+// The text's own markup, at every byte of a sideways step and inside chapters whose keys jump:
+// what check finds in the document written of it (anything but notes) is a cut that made it
+// markup.
+TEST(MarkdownDocument, NoSidewaysStepOrJumpTurnsTheTextIntoMarkup) {
+    std::string text = "# Tildes\n\n## In code\n\n```\n";
+    for (int k = 0; k < 45; ++k) text += std::string(static_cast<std::size_t>(k), 'x') + "~/X{ls}~~/Q\n";
+    text += "```\n\n## In text\n\n";
+    for (int k = 0; k < 45; ++k) text += std::string(static_cast<std::size_t>(k), 'y') + " ~/X{ls} ~=q\"T\" ~#1\n\n";
+    const MarkdownDocument document = written(text);
+    auto packed = packDocument(withCrLfLineEnds(document.text), document.title);
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(packed));
+    auto package = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
+    ASSERT_TRUE(std::holds_alternative<DocumentPackage>(package));
+    for (const Finding& finding : checkDocument(std::get<DocumentPackage>(package)).findings) {
+        EXPECT_EQ(finding.level, FindingLevel::note) << finding.line << ":" << finding.column << " " << finding.message;
+    }
 }
 
 TEST(MarkdownDocument, NamesThatSayMarkdown) {

@@ -72,6 +72,9 @@ async function cpu(tab, seconds) {
                   `(${pageDowns.length}); Down: median ${median(downs).toFixed(2)} ms, worst ` +
                   `${Math.max(...downs).toFixed(2)} ms (${downs.length}), key event to painted screen`);
       await tab.evaluate(() => window.selfdocPage.whenIdle());
+      // Once the reader stops, the page tells a screen reader what changed and writes the
+      // address, once; idle is what comes after.
+      await new Promise((resolve) => setTimeout(resolve, 1000));
       const idle = await cpu(tab, seconds);
       await tab.evaluate(() => window.dispatchEvent(new KeyboardEvent("keydown", { key: "s", code: "KeyS", altKey: true })));
       const scrolling = await cpu(tab, seconds);

@@ -483,6 +483,11 @@ async function layoutPart(browser) {
   for (const [width, height] of [[390, 844], [844, 390]]) {
     const { tab: phone, problems } = await open(browser, html, "", (t) =>
       t.setViewport({ width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true }));
+    // Two fingers are the browser's: the screen leaves pinch-zoom to it, and the page allows it.
+    const pinch = await phone.evaluate(() => ({ action: getComputedStyle(document.getElementById("pc")).touchAction,
+      viewport: document.querySelector('meta[name="viewport"]').content }));
+    assert.ok(pinch.action.includes("pinch-zoom") && !/user-scalable\s*=\s*no|maximum-scale/.test(pinch.viewport),
+              `pinch-zoom is blocked: ${JSON.stringify(pinch)}`);
     const boxes = await phone.$$eval("#bar button, #typing", (elements) => elements.filter((e) => e.offsetParent)
       .map((e) => { const b = e.getBoundingClientRect(); return { label: e.textContent, x: b.x, y: b.y, w: b.width, h: b.height }; }));
     for (const b of boxes) assert.ok(b.w >= 44 && b.h >= 44, `${width} x ${height}: "${b.label}" is ${b.w} x ${b.h}`);

@@ -595,6 +595,7 @@
 
   const fullscreen = document.getElementById("fullscreen");
   if (!document.fullscreenEnabled) fullscreen.hidden = true;
+  fullscreen.addEventListener("mousedown", (event) => event.preventDefault());  // the keys stay the viewer's
   fullscreen.addEventListener("click", () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => {});

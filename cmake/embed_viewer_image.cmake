@@ -1,16 +1,14 @@
-# cmake -DIMAGE=image.bin -DMAP=image.map -DOUTPUT=bytes.cc -P embed_viewer_image.cmake
+# cmake -DIMAGE=image.bin -DMAP=image.map -DLAYOUT=image_layout.cmake -DOUTPUT=bytes.cc -P embed_viewer_image.cmake
 # Writes the assembled image as a C++ array and prints the room left in each code region.
-# layout::imageSize: the image from load address 0x0100 to 0x19FC.
-set(imageSize 6397)
+# LAYOUT, written from src/package/layout.hh by image_constants, sets imageSize and regions:
+# each code region's number, its start and the fixed address that follows its code.
+include(${LAYOUT})
 file(SIZE ${IMAGE} size)
 if(NOT size EQUAL imageSize)
   message(FATAL_ERROR "The viewer image is ${size} bytes; it must be ${imageSize}.")
 endif()
 
 file(READ ${MAP} map)
-# Where each region's code ends, and the fixed address that follows it.
-set(regions "0:0x0100:0x010E" "1:0x0405:0x0B4B" "2:0x0B4C:0x0C4F" "3:0x0C73:0x1032"
-            "4:0x1033:0x11E2" "5:0x1909:0x19FD")
 set(report "")
 foreach(region ${regions})
   string(REPLACE ":" ";" fields ${region})

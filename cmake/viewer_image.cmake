@@ -19,9 +19,10 @@ add_executable(selfdoc_image_constants ${CMAKE_SOURCE_DIR}/src/dos/image_constan
 target_include_directories(selfdoc_image_constants PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set(SELFDOC_IMAGE_CONSTANTS_DIR ${CMAKE_BINARY_DIR}/generated)
 set(SELFDOC_IMAGE_CONSTANTS ${SELFDOC_IMAGE_CONSTANTS_DIR}/image_constants.inc)
-add_custom_command(OUTPUT ${SELFDOC_IMAGE_CONSTANTS}
+set(SELFDOC_IMAGE_LAYOUT ${SELFDOC_IMAGE_CONSTANTS_DIR}/image_layout.cmake)
+add_custom_command(OUTPUT ${SELFDOC_IMAGE_CONSTANTS} ${SELFDOC_IMAGE_LAYOUT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SELFDOC_IMAGE_CONSTANTS_DIR}
-  COMMAND selfdoc_image_constants ${SELFDOC_IMAGE_CONSTANTS}
+  COMMAND selfdoc_image_constants ${SELFDOC_IMAGE_CONSTANTS} ${SELFDOC_IMAGE_LAYOUT}
   DEPENDS selfdoc_image_constants
   COMMENT "Writing the image's shared constants from the engine's headers"
   VERBATIM)
@@ -29,8 +30,9 @@ add_custom_command(OUTPUT ${SELFDOC_IMAGE_CONSTANTS}
 add_custom_command(OUTPUT ${SELFDOC_IMAGE_BIN} ${SELFDOC_IMAGE_MAP} ${SELFDOC_IMAGE_CC}
   COMMAND ${NASM_EXECUTABLE} -f bin -w+all -Werror -I ${CMAKE_SOURCE_DIR}/src/dos/ -I ${SELFDOC_IMAGE_CONSTANTS_DIR}/
           -DMAPFILE=${SELFDOC_IMAGE_MAP} -o ${SELFDOC_IMAGE_BIN} ${CMAKE_SOURCE_DIR}/src/dos/image.asm
-  COMMAND ${CMAKE_COMMAND} -DIMAGE=${SELFDOC_IMAGE_BIN} -DMAP=${SELFDOC_IMAGE_MAP}
+  COMMAND ${CMAKE_COMMAND} -DIMAGE=${SELFDOC_IMAGE_BIN} -DMAP=${SELFDOC_IMAGE_MAP} -DLAYOUT=${SELFDOC_IMAGE_LAYOUT}
           -DOUTPUT=${SELFDOC_IMAGE_CC} -P ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake
-  DEPENDS ${SELFDOC_IMAGE_SOURCES} ${SELFDOC_IMAGE_CONSTANTS} ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake
+  DEPENDS ${SELFDOC_IMAGE_SOURCES} ${SELFDOC_IMAGE_CONSTANTS} ${SELFDOC_IMAGE_LAYOUT}
+          ${CMAKE_SOURCE_DIR}/cmake/embed_viewer_image.cmake
   COMMENT "Assembling the viewer image from src/dos/image.asm"
   VERBATIM)

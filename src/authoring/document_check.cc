@@ -10,6 +10,8 @@
 
 #include "authoring/markup_reach.hh"
 #include "authoring/markup_tokens.hh"
+#include "base/scan_codes.hh"
+#include "base/screen_geometry.hh"
 #include "control/key_translation.hh"
 #include "platform/cp437.hh"
 #include "render/hotkey_table.hh"
@@ -17,8 +19,8 @@
 namespace selfdoc {
 namespace {
 
-constexpr int screenColumns = 80;
-constexpr int pageRows = 23;
+constexpr int screenColumns = ScreenSize::columns;
+constexpr int pageRows = ScreenSize::textRows;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
 constexpr std::uint8_t quote = 0x22;
@@ -55,22 +57,22 @@ struct ViewerKey {
     const char* name;
 };
 constexpr std::array viewerKeys = {
-    ViewerKey{0x4B, 0, "Left"},
-    ViewerKey{0x4D, 0, "Right"},
-    ViewerKey{0x47, 0, "Home"},
-    ViewerKey{0x4F, 0, "End"},
-    ViewerKey{0x01, 0x1B, "Esc (quit)"},
-    ViewerKey{0x49, 0, "PgUp"},
-    ViewerKey{0x51, 0, "PgDn"},
-    ViewerKey{0x50, 0, "Down"},
-    ViewerKey{0x48, 0, "Up"},
-    ViewerKey{0x14, 'T', "T (write out)"},
-    ViewerKey{0x21, 'F', "F (find)"},
-    ViewerKey{0x2E, 'C', "C (find again)"},
-    ViewerKey{0x31, 'N', "N (go to line)"},
-    ViewerKey{0x1F, 0x13, "Ctrl+S (scroll by itself)"},
-    ViewerKey{0x16, 'U', "U (scroll backward by itself)"},
-    ViewerKey{0x10, 'Q', "Q (quit)"},
+    ViewerKey{ScanCode::left, 0, "Left"},
+    ViewerKey{ScanCode::right, 0, "Right"},
+    ViewerKey{ScanCode::home, 0, "Home"},
+    ViewerKey{ScanCode::end, 0, "End"},
+    ViewerKey{ScanCode::esc, 0x1B, "Esc (quit)"},
+    ViewerKey{ScanCode::pgUp, 0, "PgUp"},
+    ViewerKey{ScanCode::pgDn, 0, "PgDn"},
+    ViewerKey{ScanCode::down, 0, "Down"},
+    ViewerKey{ScanCode::up, 0, "Up"},
+    ViewerKey{ScanCode::t, 'T', "T (write out)"},
+    ViewerKey{ScanCode::f, 'F', "F (find)"},
+    ViewerKey{ScanCode::c, 'C', "C (find again)"},
+    ViewerKey{ScanCode::n, 'N', "N (go to line)"},
+    ViewerKey{ScanCode::s, 0x13, "Ctrl+S (scroll by itself)"},
+    ViewerKey{ScanCode::u, 'U', "U (scroll backward by itself)"},
+    ViewerKey{ScanCode::q, 'Q', "Q (quit)"},
 };
 
 // Which of the viewer's keys a hotkey on `key` takes away, read from the package's key table.

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "base/screen_geometry.hh"
 #include "control/key_translation.hh"
 #include "render/hotkey_table.hh"
 
@@ -17,9 +18,9 @@ namespace {
 // (those that reach no line end before the offset: at most the text's bytes and lines) starts
 // a drawing once; the label scans are read once for every address. So the whole reach costs
 // at most 65,536 x 80 x 2 steps, each a table look-up after one pass over the segment.
-constexpr int screenColumns = 80;
-constexpr int sidewaysStep = 20;
-constexpr int sidewaysLimit = 1020;
+constexpr int screenColumns = ScreenSize::columns;
+constexpr int sidewaysStep = Sideways::step;
+constexpr int sidewaysLimit = Sideways::limit;
 constexpr std::uint32_t laps = 2 * layout::segmentSize;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;

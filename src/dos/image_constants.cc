@@ -32,12 +32,43 @@ void emit(const char* name, unsigned long value) { std::fprintf(out, "%-28s equ 
 
 #define LAYOUT(name) emit(#name, selfdoc::layout::name)
 
+namespace {
+
+// What the build's check of the assembled image reads: its size, and each code region as
+// its number, its start and the fixed address that follows it.
+bool writeImageLayout(const char* path) {
+    using namespace selfdoc::layout;
+    std::FILE* cmake = std::fopen(path, "w");
+    if (cmake == nullptr) {
+        std::perror(path);
+        return false;
+    }
+    const struct {
+        Address start;
+        Address limit;
+    } regions[] = {{imageStart, notice},
+                   {viewerCode, autoScrollDirection},
+                   {viewerCodeAfterDirection, dispatchTable},
+                   {viewerCodeAfterDispatch, insertMode},
+                   {viewerCode2, reservedWords},
+                   {viewerCode3, textStart}};
+    std::fprintf(cmake, "# Written by the build from src/package/layout.hh (src/dos/image_constants.cc).\n");
+    std::fprintf(cmake, "set(imageSize %u)\nset(regions", static_cast<unsigned>(imageSize));
+    for (std::size_t n = 0; n < std::size(regions); ++n)
+        std::fprintf(cmake, " \"%zu:0x%04X:0x%04X\"", n, unsigned{regions[n].start}, unsigned{regions[n].limit});
+    std::fprintf(cmake, ")\n");
+    return std::fclose(cmake) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace selfdoc;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: image_constants OUT.inc\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: image_constants OUT.inc OUT.cmake\n");
         return 2;
     }
+    if (!writeImageLayout(argv[2])) return 1;
     out = std::fopen(argv[1], "w");
     if (out == nullptr) {
         std::perror(argv[1]);

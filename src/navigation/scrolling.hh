@@ -2,15 +2,16 @@
 // Moving the view: by one line with one BIOS scroll and one line drawn, by a page, sideways
 // by 20 columns, to the top and to the end.
 
+#include "base/screen_geometry.hh"
 #include "control/next.hh"
 
 namespace selfdoc {
 
 struct Viewer;
 
-constexpr int pageLines = 23;        // the rows of the text window
-constexpr int sidewaysStep = 20;     // columns a Left or Right moves
-constexpr int sidewaysLimit = 1020;  // the column offset Right goes no further than
+constexpr int pageLines = ScreenSize::textRows;
+constexpr int sidewaysStep = Sideways::step;
+constexpr int sidewaysLimit = Sideways::limit;
 
 void clampTopLine(Viewer& viewer);
 // Both draw the incoming line with its markup; goOn unless that line leaves the page.

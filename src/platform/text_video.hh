@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/screen_geometry.hh"
 #include "platform/pc.hh"
 
 namespace selfdoc {
@@ -19,8 +20,8 @@ struct TextCell {
 
 class TextVideo {
 public:
-    static constexpr int rows = 25;
-    static constexpr int columns = 80;
+    static constexpr int rows = ScreenSize::rows;
+    static constexpr int columns = ScreenSize::columns;
     static constexpr std::size_t memorySize = rows * columns * 2;
 
     // Blank cells in light grey on black, as a mode set leaves them; cursor at the top left.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/hotkey_limits.hh"
 #include "control/next.hh"
 #include "package/segment.hh"
 
@@ -16,9 +17,9 @@ struct Viewer;
 
 class HotkeyTable {
 public:
-    static constexpr int slots = 20;
-    static constexpr int targetSize = 11;
-    static constexpr int targetLimit = targetSize - 1;  // characters, then the NUL
+    static constexpr int slots = HotkeyLimit::slots;
+    static constexpr int targetLimit = HotkeyLimit::targetLength;
+    static constexpr int targetSize = targetLimit + 1;  // characters, then the NUL
     static constexpr std::uint8_t freeSlot = 0xFF;
 
     explicit HotkeyTable(const Segment& image);

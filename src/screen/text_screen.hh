@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/attributes.hh"
 #include "control/viewer_state.hh"
 #include "platform/pc.hh"
 
@@ -15,13 +16,6 @@ constexpr int helpAreaEnd = 62;   // columns 0 to 62 hold the key help or the do
 constexpr int rowDigits = 67;     // four digits, 67 to 70
 constexpr int columnDigits = 76;  // three digits, 76 to 78
 }  // namespace StatusColumns
-
-namespace Attribute {
-constexpr std::uint8_t bar = 0x70;
-constexpr std::uint8_t promptBlank = 0x71;
-constexpr std::uint8_t exitStatusRow = 0x17;
-constexpr std::uint8_t commandScreen = 0x1F;
-}  // namespace Attribute
 
 constexpr ScreenWindow textWindow{1, 0, 23, 79};
 

@@ -1,12 +1,13 @@
 #include "text/shown_text.hh"
 
+#include "base/hotkey_limits.hh"
 #include "render/page_render.hh"
 
 namespace selfdoc {
 namespace {
 
 constexpr std::uint8_t quotationMark = 0x22;
-constexpr int hotkeyTargetLength = 10;
+constexpr int hotkeyTargetLength = HotkeyLimit::targetLength;
 
 // One stored line, without its LF, as the drawing reads it: the tests on the byte after a
 // tilde come in the drawing's order.

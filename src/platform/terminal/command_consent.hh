@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/attributes.hh"
 #include "platform/pc.hh"
 #include "platform/text_video.hh"
 
@@ -43,7 +44,7 @@ constexpr std::string_view questionReady = " Run this command? Y then Enter runs
 constexpr std::string_view questionArmed = " Run this command? Y - Enter runs it, any other key does not";
 
 // The bars' black on light grey, and the colour of a control byte's name in the command.
-constexpr std::uint8_t questionAttribute = 0x70;
+constexpr std::uint8_t questionAttribute = Attribute::bar;
 constexpr std::uint8_t controlByteAttribute = 0x4F;  // bright white on red
 
 // The question over the bottom rows of the screen, in the bars' colours, each row in full:

@@ -10,6 +10,7 @@ set(SELFDOC_DOCUMENT_SOURCES
   ${CMAKE_SOURCE_DIR}/src/program/file_io.cc
   ${CMAKE_SOURCE_DIR}/src/program/terminal_keys.cc
   ${CMAKE_SOURCE_DIR}/src/text/shown_text.cc
+  ${CMAKE_SOURCE_DIR}/src/text/long_lines.cc
   ${CMAKE_SOURCE_DIR}/src/text/text_encoding.cc
   ${CMAKE_SOURCE_DIR}/src/text/text_out.cc
   ${CMAKE_SOURCE_DIR}/src/program/view_options.cc)

@@ -9,6 +9,7 @@
 #include "platform/console.hh"
 #include "program/file_io.hh"
 #include "text/compressed_text.hh"
+#include "text/long_lines.hh"
 #include "text/text_out.hh"
 
 namespace selfdoc {
@@ -96,6 +97,8 @@ int textCommand(std::span<char*> args) {
     }
 
     std::string readable;
+    // The rows a long line was folded into are one line again.
+    stored = unfoldedText(stored);
     std::span<const std::uint8_t> out = stored;
     if (!options.has("raw")) {
         readable = readableText(stored);

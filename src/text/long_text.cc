@@ -60,6 +60,7 @@ void addChanges(ConvertedText& total, const ConvertedText& converted, std::uint6
     }
     if (!total.transliterationUnavailable) total.transliterationUnavailable = converted.transliterationUnavailable;
     total.tildes += converted.tildes;
+    total.folded += converted.folded;
 }
 
 // How much of a text's start decides how its tildes are read: what an author writes (the

@@ -8,6 +8,7 @@
 #include "platform/utf8.hh"
 #include "text/ansi_colours.hh"
 #include "text/latin_transliteration.hh"
+#include "text/long_lines.hh"
 
 namespace selfdoc {
 namespace {
@@ -446,6 +447,12 @@ void readTildes(const Text& text, const TextOptions& options, ConvertedText& res
                              (options.tildes == TildeReading::automatic && result.tildeSigns.readAsMarkup());
 }
 
+// A text shown as it is keeps nothing out of reach: its long lines are folded. An author's
+// markup keeps its lines, since a fold could cut a sequence in two; `check` names the cut.
+void foldAsItIs(const TextOptions& options, ConvertedText& result) {
+    if (options.markup && !result.tildesAreMarkup) result.folded = foldLongLines(result.bytes);
+}
+
 }  // namespace
 
 std::string Unmappable::characterMessage() const {
@@ -485,6 +492,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         Writer writer(options, !result.tildesAreMarkup, bytes.size());
         for (const std::uint8_t byte : bytes) writer.textByte(byte, normalAttribute);
         result.bytes = writer.finish();
+        foldAsItIs(options, result);
         return result;
     }
     std::u32string characters;
@@ -541,6 +549,7 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
         i += taken;
     }
     result.bytes = writer.finish();
+    foldAsItIs(options, result);
     return result;
 }
 

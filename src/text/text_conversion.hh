@@ -95,6 +95,7 @@ struct ConvertedText {
     std::optional<NotUtf8> notUtf8;      // set when the text was not UTF-8 and taken as code page 437
     // Why ICU could not be used, when transliteration needed it: its characters were replaced.
     std::optional<std::string> transliterationUnavailable;
+    std::size_t folded = 0;        // lines longer than the viewer reaches, folded
     std::size_t tildes = 0;        // the text's own tildes
     bool tildesAreMarkup = false;  // as TextOptions::tildes decided it
     TildeSigns tildeSigns;         // what the automatic reading decided by

@@ -7,6 +7,7 @@
 #include "platform/console.hh"
 #include "platform/cp437.hh"
 #include "platform/utf8.hh"
+#include "text/long_lines.hh"
 #include "text/text_parts.hh"
 
 namespace selfdoc {
@@ -60,6 +61,11 @@ std::string changedNotice(const std::string& where, const ConvertedText& convert
 
 std::string conversionNotice(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
     std::string out = changedNotice(where, converted, options);
+    if (converted.folded > 0) {
+        out += "selfdoc: " + where + ": " + std::to_string(converted.folded) +
+               (converted.folded == 1 ? " line" : " lines") + " longer than the viewer reaches (" +
+               std::to_string(reachableLineBytes) + " bytes) folded; each row it goes on in opens with \xC2\xBB\n";
+    }
     if (converted.tildes > 0 && options.tildes == TildeReading::automatic) {
         out += "selfdoc: " + where + ": " + tildeNotice(converted.tildes, converted.tildeSigns) + "\n";
     }

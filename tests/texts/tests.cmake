@@ -13,3 +13,7 @@ set_tests_properties(texts/tildes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 240 LAB
 # selfdoc text of random lines of markup against the rows play shows.
 add_test(NAME texts/screen_text
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/screen_text_test.py $<TARGET_FILE:selfdoc>)
+
+# Long lines folded: every byte of a 5,000-byte line and of a 50 KB one-line file on a screen.
+add_test(NAME texts/long_lines
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/long_lines_test.py $<TARGET_FILE:selfdoc>)

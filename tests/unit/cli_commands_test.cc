@@ -126,7 +126,8 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
              "selfdoc: " + path("euro.txt") +
              ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', "
              "or what --replace C gives)\n"},
-        {{"pack", path("large.txt"), "-o", path("out")},
+        // Read as markup, a line keeps its bytes (shown as it is, it would be folded).
+        {{"pack", "--markup", path("large.txt"), "-o", path("out")},
          "selfdoc: " + path("large.txt") +
              ": too long for one document: 58884 bytes as stored (CR LF line ends, tabs expanded, 2 bytes a line "
              "for the line table), and one holds at most 58883; its line 1 alone takes 58884, so no cut fits it: "
@@ -146,7 +147,7 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     }
     // The largest text that fits.
     write("largest.txt", fixtures::syntheticText(58879, 1));
-    const Outcome r = run({"pack", path("largest.txt"), "-o", path("largest.exe")});
+    const Outcome r = run({"pack", "--markup", path("largest.txt"), "-o", path("largest.exe")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readBytes(path("largest.exe")).size(), 65344u);
     EXPECT_EQ(run({"info", path("largest.exe")}).exitCode, 0);

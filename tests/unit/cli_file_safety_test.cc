@@ -99,7 +99,7 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
     }
     // Right at the bounds the file is read, and judged by what it holds.
     fs::resize_file(textPastLimit, std::uintmax_t{4} << 20);
-    EXPECT_THAT(run({"pack", textPastLimit, "-o", path("out")}).err,
+    EXPECT_THAT(run({"pack", "--markup", textPastLimit, "-o", path("out")}).err,
                 HasSubstr("4194310 bytes as stored (CR LF line ends, tabs expanded, 2 bytes a line for the line "
                           "table), and one holds at most 58883"));
     write("keys-at-limit", std::string(std::size_t{1} << 20, ' '));

@@ -589,10 +589,10 @@ def test_question(selfdoc, tmux, work):
                 f.write(data.replace(*patch))
         return packed
 
-    def viewer(what, packed, options=""):
+    def viewer(what, packed, options="", settings=""):
         if os.path.exists(log):
             os.remove(log)
-        tmux.start(f"cd {work} && COMSPEC={comspec} {selfdoc} view {options} {packed}; sleep 600")
+        tmux.start(f"cd {work} && {settings} COMSPEC={comspec} {selfdoc} view {options} {packed}; sleep 600")
 
     def refused(what):
         tmux.keys("Enter")
@@ -620,6 +620,20 @@ def test_question(selfdoc, tmux, work):
     if ran():
         raise Failure(f"{what}: the command ran")
     print(f"ok {what}: shown whole, the LF as ^J in white on red, N runs nothing")
+
+    # A terminal that is not UTF-8 shows a shade as the stand-in #, which would read as a
+    # shell comment in front of the command that runs: there every byte from 128 is named.
+    shade = document("shade", [b"~/X{echo hi \xb1\xdb\xb3; touch owned}", b"The command runs on the first page."])
+    what = "a shade in a command on a terminal that is not UTF-8"
+    viewer(what, shade, settings="LANG=C LC_ALL=C")
+    wait_for(lambda: rows_of(tmux.capture())[22:] == [question_heading(24, True), " echo hi M-1M-[M-3; touch owned",
+                                                     QUESTION_READY], f"{what}: the shades named M-1, M-[, M-3")
+    cells = colour_cells(tmux.capture(escapes=True))[23]
+    shown = {c: cells[c][1:] for c in (8, 9, 17, 18)}
+    if shown != {8: text, 9: marker, 17: marker, 18: text}:
+        raise Failure(f"{what}: colours of ' ', 'M', '3', ';': {shown}")
+    refused(what)
+    print(f"ok {what}: each byte from 128 named in white on red")
 
     # 89 bytes, ";touch" far past column 55 behind blanks: on two rows, all of it.
     loading = "echo Loading chapter index, please wait a moment"

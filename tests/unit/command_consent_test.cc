@@ -99,6 +99,29 @@ TEST(CommandQuestion, WritesControlBytesInAColourOfTheirOwnAndFitsAnyCommand) {
         EXPECT_TRUE(glyph || named) << value;
     }
 
+    // On a terminal that shows ASCII stand-ins, a byte from 128 goes by cat -v's name (a
+    // shade would show as #); below 128 nothing changes.
+    for (int value = 0; value < 256; ++value) {
+        TextVideo glyphs = filledScreen();
+        TextVideo standIns = filledScreen();
+        const std::vector<std::uint8_t> single{static_cast<std::uint8_t>(value)};
+        const int row = drawCommandQuestion(standIns, single, QuestionState::ready, CommandGlyphs::asciiStandIns) + 1;
+        drawCommandQuestion(glyphs, single, QuestionState::ready);
+        if (value < 0x80) {
+            EXPECT_EQ(rowText(standIns, row), rowText(glyphs, row)) << value;
+            continue;
+        }
+        const std::string low = value - 0x80 < 0x20 ? "^" + std::string(1, static_cast<char>(value - 0x80 + '@'))
+                                : value == 0xFF     ? "^?"
+                                                    : std::string(1, static_cast<char>(value - 0x80));
+        EXPECT_EQ(rowText(standIns, row), (" M-" + low).substr(0, value == 0xA0 ? 3 : std::string::npos)) << value;
+        EXPECT_EQ(standIns.cell(row, 1), (TextCell{'M', controlByteAttribute})) << value;
+    }
+    const auto shades = bytesOf("echo hi \xB1; touch owned");
+    TextVideo named = filledScreen();
+    const int namedTop = drawCommandQuestion(named, shades, QuestionState::ready, CommandGlyphs::asciiStandIns);
+    EXPECT_EQ(rowText(named, namedTop + 1), " echo hi M-1; touch owned");
+
     // The longest command of the widest names, 123 bytes of 255, takes 7 rows: the question
     // covers row 16 and below, never the title bar.
     TextVideo widest = filledScreen();

@@ -1,6 +1,8 @@
 #include "platform/terminal/command_consent.hh"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 namespace selfdoc {
 namespace {
@@ -21,24 +23,39 @@ constexpr std::string_view controlNames[32] = {"^@", "^A", "^B", "^C", "^D", "^E
                                                "^K", "^L", "^M", "^N", "^O", "^P", "^Q",  "^R", "^S", "^T", "^U",
                                                "^V", "^W", "^X", "^Y", "^Z", "^[", "^\\", "^]", "^^", "^_"};
 
-ShownByte shownByte(std::uint8_t byte) {
+// cat -v's names for the bytes from 128: M- and the name of the byte 128 below.
+const std::array<std::string, 128>& metaNames() {
+    static const std::array<std::string, 128> names = [] {
+        std::array<std::string, 128> out;
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            out[k] = "M-" + (k < 0x20 ? std::string(controlNames[k]) : k == 0x7F ? "^?" : std::string(1, char(k)));
+        }
+        return out;
+    }();
+    return names;
+}
+
+ShownByte shownByte(std::uint8_t byte, CommandGlyphs glyphs) {
     if (byte < 0x20) return {controlNames[byte], 0};
     if (byte == 0x7F) return {"^?", 0};
-    // Code page 437's 255 is a no-break space: a blank that is no blank to a program.
-    if (byte == 0xFF) return {"M-^?", 0};
+    // Code page 437's 255 is a no-break space: a blank that is no blank to a program. A
+    // terminal that is not UTF-8 shows ASCII stand-ins (a shade as #, a bar as |) that read
+    // as what the shell would take them for: there every byte from 128 goes by its name.
+    if (byte == 0xFF || (byte >= 0x80 && glyphs == CommandGlyphs::asciiStandIns)) return {metaNames()[byte - 0x80], 0};
     return {{}, byte};
 }
 
-bool anyNamed(std::span<const std::uint8_t> command) {
-    return std::any_of(command.begin(), command.end(), [](std::uint8_t b) { return !shownByte(b).name.empty(); });
+bool anyNamed(std::span<const std::uint8_t> command, CommandGlyphs glyphs) {
+    return std::any_of(command.begin(), command.end(),
+                       [glyphs](std::uint8_t b) { return !shownByte(b, glyphs).name.empty(); });
 }
 
 // The rows the command takes: a byte's name wraps whole to the next row.
-int commandRows(std::span<const std::uint8_t> command) {
+int commandRows(std::span<const std::uint8_t> command, CommandGlyphs glyphs) {
     int rows = 1;
     int column = 0;
     for (const std::uint8_t byte : command) {
-        const int width = shownByte(byte).width();
+        const int width = shownByte(byte, glyphs).width();
         if (column + width > commandColumns) {
             ++rows;
             column = 0;
@@ -61,12 +78,12 @@ void writeRow(TextVideo& video, int row, std::string_view text) {
     }
 }
 
-void writeCommand(TextVideo& video, int firstRow, std::span<const std::uint8_t> command) {
+void writeCommand(TextVideo& video, int firstRow, std::span<const std::uint8_t> command, CommandGlyphs glyphs) {
     int row = firstRow;
     int column = 0;
     writeRow(video, row, {});
     for (const std::uint8_t byte : command) {
-        const ShownByte shown = shownByte(byte);
+        const ShownByte shown = shownByte(byte, glyphs);
         if (column + shown.width() > commandColumns) {
             writeRow(video, ++row, {});
             column = 0;
@@ -106,15 +123,18 @@ std::optional<bool> CommandConsent::answerFor(const std::vector<std::string>& ar
     return found->second;
 }
 
-int commandQuestionTop(std::span<const std::uint8_t> command) { return questionRow - commandRows(command) - 1; }
+int commandQuestionTop(std::span<const std::uint8_t> command, CommandGlyphs glyphs) {
+    return questionRow - commandRows(command, glyphs) - 1;
+}
 
-int drawCommandQuestion(TextVideo& video, std::span<const std::uint8_t> command, QuestionState state) {
-    const int top = commandQuestionTop(command);
+int drawCommandQuestion(TextVideo& video, std::span<const std::uint8_t> command, QuestionState state,
+                        CommandGlyphs glyphs) {
+    const int top = commandQuestionTop(command, glyphs);
     std::string heading = " The document asks to run this command (" + std::to_string(command.size()) +
                           (command.size() == 1 ? " byte" : " bytes");
-    heading += anyNamed(command) ? "; ^X names a control byte):" : "):";
+    heading += anyNamed(command, glyphs) ? "; ^X names a control byte):" : "):";
     writeRow(video, top, heading);
-    writeCommand(video, top + 1, command);
+    writeCommand(video, top + 1, command, glyphs);
     drawQuestionRow(video, state);
     return top;
 }

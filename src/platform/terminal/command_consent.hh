@@ -47,20 +47,26 @@ constexpr std::string_view questionArmed = " Run this command? Y - Enter runs it
 constexpr std::uint8_t questionAttribute = Attribute::bar;
 constexpr std::uint8_t controlByteAttribute = 0x4F;  // bright white on red
 
+// How the terminal shows the glyphs of code page 437: as themselves (UTF-8), or as ASCII
+// stand-ins.
+enum class CommandGlyphs : std::uint8_t { shown, asciiStandIns };
+
 // The question over the bottom rows of the screen, in the bars' colours, each row in full:
 // a heading ("The document asks to run this command (N bytes):"), the command on as many
 // rows as it takes, 78 cells a row between blank margins, and the question on row 24 with
 // the cursor after it. Every byte of the command shows: a byte of code page 437 as its
 // glyph; a control byte, DEL and 255 (whose glyph is blank) by their names as cat -v writes
-// them (^@ ... ^_, ^?, M-^?) in `controlByteAttribute`, never cut between two rows. At most
+// them (^@ ... ^_, ^?, M-^?) in `controlByteAttribute`, never cut between two rows; with
+// `CommandGlyphs::asciiStandIns` so is every byte from 128 (M-^@ ... M-~). At most
 // 123 bytes, each at most 4 cells, take at most 7 rows: the question covers rows 16 to 24
 // at the most, and never the title bar. Returns the first row it covers; the rows as they
 // were are the caller's to keep.
-int drawCommandQuestion(TextVideo& video, std::span<const std::uint8_t> command, QuestionState state);
+int drawCommandQuestion(TextVideo& video, std::span<const std::uint8_t> command, QuestionState state,
+                        CommandGlyphs glyphs = CommandGlyphs::shown);
 // Only the question row, for a change of state.
 void drawQuestionRow(TextVideo& video, QuestionState state);
 // The first row the question over this command covers.
-int commandQuestionTop(std::span<const std::uint8_t> command);
+int commandQuestionTop(std::span<const std::uint8_t> command, CommandGlyphs glyphs = CommandGlyphs::shown);
 
 // The reader's answer, key by key. Only a deliberate key counts: none before the keyboard
 // has been still for `holdOff`, counted from the moment the question showed and from every

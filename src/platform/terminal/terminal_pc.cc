@@ -634,8 +634,9 @@ void TerminalPc::awaitStartUpAnswers() {
 }
 
 bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
+    const CommandGlyphs glyphs = painter_.options().utf8 ? CommandGlyphs::shown : CommandGlyphs::asciiStandIns;
     // Every cell the question covers, and the cursor, as the program left them.
-    const int top = commandQuestionTop(command);
+    const int top = commandQuestionTop(command, glyphs);
     std::vector<TextCell> kept;
     for (int row = top; row < TextVideo::rows; ++row) {
         for (int column = 0; column < TextVideo::columns; ++column) kept.push_back(video_.cell(row, column));
@@ -648,7 +649,7 @@ bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
     frontSeen_ = false;
     CommandAnswer answer(Clock::now());
     QuestionState shown = answer.state(Clock::now());
-    drawCommandQuestion(video_, command, shown);
+    drawCommandQuestion(video_, command, shown, glyphs);
     screenChanged();
     asking_ = true;
     std::optional<bool> yes;

@@ -88,7 +88,18 @@ public:
     }
     void hotkeys(HotkeyQuery query) { hotkeys_ = std::move(query); }
 
+    // Writing out (T) writes the whole text, a part at a time, where the viewer writes its part.
+    std::optional<std::uint16_t> writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override {
+        if (!std::exchange(writingOut_, false)) return ForwardingPc::writeFile(handle, bytes);
+        for (std::size_t k = 0; const auto part = text_.stored(k); ++k) {
+            const auto written = ForwardingPc::writeFile(handle, *part);
+            if (!written || *written != part->size()) return written;
+        }
+        return static_cast<std::uint16_t>(bytes.size());
+    }
+
     KeyWord waitKey() override {
+        writingOut_ = false;
         if (start_ && access_.set) return showStart();
         if (inPrompt_) return promptKey();
         if (const Pending pending = std::exchange(pending_, Pending::nothing); pending != Pending::nothing) {
@@ -116,6 +127,8 @@ private:
         const KeyWord key = ForwardingPc::waitKey();
         if (charCode(key) == PromptEnd::accepted || charCode(key) == PromptEnd::cancelled) {
             inPrompt_ = false;
+            writingOut_ = writing_ && charCode(key) == PromptEnd::accepted;
+            writing_ = false;
             if (charCode(key) == PromptEnd::cancelled) pending_ = Pending::nothing;
         }
         return key;
@@ -178,6 +191,7 @@ private:
                 break;
             case DispatchIndex::writeOut:
                 inPrompt_ = true;
+                writing_ = true;
                 break;
             case DispatchIndex::findAgain:
                 before_ = view;
@@ -243,6 +257,8 @@ private:
     HotkeyQuery hotkeys_;
     Pending pending_ = Pending::nothing;
     bool inPrompt_ = false;
+    bool writing_ = false;     // the prompt is the write-out's
+    bool writingOut_ = false;  // its name was given: the next write is the text's
     ViewState before_;
     CursorPosition cursor_;
     int barRun_ = 0;  // the next column of a status bar being drawn, or 0

@@ -122,10 +122,19 @@ TEST_P(TextInParts, LineAndPageKeysGoOnIntoTheNextPartAndBack) {
     EXPECT_THAT(play("PgDn")[1], StartsWith("line 24:"));
 }
 
-TEST_P(TextInParts, TextGivesTheWholeText) {
+TEST_P(TextInParts, TextAndWritingOutGiveTheWholeText) {
     const Outcome r = run({"text", path("long.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.out == text_) << r.out.size() << " bytes, not " << text_.size();
+    // T writes the whole text as stored, from any part, on both engines.
+    std::string stored;
+    for (const char c : text_) stored += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string engine : {"native", "image"}) {
+        const Outcome written = run({"play", "--engine", engine, "--dir", dir_.string(), "--keys",
+                                     "N \"2500\" Enter T \"OUT.TXT\" Enter", path("long.txt")});
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_TRUE(readText(path("OUT.TXT")) == stored) << engine << ": " << readText(path("OUT.TXT")).size();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextInParts, ::testing::Values(752 * 1024, 10 * 1024 * 1024));

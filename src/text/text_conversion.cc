@@ -79,6 +79,29 @@ constexpr std::array afterTransliterationForms = {
 };
 static_assert(std::ranges::is_sorted(afterTransliterationForms, {}, &NearForm::character));
 
+// Phonetic signs of ICU's IPA output that Latin spelling writes by their place: the length mark doubles the sound
+// before it (Uyghur hɛmːɛ is hemme), and the glottal stop that opens a word is not written (ʔadɛm is adem); elsewhere
+// it is an apostrophe.
+void spellPhonetic(std::u32string& latin) {
+    // The affricates as English spells them: t͡ʃ (Uyghur چ) is ch, d͡ʒ (ج) is j.
+    for (const auto& [ipa, spelt] :
+         {std::pair<std::u32string_view, std::u32string_view>{U"t\u0361\u0283", U"ch"}, {U"d\u0361\u0292", U"j"}}) {
+        for (std::size_t at = 0; (at = latin.find(ipa, at)) != std::u32string::npos; at += spelt.size()) {
+            latin.replace(at, ipa.size(), spelt);
+        }
+    }
+    std::u32string out;
+    out.reserve(latin.size());
+    for (const char32_t c : latin) {
+        if (c == U'\u02D0' && !out.empty() && out.back() != ' ') {
+            out += out.back();
+        } else if (c != U'\u0294' || (!out.empty() && out.back() != ' ')) {
+            out += c;
+        }
+    }
+    latin = std::move(out);
+}
+
 std::optional<std::string_view> afterTransliterationForm(char32_t character) {
     const auto found = std::lower_bound(afterTransliterationForms.begin(), afterTransliterationForms.end(), character,
                                         [](const NearForm& entry, char32_t c) { return entry.character < c; });
@@ -338,6 +361,7 @@ public:
                 latin = icu->throughTransform(latin, *transform);
             }
             latin = icu->toLatin(latin);
+            spellPhonetic(latin);
         }
         std::string out;
         std::size_t written = 0;

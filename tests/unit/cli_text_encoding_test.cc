@@ -143,7 +143,7 @@ TEST(TextEncoding, WritesScriptsThatAnyLatinLacksAndDropsMarksLeftOver) {
          "swasdi khrab", 10, 0},  // Thai: ICU's marks over its Latin dropped
         {"\xE0\xB6\x86\xE0\xB6\xBA\xE0\xB7\x94\xE0\xB6\xB6\xE0\xB7\x9D\xE0\xB7\x80\xE0\xB6\xB1\xE0\xB7\x8A", "ayubovan",
          8, 0},  // Sinhala, which Any-Latin lacks, by si-si_Latn
-        {"\xD8\xA6\xDB\x87\xD9\x8A\xD8\xBA\xDB\x87\xD8\xB1\xDA\x86\xDB\x95", "'ujghurtshe", 8,
+        {"\xD8\xA6\xDB\x87\xD9\x8A\xD8\xBA\xDB\x87\xD8\xB1\xDA\x86\xDB\x95", "ujghurche", 8,
          0},  // Uyghur, by ug-ug_FONIPA and the IPA letters' usual spelling
         {"\xE1\x88\xB0\xE1\x88\x8B\xE1\x88\x9D \xE1\x88\x88\xE1\x8B\x93\xE1\x88\x88\xE1\x88\x9D", "selami le'alemi", 7,
          0},  // Ethiopic as BGN writes it
@@ -152,6 +152,8 @@ TEST(TextEncoding, WritesScriptsThatAnyLatinLacksAndDropsMarksLeftOver) {
         {"s\xCC\x84 k\xCA\xB0"
          "a",
          "s ka", 2, 0},  // a stray mark and a modifier letter dropped
+        {"\xDA\xBE\xDB\x95\xD9\x85\xD9\x85\xDB\x95 \xD8\xA6\xD8\xA7\xD8\xAF\xDB\x95\xD9\x85", "hemme adem", 10,
+         0},  // the length mark doubles, an opening glottal stop is not written
         {"\xE1\x9E\x81\xE1\x9F\x92\xE1\x9E\x98\xE1\x9F\x82\xE1\x9E\x9A", "???", 0,
          5},  // Khmer: ICU has no transform; its marks go with its letters
     };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,51 @@ TEST(MarkdownDocument, NoSidewaysStepOrJumpTurnsTheTextIntoMarkup) {
     for (const Finding& finding : checkDocument(std::get<DocumentPackage>(package)).findings) {
         EXPECT_EQ(finding.level, FindingLevel::note) << finding.line << ":" << finding.column << " " << finding.message;
     }
+}
+
+// Where the colour codes of a line of markup stand, as the drawing reads them.
+std::vector<std::size_t> colourCodesOf(std::string_view line) {
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::vector<std::size_t> at;
+    for (std::size_t p = 0; p < line.size();) {
+        if (line[p] != '~' || p + 1 >= line.size()) {
+            ++p;
+        } else if (line[p + 1] == '~') {
+            p += 2;
+        } else if (p + 2 < line.size() && hex(line[p + 1]) && hex(line[p + 2])) {
+            at.push_back(p);
+            p += 3;
+        } else {
+            ++p;
+        }
+    }
+    return at;
+}
+
+// A colour code that a sideways step cut would show its digits: a code that would stand across
+// a step moves over the blank beside it where only the blank's background shows. Styled words
+// at every column: of two codes in twenty that would stand across a step, one moves (a code
+// with a single blank before it can move one byte, not two).
+TEST(MarkdownDocument, NoSidewaysStepCutsAColourCode) {
+    std::string text;
+    for (int k = 0; k < 60; ++k) {
+        text += std::string(static_cast<std::size_t>(k % 25), 'a') + " *emphasis* and **strong** with `code` ~~gone~~ ";
+    }
+    const std::string markup = [&] {
+        const MarkdownDocument document = written(text);
+        return std::string(document.text.begin(), document.text.end());
+    }();
+    std::size_t codes = 0, across = 0;
+    for (std::size_t start = 0; start < markup.size();) {
+        const std::size_t end = markup.find('\n', start);
+        for (const std::size_t p : colourCodesOf(std::string_view(markup.data() + start, end - start))) {
+            ++codes;
+            across += p / 20 != (p + 2) / 20 ? 1 : 0;
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(codes, 300u);
+    EXPECT_LE(across * 20, codes) << across << " of " << codes << " colour codes stand across a step";
 }
 
 TEST(MarkdownDocument, NamesThatSayMarkdown) {

@@ -12,6 +12,7 @@ struct Line {
     std::size_t end = 0;  // after its LF
     bool pageBreak = false;
     bool blank = false;
+    bool startsInColumnOne = false;  // not blank, and no blank before its first character
 };
 
 std::vector<Line> linesOf(std::span<const std::uint8_t> stored) {
@@ -21,6 +22,7 @@ std::vector<Line> linesOf(std::span<const std::uint8_t> stored) {
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const std::uint8_t byte = stored[i];
         if (byte == '\f') line.pageBreak = true;
+        if (i == line.start) line.startsInColumnOne = byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n';
         if (byte == '\n') {
             line.end = i + 1;
             line.blank = onlySpaces;
@@ -67,13 +69,17 @@ std::variant<std::vector<std::span<const std::uint8_t>>, LineTooLong> cutIntoPar
         if (last < lines.size()) {
             const std::uint64_t full = sizeOf(lines, first, last);
             std::size_t pageBreak = 0;
+            std::size_t heading = 0;
             std::size_t blank = 0;
             for (std::size_t end = last; end > first + 1 && full - sizeOf(lines, first, end) <= nearTheEnd; --end) {
                 if (pageBreak == 0 && lines[end - 1].pageBreak) pageBreak = end;
+                if (heading == 0 && lines[end - 1].blank && lines[end].startsInColumnOne) heading = end;
                 if (blank == 0 && lines[end - 1].blank) blank = end;
             }
             if (pageBreak != 0) {
                 last = pageBreak;
+            } else if (heading != 0) {
+                last = heading;
             } else if (blank != 0) {
                 last = blank;
             }

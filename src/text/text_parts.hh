@@ -31,9 +31,11 @@ struct LineTooLong {
 
 // Cuts a text whose every line ends with CR LF (as withCrLfLineEnds gives it) into parts of
 // whole lines, each with storedSize at most `capacity`; their concatenation is the text. Each
-// part is filled as far as it goes, but ends at a page break (a line holding a form feed) or
-// after a blank line when one stands in the last eighth of what it could hold, the page break
-// first. A text that fits is one part; an empty one is one empty part.
+// part is filled as far as it goes, but ends at a page break (a line holding a form feed),
+// before a heading (a line that starts in column one after a blank line: a chapter's title, a
+// changelog entry's first line) or after a blank line when one stands in the last eighth of
+// what it could hold, in that order. A text that fits is one part; an empty one is one empty
+// part.
 std::variant<std::vector<std::span<const std::uint8_t>>, LineTooLong> cutIntoParts(
     std::span<const std::uint8_t> stored, std::uint32_t capacity = documentCapacity);
 

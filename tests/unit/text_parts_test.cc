@@ -57,6 +57,21 @@ TEST(TextParts, FillsEachPartAndPrefersAPageBreakThenABlankLineNearItsEnd) {
     }
 }
 
+TEST(TextParts, EndsAPartBeforeAHeadingRatherThanAfterTheLastBlankLine) {
+    // A changelog: each entry's first line in column one after a blank line, its body and its
+    // trailer indented, a blank line between them. Of the 442 bytes a part could hold (an
+    // eighth: 55), both blank lines stand near its end; the part ends before the heading, which
+    // so opens the next part with its entry.
+    const std::string entry = "pkg (2)---\r\n  * fix---\r\n\r\n -- maint-\r\n";
+    const std::string text = lines(0, 32) + "\r\n" + entry + lines(40, 10);
+    const auto parts = cut(text, 442);
+    EXPECT_EQ(parts[0], lines(0, 32) + "\r\n");
+    EXPECT_TRUE(parts[1].starts_with("pkg (2)")) << parts[1];
+    // A line that starts with a blank is no heading: the last blank line ends the part.
+    const std::string indented = lines(0, 32) + "\r\n " + entry.substr(1) + lines(40, 10);
+    EXPECT_EQ(cut(indented, 442)[0], lines(0, 32) + "\r\n " + entry.substr(1, 25));
+}
+
 TEST(TextParts, ATextThatFitsIsOnePartAndALineThatFitsNoneIsNamed) {
     EXPECT_EQ(cut(lines(0, 3), 146), std::vector{lines(0, 3)});
     EXPECT_EQ(cut("", 146), std::vector<std::string>{""});

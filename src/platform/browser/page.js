@@ -401,6 +401,7 @@
     const damage = document.getElementById("damage");
     damage.textContent = message + "\n\nThe text as it reads, if the page still holds it, is below the screen.";
     damage.style.display = "block";
+    document.getElementById("selfdoc").classList.add("ready");
     state.refused = message;
   }
 
@@ -587,6 +588,7 @@
         });
       }
     }
+    document.getElementById("selfdoc").classList.add("ready");
     layout();
   }
 

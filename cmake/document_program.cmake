@@ -8,6 +8,7 @@ set(SELFDOC_DOCUMENT_SOURCES
   ${CMAKE_SOURCE_DIR}/src/program/native_engine_only.cc
   ${CMAKE_SOURCE_DIR}/src/program/executable_package.cc
   ${CMAKE_SOURCE_DIR}/src/program/file_io.cc
+  ${CMAKE_SOURCE_DIR}/src/program/option_parser.cc
   ${CMAKE_SOURCE_DIR}/src/program/terminal_keys.cc
   ${CMAKE_SOURCE_DIR}/src/text/shown_text.cc
   ${CMAKE_SOURCE_DIR}/src/text/long_lines.cc

@@ -11,10 +11,10 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "cli/markdown_input.hh"
-#include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "program/executable_package.hh"
+#include "program/option_parser.hh"
 #include "text/text_charset.hh"
 
 namespace selfdoc {

@@ -42,13 +42,16 @@ std::variant<TextOptions, int> readingOptions(const ParsedOptions& options, std:
     return text;
 }
 
+std::optional<std::string> tildeReadingOf(const ParsedOptions& options, TildeReading& tildes) {
+    if (options.has("markup") && options.has("literal")) return "--markup and --literal exclude each other";
+    takeTildeReadingFromEnvironment(tildes);
+    if (options.has("markup")) tildes = TildeReading::markup;
+    if (options.has("literal")) tildes = TildeReading::literal;
+    return std::nullopt;
+}
+
 std::optional<int> takeTextReading(const ParsedOptions& options, std::string_view command, TextOptions& text) {
-    if (options.has("markup") && options.has("literal")) {
-        return failUsage(command, "--markup and --literal exclude each other");
-    }
-    takeTildeReadingFromEnvironment(text.tildes);
-    if (options.has("markup")) text.tildes = TildeReading::markup;
-    if (options.has("literal")) text.tildes = TildeReading::literal;
+    if (auto problem = tildeReadingOf(options, text.tildes)) return failUsage(command, *problem);
     return std::nullopt;
 }
 

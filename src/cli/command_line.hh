@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
-#include "cli/option_parser.hh"
+#include "program/option_parser.hh"
 #include "text/text_conversion.hh"
 
 namespace selfdoc {
@@ -31,5 +32,7 @@ std::variant<TextOptions, int> readingOptions(const ParsedOptions& options, std:
 // table): SELFDOC_OPTIONS, then --markup or --literal. The exit
 // code when both are given.
 std::optional<int> takeTextReading(const ParsedOptions& options, std::string_view command, TextOptions& text);
+// The same, with the message instead of the exit code, for a command that says it itself.
+std::optional<std::string> tildeReadingOf(const ParsedOptions& options, TildeReading& tildes);
 
 }  // namespace selfdoc

@@ -8,12 +8,12 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "cli/markdown_input.hh"
-#include "cli/option_parser.hh"
 #include "cli/page_document.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
 #include "program/file_io.hh"
+#include "program/option_parser.hh"
 #include "web/page_template.hh"
 
 namespace selfdoc {

@@ -11,13 +11,13 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "cli/option_parser.hh"
 #include "package/document_package.hh"
 #include "package/mz_header.hh"
 #include "platform/console.hh"
 #include "platform/cp437.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
+#include "program/option_parser.hh"
 #include "program/viewer_program.hh"
 
 namespace selfdoc {

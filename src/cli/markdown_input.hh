@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "cli/option_parser.hh"
 #include "markdown/markdown_options.hh"
+#include "program/option_parser.hh"
 #include "text/text_conversion.hh"
 
 namespace selfdoc {

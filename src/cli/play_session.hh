@@ -2,11 +2,13 @@
 // A headless run of the viewer on the virtual PC, as `selfdoc play` and the golden-screen
 // tests make it: the options of a run, setting the machine up from them, and the run.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/key_script.hh"
 #include "platform/virtual_pc.hh"
 #include "program/engine_choice.hh"
+#include "program/option_parser.hh"
 #include "text/text_package.hh"
 
 namespace selfdoc {
@@ -53,12 +56,31 @@ struct PlaySettings {
     TextForm form;
 };
 
-// Parses the options of `selfdoc play` (everything after the command name): --keys SCRIPT,
-// --keys-file F (read here), --screen text|attrs|json, --mode N, --max-ticks N,
-// --env NAME=VALUE (repeated), --dir DIR, --trace [dos|all], --screens end|each,
-// --start-tick N, --segment HEX, --exec-fails, --engine native|image, --replace C, --overstrike MODE,
-// --from, --wrap N, --slides, --auto N, --help;
-// "--name=VALUE" too. Gives a message naming the fault otherwise.
+// The values --trace may take; "--trace" alone lists the DOS calls.
+inline constexpr std::array<std::string_view, 2> traceLevels = {"dos", "all"};
+
+// The options of `selfdoc play`, which `shot` takes too.
+inline constexpr std::array playOptions = joinedOptions(
+    std::array{
+        OptionSpec{"keys", 0, true},       OptionSpec{"keys-file", 0, true},
+        OptionSpec{"screen", 0, true},     OptionSpec{"mode", 0, true},
+        OptionSpec{"rows", 0, true},       OptionSpec{"mouse-driver", 0, true},
+        OptionSpec{"max-ticks", 0, true},  OptionSpec{"env", 0, true},
+        OptionSpec{"dir", 0, true},        OptionSpec{"trace", 0, true, traceLevels},
+        OptionSpec{"screens", 0, true},    OptionSpec{"start-tick", 0, true},
+        OptionSpec{"segment", 0, true},    OptionSpec{"exec-fails", 0, false},
+        OptionSpec{"engine", 0, true},     OptionSpec{"replace", 0, true},
+        OptionSpec{"overstrike", 0, true}, OptionSpec{"encoding", 0, true},
+        OptionSpec{"ansi", 0, true},       OptionSpec{"part", 0, true},
+        OptionSpec{"markup", 0, false},    OptionSpec{"literal", 0, false},
+    },
+    textFormOptions);
+
+// The settings of a run from the options of `playOptions` (--keys-file read here; --env
+// repeated), or a message naming the fault.
+std::variant<PlaySettings, std::string> playSettingsOf(const ParsedOptions& options);
+
+// Parses the options of `selfdoc play` (everything after the command name) by `playOptions`.
 std::variant<PlaySettings, std::string> parsePlaySettings(std::span<const std::string> args);
 
 void setUp(VirtualPc& pc, const PlaySettings& settings);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "authoring/screen_picture.hh"
@@ -16,6 +18,7 @@
 #include "platform/console.hh"
 #include "platform/virtual_pc.hh"
 #include "program/file_io.hh"
+#include "program/option_parser.hh"
 
 namespace selfdoc {
 namespace {
@@ -66,72 +69,85 @@ std::optional<PictureFormat> formatOfPath(std::string_view path) {
     return std::nullopt;
 }
 
+constexpr std::array shotOptions = joinedOptions(
+    std::array{
+        OptionSpec{"output", 'o', true},
+        OptionSpec{"format", 0, true},
+    },
+    playOptions);
+
+// What a shot is asked for: the run, and the picture to write and its format.
+struct ShotRequest {
+    PlaySettings settings;
+    std::string output;
+    PictureFormat format = PictureFormat::png;
+};
+
+// The format --format names, or the one of the picture's name; or the exit code.
+std::variant<PictureFormat, int> pictureFormatOf(const ParsedOptions& options, const std::string& output) {
+    if (const auto name = options.value("format")) {
+        if (const auto format = formatNamed(*name)) return *format;
+        return failUsage("shot", "--format takes png, svg or html, not '" + shownName(*name) + "'");
+    }
+    if (const auto format = formatOfPath(output)) return *format;
+    return failUsage("shot", "cannot tell the format from '" + shownName(output) + "': give --format png, svg or html");
+}
+
+// The request, or the exit code the command ends with at once (the help shown, or bad use).
+std::variant<ShotRequest, int> shotRequestOf(std::span<char*> args) {
+    auto parsed = parseOptions(args, shotOptions);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("shot", *problem);
+    const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.has("screen")) return failUsage("shot", "--screen is play's; a shot is a picture");
+    for (const std::string_view name : {"output", "format"}) {
+        if (options.count(name) > 1) return failUsage("shot", "--" + std::string(name) + " given twice");
+    }
+    auto settings = playSettingsOf(options);
+    if (auto* problem = std::get_if<std::string>(&settings)) return failUsage("shot", *problem);
+    ShotRequest request;
+    request.settings = std::move(std::get<PlaySettings>(settings));
+    if (options.helpWanted) return showHelp(usage);
+    if (options.positional.size() != 1) {
+        return failUsage("shot", options.positional.empty() ? "no FILE given" : "give one FILE");
+    }
+    const auto output = options.value("output");
+    if (!output) return failUsage("shot", "needs a picture to write: -o OUT.png, OUT.svg or OUT.html");
+    request.output = *output;
+    const auto format = pictureFormatOf(options, request.output);
+    if (const int* failed = std::get_if<int>(&format)) return *failed;
+    request.format = std::get<PictureFormat>(format);
+    // Both said before the viewer runs, so that a long run is not wasted on them. A PNG's
+    // bytes on a terminal are noise at best and escape sequences at worst.
+    if (request.format == PictureFormat::png && request.output == "-" && isatty(STDOUT_FILENO)) {
+        return failUsage("shot", "will not write a PNG to a terminal: redirect standard output, or give -o OUT.png");
+    }
+    if (request.format == PictureFormat::png && vgaGlyphs().empty()) return fail("shot: " + std::string(noGlyphs));
+    std::error_code error;
+    if (!std::filesystem::is_directory(request.settings.directory, error)) {
+        return failUsage("shot", "--dir " + shownName(request.settings.directory.string()) + ": no such directory");
+    }
+    return request;
+}
+
+// The picture of the screen the run left, or the exit code when it cannot be drawn.
+std::variant<std::vector<std::uint8_t>, int> pictureOf(const VirtualPc& pc, PictureFormat format) {
+    if (format == PictureFormat::png) {
+        try {
+            return screenPng(pc, vgaGlyphs());
+        } catch (const std::runtime_error& problem) {
+            return fail(std::string("shot: ") + problem.what());
+        }
+    }
+    const std::string text = format == PictureFormat::svg ? screenSvg(pc) : screenHtml(pc);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
 }  // namespace
 
 int shotCommand(std::span<char*> args) {
-    // -o and --format are this command's; everything else, --engine too, is play's.
-    std::vector<std::string> rest;
-    std::optional<std::string> output;
-    std::optional<std::string> formatName;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string arg = args[i];
-        std::optional<std::string>* target = nullptr;
-        std::string name = arg;
-        std::optional<std::string> inlineValue;
-        if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            inlineValue = arg.substr(equals + 1);
-        }
-        if (name == "-o" || name == "--output") target = &output;
-        if (name == "--format") target = &formatName;
-        if (name == "--screen") return failUsage("shot", "--screen is play's; a shot is a picture");
-        if (arg == "--") {
-            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-            break;
-        }
-        if (!target) {
-            rest.push_back(arg);
-            continue;
-        }
-        if (*target) return failUsage("shot", name + " given twice");
-        if (inlineValue) {
-            *target = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            *target = std::string(args[++i]);
-        } else {
-            return failUsage("shot", name + " needs a value");
-        }
-    }
-    auto parsed = parsePlaySettings(rest);
-    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("shot", *problem);
-    const auto& settings = std::get<PlaySettings>(parsed);
-    if (settings.helpWanted) {
-        return showHelp(usage);
-    }
-    if (settings.positional.size() != 1) {
-        return failUsage("shot", settings.positional.empty() ? "no FILE given" : "give one FILE");
-    }
-    if (!output) return failUsage("shot", "needs a picture to write: -o OUT.png, OUT.svg or OUT.html");
-    std::optional<PictureFormat> format;
-    if (formatName) {
-        format = formatNamed(*formatName);
-        if (!format) return failUsage("shot", "--format takes png, svg or html, not '" + shownName(*formatName) + "'");
-    } else {
-        format = formatOfPath(*output);
-        if (!format)
-            return failUsage(
-                "shot", "cannot tell the format from '" + shownName(*output) + "': give --format png, svg or html");
-    }
-    // Both said before the viewer runs, so that a long run is not wasted on them. A PNG's
-    // bytes on a terminal are noise at best and escape sequences at worst.
-    if (*format == PictureFormat::png && *output == "-" && isatty(STDOUT_FILENO)) {
-        return failUsage("shot", "will not write a PNG to a terminal: redirect standard output, or give -o OUT.png");
-    }
-    if (*format == PictureFormat::png && vgaGlyphs().empty()) return fail("shot: " + std::string(noGlyphs));
-    std::error_code error;
-    if (!std::filesystem::is_directory(settings.directory, error)) {
-        return failUsage("shot", "--dir " + shownName(settings.directory.string()) + ": no such directory");
-    }
+    auto asked = shotRequestOf(args);
+    if (const int* exitCode = std::get_if<int>(&asked)) return *exitCode;
+    const auto& [settings, output, format] = std::get<ShotRequest>(asked);
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
@@ -148,24 +164,14 @@ int shotCommand(std::span<char*> args) {
         return fail(std::string("image engine: ") + fault.what());
     }
 
-    std::vector<std::uint8_t> picture;
-    if (*format == PictureFormat::png) {
-        try {
-            picture = screenPng(pc, vgaGlyphs());
-        } catch (const std::runtime_error& problem) {
-            return fail(std::string("shot: ") + problem.what());
-        }
-    } else {
-        const std::string text = *format == PictureFormat::svg ? screenSvg(pc) : screenHtml(pc);
-        picture.assign(text.begin(), text.end());
-    }
-    const auto bytes = std::span<const std::uint8_t>(picture);
-    if (*output == "-") {
+    const auto drawn = pictureOf(pc, format);
+    if (const int* failed = std::get_if<int>(&drawn)) return *failed;
+    const auto bytes = std::span<const std::uint8_t>(std::get<std::vector<std::uint8_t>>(drawn));
+    if (output == "-") {
         if (auto problem = writeStandardOutput(bytes)) return fail(problem->message);
-        writeError(afterwards);
-        return exitSuccess;
+    } else if (auto problem = writeOutputFile(output, bytes, std::array{path})) {
+        return fail(problem->message);
     }
-    if (auto problem = writeOutputFile(*output, bytes, std::array{path})) return fail(problem->message);
     writeError(afterwards);
     return exitSuccess;
 }

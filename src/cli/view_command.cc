@@ -1,19 +1,23 @@
 #include <unistd.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
+#include "cli/markdown_input.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
 #include "platform/console.hh"
 #include "platform/terminal/terminal_run.hh"
 #include "platform/terminal/terminal_session.hh"
 #include "program/engine_choice.hh"
+#include "program/option_parser.hh"
 #include "program/terminal_keys.hh"
 #include "program/view_options.hh"
 #include "text/text_charset.hh"
@@ -92,88 +96,93 @@ constexpr std::string_view usage =
     "The exit code is the viewer's (0). Bad use, a bad file, no terminal, one that cannot\n"
     "place the cursor (TERM=dumb), or an image that does what no PC service answers exits 2.\n";
 
-}  // namespace
+constexpr std::array viewOptions = joinedOptions(
+    std::array{
+        OptionSpec{"engine", 0, true},
+        OptionSpec{"allow-commands", 0, false},
+        OptionSpec{"replace", 0, true},
+        OptionSpec{"overstrike", 0, true},
+        OptionSpec{"encoding", 0, true},
+        OptionSpec{"ansi", 0, true},
+        OptionSpec{"part", 0, true},
+        OptionSpec{"markup", 0, false},
+        OptionSpec{"literal", 0, false},
+        OptionSpec{"pager-keys", 0, false},
+        OptionSpec{"no-pager-keys", 0, false},
+        OptionSpec{"mouse", 0, false},
+        OptionSpec{"no-mouse", 0, false},
+    },
+    textFormOptions);
 
-int viewCommand(std::span<char*> args) {
-    std::vector<std::string> files;
+// What `view` is asked for.
+struct ViewRequest {
+    std::string path;
     Engine engine = Engine::native;
-    TextOptions textOptions = shownTextOptions();
+    TextOptions text;
     bool allowCommands = false;
     std::size_t part = 1;
     TextForm form;
     TerminalOptions terminal;
-    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(terminal, &textOptions.tildes);
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view argument(args[i]);
-        // After "--" every argument is a file, so that a file named like an option
-        // ("--allow-commands" among the names of `selfdoc view -- *`) stays a file.
-        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
-            files.emplace_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help" || argument == "-h") {
-            return showHelp(usage);
-        }
-        if (takeViewOption(argument, terminal) || takeTildeOption(argument, textOptions.tildes)) continue;
-        if (argument == "--allow-commands") {
-            allowCommands = true;
-            continue;
-        }
-        if (argument == "--slides") {
-            form.markdown.slides = true;
-            continue;
-        }
-        const auto valued = [&](std::string_view option) {
-            return argument == option || argument.starts_with(std::string(option) + "=");
-        };
-        if (valued("--engine") || valued("--replace") || valued("--overstrike") || valued("--part") ||
-            valued("--encoding") || valued("--ansi") || valued("--from") || valued("--wrap") || valued("--auto")) {
-            const std::string_view option = argument.substr(0, argument.find('='));
-            std::string_view name;
-            if (argument == option) {
-                if (i + 1 >= args.size()) return failUsage("view", std::string(option) + " needs a value");
-                name = args[++i];
-            } else {
-                name = argument.substr(option.size() + 1);
-            }
-            std::optional<std::string> problem;
-            if (option == "--replace") {
-                problem = setReplacement(textOptions, name);
-            } else if (option == "--overstrike") {
-                problem = setOverstrike(textOptions, name);
-            } else if (option == "--ansi") {
-                problem = setAnsi(textOptions, name);
-            } else if (option == "--encoding") {
-                problem = setEncoding(textOptions, name);
-            } else if (option == "--from" || option == "--wrap" || option == "--auto") {
-                problem = setTextForm(form, option.substr(2), name);
-            } else if (option == "--part") {
-                if (const auto number = partNumber(name)) {
-                    part = *number;
-                } else {
-                    problem = "--part takes a part number from 1, not '" + shownName(name) + "'";
-                }
-            } else if (const auto named = engineNamed(name)) {
-                engine = *named;
-            } else {
-                problem = "--engine takes native or image, not '" + shownName(name) + "'";
-            }
-            if (problem) return failUsage("view", *problem);
-            continue;
-        }
-        return failUsage("view", "unknown option " + shownName(argument));
+};
+
+// How a plain text is read: --encoding, --ansi, --markup, --literal, --replace and
+// --overstrike; or the exit code once a value is refused.
+std::variant<TextOptions, int> viewTextOptions(const ParsedOptions& options) {
+    auto reading = readingOptions(options, "view");
+    if (const int* refused = std::get_if<int>(&reading)) return *refused;
+    auto& text = std::get<TextOptions>(reading);
+    if (const auto value = options.value("replace")) {
+        if (auto problem = setReplacement(text, *value)) return failUsage("view", *problem);
     }
-    if (files.size() != 1) return failUsage("view", files.empty() ? "no FILE given" : "give one FILE");
+    if (const auto value = options.value("overstrike")) {
+        if (auto problem = setOverstrike(text, *value)) return failUsage("view", *problem);
+    }
+    return text;
+}
+
+// The request, or the exit code the command ends with at once (the help shown, or bad use).
+std::variant<ViewRequest, int> viewRequestOf(std::span<char*> args) {
+    ViewRequest request;
+    const std::optional<std::string> badVariable = takeViewOptionsFromEnvironment(request.terminal);
+    // After "--" every argument is a file, so that a file named like an option
+    // ("--allow-commands" among the names of `selfdoc view -- *`) stays a file.
+    auto parsed = parseOptions(args, viewOptions);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage("view", *problem);
+    const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.helpWanted) return showHelp(usage);
+    if (options.positional.size() != 1) {
+        return failUsage("view", options.positional.empty() ? "no FILE given" : "give one FILE");
+    }
+    // The command line's --mouse and --no-mouse in the order given, after the variable's.
+    for (const auto& given : options.given()) (void)takeViewOption("--" + given.first, request.terminal);
+    request.allowCommands = options.has("allow-commands");
+    if (const auto name = options.value("engine")) {
+        const auto engine = engineNamed(*name);
+        if (!engine) return failUsage("view", "--engine takes native or image, not '" + shownName(*name) + "'");
+        request.engine = *engine;
+    }
+    auto text = viewTextOptions(options);
+    if (const int* refused = std::get_if<int>(&text)) return *refused;
+    request.text = std::get<TextOptions>(text);
+    const auto part = partOption(options, "view");
+    if (const int* refused = std::get_if<int>(&part)) return *refused;
+    request.part = std::get<std::size_t>(part);
+    auto form = textFormOf(options, "view");
+    if (const int* refused = std::get_if<int>(&form)) return *refused;
+    request.form = std::get<TextForm>(form);
     if (badVariable) return failUsage("view", *badVariable);
-    if (form.markdown.autoSeconds && !form.markdown.slides) return failUsage("view", "--auto works with --slides");
-    const std::string& path = files[0];
+    request.path = options.positional[0];
+    return request;
+}
+
+}  // namespace
+
+int viewCommand(std::span<char*> args) {
+    auto asked = viewRequestOf(args);
+    if (const int* exitCode = std::get_if<int>(&asked)) return *exitCode;
+    ViewRequest& request = std::get<ViewRequest>(asked);
     std::string afterwards;
-    auto read = readShownViewer(path, textOptions, &afterwards, part, form);
+    auto read = readShownViewer(request.path, request.text, &afterwards, request.part, request.form);
     if (auto* exitCode = std::get_if<int>(&read)) return *exitCode;
     if (!isatty(STDOUT_FILENO) || !takeKeysFromTerminal() || !haveTerminal()) {
         return fail("view needs a terminal on standard output and a terminal to read keys from");
@@ -181,14 +190,15 @@ int viewCommand(std::span<char*> args) {
     auto& shown = std::get<ShownViewer>(read);
     int exitCode = exitSuccess;
     try {
-        terminal.askBeforeCommands = !allowCommands;
-        exitCode = runOnTerminal("selfdoc", terminal, [&](TerminalPc& pc) {
-            return runShownViewer(engine, pc, shown, [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
+        request.terminal.askBeforeCommands = !request.allowCommands;
+        exitCode = runOnTerminal("selfdoc", request.terminal, [&](TerminalPc& pc) {
+            return runShownViewer(request.engine, pc, shown,
+                                  [&pc](HotkeyQuery query) { pc.askHotkeysWith(std::move(query)); });
         });
     } catch (const ImageFault& fault) {
         exitCode = fail(std::string("image engine: ") + fault.what());
     }
-    if (shown.text) afterwards += textNotices(path, *shown.text, textOptions);
+    if (shown.text) afterwards += textNotices(request.path, *shown.text, request.text);
     writeError(afterwards);  // once the terminal is given back, where it can be read
     return exitCode;
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -12,6 +14,7 @@
 #include "program/engine_choice.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
+#include "program/option_parser.hh"
 #include "program/terminal_keys.hh"
 #include "program/view_options.hh"
 #include "text/text_encoding.hh"
@@ -97,6 +100,12 @@ struct ProgramArguments {
     TerminalOptions terminal;
 };
 
+constexpr std::array programOptions = {
+    OptionSpec{"version", 0, false},       OptionSpec{"text", 0, false},           OptionSpec{"raw", 0, false},
+    OptionSpec{"utf8", 0, false},          OptionSpec{"allow-commands", 0, false}, OptionSpec{"pager-keys", 0, false},
+    OptionSpec{"no-pager-keys", 0, false}, OptionSpec{"mouse", 0, false},          OptionSpec{"no-mouse", 0, false},
+};
+
 std::variant<ProgramArguments, int> readArguments(int argc, char** argv, const std::string& name,
                                                   const DocumentPackage& package, TerminalOptions terminal) {
     ProgramArguments wanted{.terminal = terminal};
@@ -104,30 +113,24 @@ std::variant<ProgramArguments, int> readArguments(int argc, char** argv, const s
         writeError(name + ": " + message + "\nTry '" + name + " --help'.\n");
         return exitFailure;
     };
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
-        // The program takes no file: what follows "--" is never an option either.
-        if (optionsEnded) return refuse("takes no FILE, not '" + shownName(argument) + "'");
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--help" || argument == "-h") {
-            return printHelp(name, package);
-        } else if (argument == "--version") {
-            if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n"))
-                return complain(name, "cannot write to standard output");
-            return exitSuccess;
-        } else if (argument == "--text" || argument == "--raw") {
-            wanted.text = true;
-        } else if (argument == "--allow-commands") {
-            wanted.allowCommands = true;
-        } else if (takeViewOption(argument, wanted.terminal)) {
-            wanted.terminalOption = true;
-        } else if (argument == "--utf8") {
-            wanted.utf8 = true;
-        } else {
-            return refuse("unknown argument '" + shownName(argument) + "'");
-        }
+    const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    auto parsed = parseOptions(args.subspan(args.empty() ? 0 : 1), programOptions);
+    if (auto* problem = std::get_if<std::string>(&parsed)) return refuse(*problem);
+    const auto& options = std::get<ParsedOptions>(parsed);
+    if (options.helpWanted) return printHelp(name, package);
+    // The program takes no file, before "--" or after it.
+    if (!options.positional.empty()) return refuse("takes no FILE, not '" + shownName(options.positional[0]) + "'");
+    if (options.has("version")) {
+        if (!writeOut(name + " (selfdoc " SELFDOC_VERSION ")\n"))
+            return complain(name, "cannot write to standard output");
+        return exitSuccess;
+    }
+    wanted.text = options.has("text") || options.has("raw");
+    wanted.utf8 = options.has("utf8");
+    wanted.allowCommands = options.has("allow-commands");
+    // --mouse and --no-mouse in the order given, after the variable's.
+    for (const auto& given : options.given()) {
+        if (takeViewOption("--" + given.first, wanted.terminal)) wanted.terminalOption = true;
     }
     if (wanted.utf8 && !wanted.text) return refuse("--utf8 goes with --text");
     if ((wanted.allowCommands || wanted.terminalOption) && wanted.text)

@@ -50,7 +50,7 @@ TEST_F(DocumentProgram, SpeaksUnderItsOwnNameInUtf8) {
     EXPECT_NE(r.out.find("my-notes is a self-displaying document: \"Men\xC3\xBC\""), std::string::npos) << r.out;
     r = shell("./my-notes --bogus");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, "my-notes: unknown argument '--bogus'\nTry 'my-notes --help'.\n");
+    EXPECT_EQ(r.err, "my-notes: unknown option --bogus\nTry 'my-notes --help'.\n");
     EXPECT_EQ(shell("./my-notes --version").out, "my-notes (selfdoc 1.0.0)\n");
 }
 

@@ -209,10 +209,10 @@ TEST_F(PlayCommand, BadUseExitsTwoWithAMessage) {
          "selfdoc: play: --max-ticks takes a number of ticks from 1 to 1000000000, not '0'\n"},
         {{"DOC", "--env", "COMSPEC"}, "selfdoc: play: --env: 'COMSPEC' is not of the form NAME=VALUE\n"},
         {{"DOC", "--dir", "/nonexistent/dir"}, "selfdoc: play: --dir /nonexistent/dir: no such directory\n"},
-        {{"DOC", "--keys"}, "selfdoc: play: --keys needs a value\n"},
+        {{"DOC", "--keys"}, "selfdoc: play: option --keys needs a value\n"},
         {{"DOC", "--trace=yes"}, "selfdoc: play: --trace takes dos or all, not 'yes'\n"},
         {{"DOC", "--screens", "some"}, "selfdoc: play: --screens takes end or each, not 'some'\n"},
-        {{"DOC", "--exec-fails=1"}, "selfdoc: play: --exec-fails takes no value\n"},
+        {{"DOC", "--exec-fails=1"}, "selfdoc: play: option --exec-fails takes no value\n"},
         {{"DOC", "--colour"}, "selfdoc: play: unknown option --colour\n"},
         {{"DOC", "--engine", "qemu"}, "selfdoc: play: --engine takes native or image, not 'qemu'\n"},
     };

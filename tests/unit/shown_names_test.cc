@@ -106,9 +106,9 @@ TEST_F(ShownNames, EveryMessageThatNamesAFileOrAProgramEscapesIt) {
     // A document program says its own name escaped.
     const Outcome r = shell("./'" + raw + "' --no-such-option");
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err, shown + ": unknown argument '--no-such-option'\nTry '" + shown + " --help'.\n");
+    EXPECT_EQ(r.err, shown + ": unknown option --no-such-option\nTry '" + shown + " --help'.\n");
     const Outcome option = shell("./'" + raw + "' \"$(printf '%s' '--" + raw + "')\"");
-    EXPECT_EQ(option.err, shown + ": unknown argument '--" + shown + "'\nTry '" + shown + " --help'.\n");
+    EXPECT_EQ(option.err, shown + ": unknown option --" + shown + "\nTry '" + shown + " --help'.\n");
 }
 
 }  // namespace

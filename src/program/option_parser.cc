@@ -1,0 +1,97 @@
+#include "program/option_parser.hh"
+
+#include <algorithm>
+
+#include "platform/console.hh"
+
+namespace selfdoc {
+
+std::size_t ParsedOptions::count(std::string_view name) const {
+    return static_cast<std::size_t>(
+        std::count_if(given_.begin(), given_.end(), [name](const auto& option) { return option.first == name; }));
+}
+
+std::optional<std::string> ParsedOptions::value(std::string_view name) const {
+    for (auto option = given_.rbegin(); option != given_.rend(); ++option) {
+        if (option->first == name) return option->second;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> ParsedOptions::values(std::string_view name) const {
+    std::vector<std::string> out;
+    for (const auto& [optionName, optionValue] : given_) {
+        if (optionName == name) out.push_back(optionValue);
+    }
+    return out;
+}
+
+namespace {
+
+// The option an argument names ("--name", "--name=VALUE" or "-x"), with its value when
+// written inline; nullptr when none of the table's.
+const OptionSpec* optionNamed(std::string_view arg, std::span<const OptionSpec> known,
+                              std::optional<std::string_view>& inlineValue) {
+    if (arg.starts_with("--")) {
+        std::string_view name = arg.substr(2);
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const auto found =
+            std::find_if(known.begin(), known.end(), [name](const auto& spec) { return spec.name == name; });
+        return found == known.end() ? nullptr : &*found;
+    }
+    if (arg.size() != 2) return nullptr;
+    const auto found = std::find_if(known.begin(), known.end(), [arg](const auto& spec) {
+        return spec.shortName != 0 && spec.shortName == arg[1];
+    });
+    return found == known.end() ? nullptr : &*found;
+}
+
+bool isOneOf(std::span<const std::string_view> words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+}  // namespace
+
+std::variant<ParsedOptions, std::string> parseOptions(std::span<char* const> args, std::span<const OptionSpec> known) {
+    const std::vector<std::string_view> words(args.begin(), args.end());
+    return parseOptions(words, known);
+}
+
+std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::string_view> args,
+                                                      std::span<const OptionSpec> known) {
+    ParsedOptions parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.positional.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            parsed.helpWanted = true;
+            continue;
+        }
+        std::optional<std::string_view> inlineValue;
+        const OptionSpec* option = optionNamed(arg, known, inlineValue);
+        if (option == nullptr) return "unknown option " + shownName(arg);
+        std::string name(option->name);
+        if (!option->takesValue && inlineValue) return "option --" + name + " takes no value";
+        if (option->takesValue && !inlineValue && !option->optionalWords.empty()) {
+            if (i + 1 < args.size() && isOneOf(option->optionalWords, args[i + 1])) inlineValue = args[++i];
+        } else if (option->takesValue && !inlineValue) {
+            if (i + 1 == args.size()) return "option " + shownName(arg) + " needs a value";
+            inlineValue = args[++i];
+        }
+        parsed.given_.emplace_back(std::move(name), std::string(inlineValue.value_or("")));
+    }
+    return parsed;
+}
+
+}  // namespace selfdoc

@@ -390,7 +390,8 @@ private:
             std::any_of(labels_.begin(), labels_.end(), [](const std::vector<Place>& l) { return !l.empty(); });
         for (const auto& [digit, place] : labelCommands_) {
             if (!labels_[static_cast<std::size_t>(digit - '0')].empty()) continue;
-            add(FindingLevel::warning, place.line, lineStart(place.line) + place.byte, "label-missing",
+            add(FindingLevel::warning, place.line, lineStart(place.line) + static_cast<std::uint32_t>(place.byte),
+                "label-missing",
                 "'~/" + std::string(1, static_cast<char>(digit)) + "' asks for a jump to label " +
                     std::string(1, static_cast<char>(digit)) +
                     ", which the text does not hold: the view stays as it is");
@@ -485,7 +486,8 @@ private:
         }
         for (const auto& del : deletions_) {
             if (first[del.key]) continue;
-            add(FindingLevel::warning, del.line, lineStart(del.line) + del.byte, "hotkey-undefined",
+            add(FindingLevel::warning, del.line, lineStart(del.line) + static_cast<std::uint32_t>(del.byte),
+                "hotkey-undefined",
                 "hotkey " + shown(del.key) +
                     " is removed here but defined nowhere (a definition needs '\"' after the key)");
         }

@@ -66,7 +66,7 @@ constexpr std::string_view usage =
     "Exit status: 0 with no errors and no warnings (notes only), 1 with an error or a\n"
     "warning (with --strict, any finding), 2 on bad use or a bad file.\n";
 
-constexpr auto options = withTextFormOptions(std::array{
+constexpr auto knownOptions = withTextFormOptions(std::array{
     OptionSpec{"json", 0, false},
     OptionSpec{"strict", 0, false},
     OptionSpec{"no-run", 0, false},
@@ -105,7 +105,7 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
 }
 
 int runCheck(std::span<char*> args) {
-    auto parsed = commandLine(args, options, "check", usage, "needs exactly one FILE or TEXT");
+    auto parsed = commandLine(args, knownOptions, "check", usage, "needs exactly one FILE or TEXT");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];

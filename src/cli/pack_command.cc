@@ -90,7 +90,7 @@ std::string usage() {
            "refused before anything else is looked at, with how many parts --split makes.\n";
 }
 
-constexpr auto options = withTextFormOptions(std::array{
+constexpr auto knownOptions = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
     OptionSpec{"cp437", 0, false},
@@ -214,7 +214,7 @@ std::variant<std::vector<std::uint8_t>, int> readTextInput(std::vector<std::uint
 
 int packCommand(std::span<char*> args) {
     const std::string help = usage();
-    auto parsed = commandLine(args, options, "pack", help, "needs exactly one TEXT file");
+    auto parsed = commandLine(args, knownOptions, "pack", help, "needs exactly one TEXT file");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const auto output = options.value("output");

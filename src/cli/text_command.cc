@@ -35,7 +35,7 @@ constexpr std::string_view usage =
     "                    Markdown as it is\n"
     "  --encoding NAME, --ansi M  how a plain text is read, as for 'selfdoc view'\n" SELFDOC_TEXT_FORM_HELP;
 
-constexpr auto options = withTextFormOptions(std::array{
+constexpr auto knownOptions = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"raw", 0, false},
     OptionSpec{"encoding", 0, true},
@@ -69,7 +69,7 @@ int rawMarkdown(const std::string& path, const ParsedOptions& options) {
 }  // namespace
 
 int textCommand(std::span<char*> args) {
-    auto parsed = commandLine(args, options, "text", usage, "needs exactly one FILE");
+    auto parsed = commandLine(args, knownOptions, "text", usage, "needs exactly one FILE");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const std::string& path = options.positional[0];

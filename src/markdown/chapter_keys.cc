@@ -123,10 +123,10 @@ std::vector<DocumentLine> contentsPage(const WrittenBlocks& written, const std::
     const bool letters = !marks.empty();
     const bool keyless = std::any_of(chapters.begin(), chapters.end(), [](auto& c) { return c.key == 0; });
     std::vector<DocumentLine> page;
-    Cells heading{Cell{}, Cell{' ', markdownColour::heading1}};
-    append(heading, cellsOf(title, markdownColour::heading1));
-    heading.push_back(Cell{' ', markdownColour::heading1});
-    page.push_back(DocumentLine{marks + statusHelp(chapters), heading, {}});
+    Cells titleLine{Cell{}, Cell{' ', markdownColour::heading1}};
+    append(titleLine, cellsOf(title, markdownColour::heading1));
+    titleLine.push_back(Cell{' ', markdownColour::heading1});
+    page.push_back(DocumentLine{marks + statusHelp(chapters), titleLine, {}});
     Cells rule{Cell{}};
     rule.insert(rule.end(), options.wrap, Cell{glyph::doubleRule, markdownColour::frame});
     page.push_back(DocumentLine{{}, rule, {}});

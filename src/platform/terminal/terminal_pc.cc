@@ -459,10 +459,10 @@ void TerminalPc::teletype(std::uint8_t character) {
     screenChanged();
 }
 
-void TerminalPc::storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) {
+void TerminalPc::storeVideoWord(std::uint16_t wordSegment, std::uint16_t offset, std::uint16_t word) {
     noteCall(LastCall::other);
     for (std::uint16_t i = 0; i < 2; ++i) {
-        const std::uint32_t address = (std::uint32_t{segment} << 4) + static_cast<std::uint16_t>(offset + i);
+        const std::uint32_t address = (std::uint32_t{wordSegment} << 4) + static_cast<std::uint16_t>(offset + i);
         if (address >= videoBase && address - videoBase < TextVideo::memorySize) {
             video_.storeByte(static_cast<std::uint16_t>(address - videoBase),
                              static_cast<std::uint8_t>(word >> (8 * i)));

@@ -90,15 +90,27 @@ std::string notUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
            std::to_string(line) + ", byte " + std::to_string(at - static_cast<std::size_t>(lineStart) + 1) + ")";
 }
 
-// Lines and boxes drawn in code page 437 (═══, ───, ███, ░░░): three equal bytes in a row
-// from 0xB0 to 0xDF, which in the charsets the detector knows are letters and signs that
-// words do not repeat so.
+// Lines and blocks drawn in code page 437 (════, ────, ████, ░░░░): four equal bytes in a
+// row of its horizontal lines, blocks and shades, which in the charsets of a byte a character
+// that the detector knows are letters that words do not repeat so (the typo drill "ттт" of a
+// KOI8-R tutorial repeats a letter three times).
 bool drawsInCp437(std::span<const std::uint8_t> bytes) {
-    for (std::size_t i = 2; i < bytes.size(); ++i) {
+    constexpr std::array<std::uint8_t, 8> lines = {0xB0, 0xB1, 0xB2, 0xC4, 0xCD, 0xDB, 0xDC, 0xDF};
+    for (std::size_t i = 3; i < bytes.size(); ++i) {
         const std::uint8_t b = bytes[i];
-        if (b >= 0xB0 && b <= 0xDF && bytes[i - 1] == b && bytes[i - 2] == b) return true;
+        if (std::find(lines.begin(), lines.end(), b) != lines.end() && bytes[i - 1] == b && bytes[i - 2] == b &&
+            bytes[i - 3] == b) {
+            return true;
+        }
     }
     return false;
+}
+
+// ICU's names of the charsets of one byte a character; the others (Shift_JIS, EUC-KR,
+// GB18030, Big5, ISO-2022-JP, UTF-8 ...) write most characters in several.
+bool multiByteCharset(std::string_view name) {
+    return !(name.starts_with("ISO-8859") || name.starts_with("windows-") || name.starts_with("KOI8") ||
+             name.starts_with("IBM"));
 }
 
 bool asciiLetter(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
@@ -106,14 +118,19 @@ bool asciiLetter(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' &&
 // Accented letters of code page 437 inside words (M\x81nchen, sch\x94n): its bytes 0x80 to
 // 0x9F are letters (ü é ä ö ...) where Windows-1252 has punctuation, which stands between
 // words (\x93quoted\x94, a \x96 b), and the detector takes such a text for Windows-1252 with
-// confidence (94 for "München ist schön"). The apostrophe and the dashes, which Windows-1252
-// also writes between letters, count for neither.
+// confidence (94 for "München ist schön"). Taken only against a guess of Windows-1252:
+// Windows-1250 and -1251 write letters there.
 bool writesLettersInCp437(std::span<const std::uint8_t> bytes) {
+    // What Windows-1252 writes inside words too: the apostrophe, the dashes, and its letters
+    // ƒ Š Œ Ž š œ ž Ÿ (French cœur).
+    constexpr std::array<std::uint8_t, 11> windowsLetters = {0x83, 0x8A, 0x8C, 0x8E, 0x92, 0x96,
+                                                             0x97, 0x9A, 0x9C, 0x9E, 0x9F};
     std::size_t inWords = 0;
     std::size_t elsewhere = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t b = bytes[i];
-        if (b < 0x80 || b > 0x9F || b == 0x92 || b == 0x96 || b == 0x97) continue;
+        if (b < 0x80 || b > 0x9F || std::find(windowsLetters.begin(), windowsLetters.end(), b) != windowsLetters.end())
+            continue;
         const bool between = i > 0 && i + 1 < bytes.size() && asciiLetter(bytes[i - 1]) && asciiLetter(bytes[i + 1]);
         ++(between ? inWords : elsewhere);
     }
@@ -205,16 +222,6 @@ std::variant<TextCharset, std::string> detected(std::span<const std::uint8_t> by
     const std::string notUtf8Here = notUtf8(bytes, firstBad);
     TextCharset read;
     read.cp437 = true;
-    if (drawsInCp437(bytes)) {
-        read.notice =
-            notUtf8Here + ": read as code page 437, whose lines and boxes it draws; " + std::string(howToChoose);
-        return read;
-    }
-    if (writesLettersInCp437(bytes)) {
-        read.notice = notUtf8Here + ": read as code page 437, whose accented letters it writes inside words; " +
-                      std::string(howToChoose);
-        return read;
-    }
     std::string why;
     const IcuCharsets* icu = IcuCharsets::get(why);
     if (icu == nullptr) {
@@ -222,7 +229,23 @@ std::variant<TextCharset, std::string> detected(std::span<const std::uint8_t> by
         return read;
     }
     IcuCharsets::Match best;
-    if (const auto guess = confidentGuess(*icu, detectorSample(bytes), false, best)) {
+    const auto guess = confidentGuess(*icu, detectorSample(bytes), false, best);
+    // A guess of a charset of several bytes a character rests on the bytes' structure, which
+    // no code page 437 text has; a guess of one of a byte a character is weighed against what
+    // code page 437 texts write, which the detector does not know.
+    if (!guess || !multiByteCharset(guess->name)) {
+        if (drawsInCp437(bytes)) {
+            read.notice =
+                notUtf8Here + ": read as code page 437, whose lines and boxes it draws; " + std::string(howToChoose);
+            return read;
+        }
+        if (guess && guess->name == "windows-1252" && writesLettersInCp437(bytes)) {
+            read.notice = notUtf8Here + ": read as code page 437, whose accented letters it writes inside words; " +
+                          std::string(howToChoose);
+            return read;
+        }
+    }
+    if (guess) {
         auto converted = convertedFrom(*icu, guess->name, bytes);
         if (auto* text = std::get_if<TextCharset>(&converted)) {
             text->notice = notUtf8Here + ": read as " + guess->name +

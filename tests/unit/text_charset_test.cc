@@ -149,13 +149,15 @@ TEST(TextCharset, EachTextIsReadInItsCharsetWithANoticeThatSaysWhich) {
          "He said \xE2\x80\x9Chello\xE2\x80\x9D",
          "not UTF-8 (byte 0x93 on line 1, byte 9): read as windows-1252, which ICU's charset detector takes it for"},
         {"KOI8-R", koi8, "", koi8Utf8, "not UTF-8 (byte 0xF7 on line 1, byte 1): read as KOI8-R, which ICU's"},
+        // A tutorial's typo drill (ттт) repeats a letter that is a box's corner in code page 437.
+        {"KOI8-R with a letter three times", bytesOf(std::string(koi8.begin(), koi8.end()) + "\xD4\xD4\xD4\n"), "",
+         koi8Utf8, "not UTF-8 (byte 0xF7 on line 1, byte 1): read as KOI8-R, which ICU's"},
         {"Shift-JIS", bytesOf("\x93\xFA\x96{\x8C\xEA\x82\xCC\x83\x65\x83L\x83X\x83g\x82\xC5\x82\xB7\x81\x42\n"), "",
          "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
          "not UTF-8 (byte 0x93 on line 1, byte 1): read as Shift_JIS, which ICU's charset detector takes it for"},
         {"code page 437 boxes, which the detector does not know",
-         bytesOf("\xC9\xCD\xCD\xCD\xBB\n\xBA"
-                 "A\xBA\n"),
-         "", "437", "not UTF-8 (byte 0xC9 on line 1, byte 1): read as code page 437, whose lines and boxes it draws"},
+         bytesOf("\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xBB\n\xBA MENU \xBA\n\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC\n"), "", "437",
+         "not UTF-8 (byte 0xC9 on line 1, byte 1): read as code page 437, whose lines and boxes it draws"},
         {"a few Latin-1 letters: no confident guess", bytesOf("na\xEFve caf\xE9\n"), "", "437",
          "not UTF-8 (byte 0xEF on line 1, byte 3): read as code page 437, as ICU's charset detector is sure of no "
          "other; --encoding "},

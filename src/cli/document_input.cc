@@ -377,7 +377,11 @@ std::string textNotices(const std::string& path, const LongText& text, const Tex
     const std::string where = path == "-" ? "standard input" : shownName(path);
     std::string out;
     if (const auto& notUtf8 = text.changes().notUtf8) out += notUtf8Notice(where, *notUtf8);
-    out += conversionNotice(where, text.changes(), options);
+    // How its tildes were read is the text's own: a Markdown text's are its writer's markup,
+    // whatever the command was asked.
+    TextOptions read = options;
+    read.tildes = text.tildesAsGiven();
+    out += conversionNotice(where, text.changes(), read);
     if (const auto& tooLong = text.stoppedBy()) {
         out += "selfdoc: " + where + ": " + lineTooLongMessage(*tooLong) + "; the text was shown up to it\n";
     }

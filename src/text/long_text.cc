@@ -71,7 +71,11 @@ constexpr std::size_t tildeLookAhead = 64 * 1024;
 
 LongText::LongText(LongTextInput input, std::vector<std::uint8_t> title, const TextOptions& options,
                    std::uint32_t capacity)
-    : input_(std::move(input)), title_(std::move(title)), options_(options), capacity_(capacity) {
+    : input_(std::move(input)),
+      title_(std::move(title)),
+      options_(options),
+      tildesAsGiven_(options.tildes),
+      capacity_(capacity) {
     // One reading for the whole text, so that every stretch converted by itself reads alike.
     if (options_.markup && options_.tildes == TildeReading::automatic) {
         changes_.tildeSigns = findTildeSigns(readLines(0, tildeLookAhead));

@@ -75,6 +75,8 @@ public:
     const std::optional<LineTooLong>& stoppedBy() const { return stoppedBy_; }
     // What conversion changed in the parts converted so far, counted as convertText counts.
     const ConvertedText& changes() const { return changes_; }
+    // How its tildes were to be read when it was made: automatic, unless its maker said.
+    TildeReading tildesAsGiven() const { return tildesAsGiven_; }
 
 private:
     // convertLines counts nothing of a conversion made with this first line.
@@ -90,6 +92,7 @@ private:
     LongTextInput input_;
     std::vector<std::uint8_t> title_;
     TextOptions options_;
+    TildeReading tildesAsGiven_;
     std::uint32_t capacity_;
     std::vector<Part> parts_;
     bool complete_ = false;

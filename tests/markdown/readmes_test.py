@@ -93,8 +93,12 @@ def check_one(tmux, work, path):
     findings = run("check", path, check=False)
     if findings.returncode != 0:
         raise t.Failure(f"{path}: check found more than notes:\n{findings.stdout.decode(errors='replace')}")
-    if not run("text", path).stdout.strip():
+    text = run("text", path)
+    if not text.stdout.strip():
         raise t.Failure(f"{path}: text wrote nothing")
+    # The tildes are the writer's markup: no notice offers another reading of them.
+    if b"--markup" in text.stderr or b"--literal" in text.stderr:
+        raise t.Failure(f"{path}: text says how it read tildes: {text.stderr.decode(errors='replace')}")
     raw = run("text", "--raw", path).stdout
     with (gzip.open if path.endswith(".gz") else open)(path, "rb") as f:
         if raw != f.read():

@@ -516,7 +516,11 @@ async function layoutPart(browser) {
     }, text);
     await phone.focus("#typing");
     await tap("Find");
-    await typeIn("line 200 ");
+    // Backspace as a phone's keyboard sends it: no key event, only a deletion of the field.
+    await typeIn("line 2000");
+    await phone.evaluate(() => document.getElementById("typing").dispatchEvent(
+      new InputEvent("beforeinput", { inputType: "deleteContentBackward", cancelable: true })));
+    await typeIn(" ");
     await tap("Enter");
     await phone.evaluate(() => window.selfdocPage.whenIdle());
     sameScreen(`${width} x ${height} find`, await screenOf(phone),
@@ -586,6 +590,14 @@ async function addressPart(browser) {
   });
   await wheel.evaluate(() => window.selfdocPage.whenIdle());
   assert.equal(await wheel.evaluate(() => window.selfdocPage.topLine()), 41, "a flick of 40 lines did not scroll 40 lines");
+  // Sideways, by 20 columns for every 20 columns' width.
+  const columns = await wheel.evaluate(() => {
+    const pc = document.getElementById("pc");
+    pc.dispatchEvent(new WheelEvent("wheel", { deltaX: (pc.getBoundingClientRect().width / 80) * 45, bubbles: true, cancelable: true }));
+    return window.selfdocPage.state.keyLog.slice(-2);
+  });
+  await wheel.evaluate(() => window.selfdocPage.whenIdle());
+  assert.deepEqual(columns, [0x4D00, 0x4D00], "a sideways wheel of 45 columns did not give Right twice");
   console.log("the address follows the reader and moves the view; Back keeps the place; the wheel goes its whole way");
 }
 

@@ -501,6 +501,15 @@
 
   // Phones: the typing field opens the on-screen keyboard; what it takes goes to the viewer
   // and the field stays empty.
+  // A phone's keyboard may send no key event for Backspace and Enter, only what they would
+  // do to the field.
+  typing.addEventListener("beforeinput", (event) => {
+    const word = { deleteContentBackward: () => engine._selfdocAsciiKey(0x08),
+                   insertLineBreak: () => engine._selfdocAsciiKey(0x0D) }[event.inputType];
+    if (!word || !engine || state.ended !== null) return;
+    event.preventDefault();
+    typeKey(word());
+  });
   typing.addEventListener("input", () => {
     if (engine && state.ended === null) {
       for (const character of typing.value) typeKey(engine._selfdocCharacterKey(character.codePointAt(0)));
@@ -509,7 +518,8 @@
   });
 
   const lineHeight = () => pc.getBoundingClientRect().height / rows;
-  let wheelRest = 0;
+  // Up and down by lines; sideways (a tilting wheel, a touchpad) by 20 columns.
+  let wheelRest = 0, wheelAcross = 0;
   pc.addEventListener("wheel", (event) => {
     if (!engine || state.ended !== null || event.ctrlKey || !hasFocus()) return;  // Ctrl with the wheel zooms
     event.preventDefault();
@@ -517,6 +527,12 @@
     const whole = Math.trunc(wheelRest);
     wheelRest -= whole;
     linesToCome += whole;
+    const columnWidth = pc.getBoundingClientRect().width / columns;
+    wheelAcross += (event.deltaMode === 0 ? event.deltaX / columnWidth : event.deltaX) / sidewaysColumns;
+    while (Math.abs(wheelAcross) >= 1) {
+      typeKey(engine._selfdocNamedKey(wheelAcross > 0 ? 2 : 3, 0));
+      wheelAcross -= Math.sign(wheelAcross);
+    }
     feedLines();
     wakeUp();
   }, { passive: false });

@@ -157,6 +157,12 @@ std::size_t foldLongLines(std::vector<std::uint8_t>& text, std::size_t limit) {
     return folder.folded();
 }
 
+bool opensFoldRow(std::span<const std::uint8_t> line) {
+    constexpr std::array<std::uint8_t, 4> mark = {'~', '7', '0', foldGlyph};
+    return line.size() >= mark.size() + 3 && std::equal(mark.begin(), mark.end(), line.begin()) && line[4] == '~' &&
+           hexDigit(line[5]) && hexDigit(line[6]);
+}
+
 std::vector<std::uint8_t> unfoldedText(std::span<const std::uint8_t> stored) {
     constexpr std::array<std::uint8_t, 6> mark = {'\r', '\n', '~', '7', '0', foldGlyph};
     std::vector<std::uint8_t> out;

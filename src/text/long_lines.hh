@@ -21,6 +21,9 @@ constexpr std::size_t reachableLineBytes = 1100;
 // is too long.
 std::size_t foldLongLines(std::vector<std::uint8_t>& text, std::size_t limit = reachableLineBytes);
 
+// Whether a stored line (its bytes from its first) is a row that a fold goes on in.
+bool opensFoldRow(std::span<const std::uint8_t> line);
+
 // The stored text with every fold taken out again: each line that opens with the fold mark
 // joined to the one before it.
 std::vector<std::uint8_t> unfoldedText(std::span<const std::uint8_t> stored);

@@ -4,6 +4,7 @@
 
 #include "package/layout.hh"
 #include "package/packer.hh"
+#include "text/long_lines.hh"
 
 namespace selfdoc {
 namespace {
@@ -19,6 +20,10 @@ std::size_t stretchOf(std::uint32_t capacity, std::uint64_t stored, std::uint64_
     return static_cast<std::size_t>(std::max<std::uint64_t>(missing * source / stored, least));
 }
 
+// A line longer than this many parts' worth is cut where it reaches it (its rows are folded
+// anyway; the cut starts a row of its own), so that a stretch stays bounded.
+constexpr std::size_t longestStretchLine = 16;
+
 // Bytes read on past a stretch's end while looking for the end of its last line.
 constexpr std::size_t lookAhead = 4096;
 
@@ -32,11 +37,38 @@ void addLineEnds(std::span<const std::uint8_t> bytes, std::uint64_t base, bool l
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (endsLine(bytes, i)) ends.push_back(base + i + 1);
     }
-    if (last && !bytes.empty() && !endsLine(bytes, bytes.size() - 1)) ends.push_back(base + bytes.size());
+    (void)last;  // a stretch's last line ends with it, at the end of the text or where a line too long was cut
+    if (!bytes.empty() && !endsLine(bytes, bytes.size() - 1)) ends.push_back(base + bytes.size());
 }
 
 std::uint64_t lineCount(std::span<const std::uint8_t> stored) {
     return static_cast<std::uint64_t>(std::count(stored.begin(), stored.end(), '\n'));
+}
+
+// The size as stored (bytes and table entries) of the first `rows` lines of a stored text.
+std::uint64_t rowsSize(std::span<const std::uint8_t> stored, std::uint64_t rows) {
+    if (rows == 0) return 0;
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < stored.size() && seen < rows; ++i) {
+        if (stored[i] == '\n' && ++seen == rows) return i + 1 + 2 * rows;
+    }
+    return stored.size() + 2 * seen;
+}
+
+// The line of the source each stored row comes from (from 0): a row that opens with the fold
+// mark goes on with the line before. Nothing when the rows do not add up to `lines` lines.
+std::optional<std::vector<std::uint64_t>> sourceLineOfRows(std::span<const std::uint8_t> stored, std::size_t lines) {
+    std::vector<std::uint64_t> of;
+    std::uint64_t line = 0;
+    for (std::size_t start = 0; start < stored.size();) {
+        const auto rest = stored.subspan(start);
+        const auto end = std::find(rest.begin(), rest.end(), std::uint8_t{'\n'});
+        if (!of.empty() && !opensFoldRow(rest)) ++line;
+        of.push_back(line);
+        start += static_cast<std::size_t>(end - rest.begin()) + 1;
+    }
+    if (of.empty() ? lines != 0 : line + 1 != lines) return std::nullopt;
+    return of;
 }
 
 // The first `lines` lines of a stored text.
@@ -116,7 +148,7 @@ std::vector<std::uint8_t> LongText::readLines(std::uint64_t from, std::size_t at
                 }
             }
         }
-        if (atEnd() || bytes.size() >= atLeast + capacity_) return bytes;
+        if (atEnd() || bytes.size() >= atLeast + longestStretchLine * std::size_t{capacity_}) return bytes;
         fill(lookAhead);
     }
 }
@@ -133,13 +165,14 @@ bool LongText::convertLines(std::span<const std::uint8_t> source, std::uint64_t 
 
 bool LongText::findNext() {
     if (complete_ || stoppedBy_) return false;
-    const std::uint64_t start = parts_.empty() ? 0 : parts_.back().sourceEnd;
+    const std::uint64_t start = parts_.empty() ? 0 : parts_.back().nextStart;
+    const std::uint64_t skip = parts_.empty() ? 0 : parts_.back().nextSkip;
     const std::uint64_t firstLine = parts_.empty() ? 0 : parts_.back().firstLine + parts_.back().lines;
     std::uint64_t read = 0;               // source bytes converted
     std::vector<std::uint64_t> lineEnds;  // from `start`
     std::vector<std::uint8_t> stored;
     bool linesMatch = true;
-    while (storedSize(stored) <= capacity_) {
+    while (storedSize(stored) - rowsSize(stored, skip) <= capacity_) {
         const std::uint64_t at = start + read;
         const std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(stored), read));
         if (stretch.empty()) break;
@@ -165,6 +198,7 @@ bool LongText::findNext() {
         linesMatch = linesMatch && lineCount(std::span(stored).subspan(had)) == lineEnds.size() - before;
         read += stretch.size();
     }
+    if (skip > 0) return findWithin(start, skip, firstLine, lineEnds, std::move(stored));
     if (stored.empty()) {
         // An empty text is one empty part.
         if (parts_.empty()) parts_.push_back(Part{});
@@ -176,9 +210,12 @@ bool LongText::findNext() {
         stoppedBy_ = LineTooLong{tooLong->line + firstLine, tooLong->size};
         return false;
     }
-    Part part{start, start, firstLine, lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0])};
+    Part part{
+        start, 0, start, start, 0, firstLine, lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0])};
     if (linesMatch) {
-        part.sourceEnd = start + lineEnds[part.lines - 1];
+        part.sourceEnd = part.nextStart = start + lineEnds[part.lines - 1];
+    } else if (sourceLineOfRows(stored, lineEnds.size())) {
+        return findWithin(start, 0, firstLine, lineEnds, std::move(stored));
     } else {
         // Conversion made lines of its own: the most source lines whose conversion, in one
         // piece, fits.
@@ -199,16 +236,48 @@ bool LongText::findNext() {
             stoppedBy_ = LineTooLong{firstLine + 1, storedSize(stored)};
             return false;
         }
-        part.sourceEnd = start + lineEnds[fits - 1];
+        part.sourceEnd = part.nextStart = start + lineEnds[fits - 1];
         part.inOnePiece = true;
     }
     parts_.push_back(part);
-    if (part.sourceEnd >= input_.size) complete_ = true;
+    if (part.nextStart >= input_.size) complete_ = true;
     if (!part.inOnePiece) {
         // Kept, so that the reader reaching the part now converts it once.
         keepLines(stored, part.lines);
         keep(parts_.size() - 1, std::move(stored));
     }
+    return true;
+}
+
+// A part cut among the rows of folded lines: its rows are those of `stored` (the conversion
+// from `start`) after the first `skip`, and it may end, and the next part begin, inside a line.
+bool LongText::findWithin(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine,
+                          const std::vector<std::uint64_t>& lineEnds, std::vector<std::uint8_t> stored) {
+    const auto of = sourceLineOfRows(stored, lineEnds.size());
+    const std::uint64_t skipped = rowsSize(stored, skip) - 2 * skip;
+    if (!of || of->size() <= skip) {
+        stoppedBy_ = LineTooLong{firstLine + 1, storedSize(stored)};
+        return false;
+    }
+    stored.erase(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(skipped));
+    const auto cut = cutIntoParts(stored, capacity_);
+    if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
+        stoppedBy_ = LineTooLong{tooLong->line + firstLine, tooLong->size};
+        return false;
+    }
+    const std::uint64_t rows = lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0]);
+    const std::uint64_t last = skip + rows - 1;  // in the rows of the whole conversion
+    const std::uint64_t line = (*of)[last];
+    Part part{start, skip, start + lineEnds[line], start + lineEnds[line], 0, firstLine, rows};
+    if (last + 1 < of->size() && (*of)[last + 1] == line) {
+        // The next part goes on inside this line: from its start, after the rows this holds.
+        part.nextStart = start + (line == 0 ? 0 : lineEnds[line - 1]);
+        part.nextSkip = last + 1 - static_cast<std::uint64_t>(std::find(of->begin(), of->end(), line) - of->begin());
+    }
+    parts_.push_back(part);
+    if (part.nextStart >= input_.size) complete_ = true;
+    keepLines(stored, rows);
+    keep(parts_.size() - 1, std::move(stored));
     return true;
 }
 
@@ -244,6 +313,9 @@ std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
             if (!convertLines(stretch, noCount, stored)) break;
             at += stretch.size();
         }
+        const std::uint64_t skipped = rowsSize(stored, found->skipRows) - 2 * found->skipRows;
+        stored.erase(stored.begin(),
+                     stored.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skipped, stored.size())));
     }
     keepLines(stored, found->lines);
     keep(k, std::move(stored));

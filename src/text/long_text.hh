@@ -39,8 +39,14 @@ public:
 
     // Where part k (from 0) stands in the whole text, once found.
     struct Part {
+        // Its rows are those of the conversion from sourceStart, after the first skipRows (the
+        // rows of a folded line that the part before holds), up to the line ending at sourceEnd.
         std::uint64_t sourceStart = 0;
+        std::uint64_t skipRows = 0;
         std::uint64_t sourceEnd = 0;
+        // Where the next part begins.
+        std::uint64_t nextStart = 0;
+        std::uint64_t nextSkip = 0;
         std::uint64_t firstLine = 0;  // of the whole text, from 0
         std::uint64_t lines = 0;
         // Converted as one piece, not stretch by stretch: conversion made lines of its own.
@@ -83,6 +89,8 @@ private:
     static constexpr std::uint64_t noCount = ~std::uint64_t{0};
 
     bool findNext();
+    bool findWithin(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine,
+                    const std::vector<std::uint64_t>& lineEnds, std::vector<std::uint8_t> stored);
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);
     // Converts whole lines of the source, adding them to `stored` with CR LF line ends.
     bool convertLines(std::span<const std::uint8_t> source, std::uint64_t firstLine, std::vector<std::uint8_t>& stored);

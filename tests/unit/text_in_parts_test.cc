@@ -166,3 +166,41 @@ TEST_F(SelfdocBinaryTest, ATransliteratedTextInPartsKeepsEveryLine) {
 
 }  // namespace
 }  // namespace selfdoc
+
+namespace selfdoc {
+namespace {
+
+// A one-line file longer than a part (minified code): its folded rows go on across the parts,
+// the last part ends with its last bytes, and `text` gives it back whole.
+TEST_F(SelfdocBinaryTest, AOneLineFileLongerThanAPartGoesOnAcrossItsParts) {
+    std::string line;
+    for (std::size_t n = 0; line.size() < 92160; ++n) line += "f" + std::to_string(n) + "();";
+    write("min.js", line);
+    const Outcome text = run({"text", path("min.js")});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(text.out == line + "\n") << text.out.size();
+    std::string last;
+    for (const std::string engine : {"native", "image"}) {
+        const Outcome end = run({"play", "--engine", engine, "--keys", "End", path("min.js")});
+        EXPECT_EQ(end.exitCode, 0) << end.err;
+        const auto rows = rowsOf(end.out);
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_THAT(rows[0], HasSubstr("min.js: lines ")) << engine;
+        // The last row is the line's last fold: its bytes stand in the line's last 1100.
+        ASSERT_THAT(rows[23], ::testing::StartsWith("\xC2\xBB")) << engine;
+        EXPECT_THAT(line.substr(line.size() - 1100), HasSubstr(rows[23].substr(2, 40))) << engine;
+        // From the first part's last page, Down goes on into the next part's first row.
+        const Outcome down =
+            run({"play", "--engine", engine, "--keys", "End Home PgDn PgDn PgDn Down", path("min.js")});
+        const auto next = rowsOf(down.out);
+        EXPECT_THAT(next[0], ::testing::MatchesRegex(" *min.js: lines [0-9]+-[0-9]+ of [0-9]+ *")) << engine;
+        EXPECT_THAT(next[0], ::testing::Not(HasSubstr("lines 1-"))) << engine;
+        if (!last.empty()) {
+            EXPECT_EQ(down.out, last);
+        }
+        last = down.out;
+    }
+}
+
+}  // namespace
+}  // namespace selfdoc

@@ -159,7 +159,7 @@ int runCheck(std::span<char*> args) {
     const bool strict = options.has("strict");
     const bool failed = std::any_of(check.findings.begin(), check.findings.end(),
                                     [&](const Finding& f) { return strict || f.level != FindingLevel::note; });
-    return failed ? 1 : exitSuccess;
+    return failed ? exitFindings : exitSuccess;
 }
 
 }  // namespace

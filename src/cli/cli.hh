@@ -3,7 +3,8 @@
 
 namespace selfdoc {
 
-// Exit codes: 0 success, 2 bad use or a bad file.
+// The exit code, one of program/exit_codes.hh: 0 success, 1 the findings of check, 2 bad use
+// or a bad file.
 int cliMain(int argc, char** argv);
 
 }  // namespace selfdoc

@@ -5,10 +5,9 @@
 #include <span>
 #include <string_view>
 
-namespace selfdoc {
+#include "program/exit_codes.hh"
 
-constexpr int exitSuccess = 0;
-constexpr int exitFailure = 2;  // bad use or a bad file
+namespace selfdoc {
 
 int packCommand(std::span<char*> args);
 int infoCommand(std::span<char*> args);

@@ -13,6 +13,7 @@
 #include "platform/terminal/terminal_run.hh"
 #include "program/engine_choice.hh"
 #include "program/executable_package.hh"
+#include "program/exit_codes.hh"
 #include "program/file_io.hh"
 #include "program/option_parser.hh"
 #include "program/terminal_keys.hh"
@@ -22,9 +23,6 @@
 
 namespace selfdoc {
 namespace {
-
-constexpr int exitSuccess = 0;
-constexpr int exitFailure = 2;
 
 int complain(const std::string& name, std::string_view message) {
     writeError(name + ": " + std::string(message) + "\n");

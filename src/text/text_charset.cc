@@ -279,23 +279,48 @@ std::optional<std::string> encodingProblem(std::string_view encoding) {
     return std::nullopt;
 }
 
-std::variant<TextCharset, std::string> readCharset(std::span<const std::uint8_t> bytes, std::string_view encoding) {
+namespace {
+
+// What --encoding names, or the message for a name ICU has no converter for.
+std::variant<TextCharset, std::string> givenEncoding(std::span<const std::uint8_t> bytes, std::string_view encoding) {
     std::string why;
-    if (!encoding.empty()) {
-        const IcuCharsets* icu = IcuCharsets::get(why);
-        if (icu == nullptr) return "--encoding needs ICU: " + why;
-        const auto canonical = icu->converterName(encoding);
-        if (!canonical) return "--encoding: ICU has no converter named " + quoted(encoding);
-        if (isCp437(*canonical)) {
-            // The PC's own bytes, each its glyph, as the viewer draws them; ICU's converter
-            // would make control characters of the glyphs below 0x20.
-            TextCharset read;
-            read.cp437 = true;
-            return read;
-        }
-        return convertedFrom(*icu, encoding, bytes);
+    const IcuCharsets* icu = IcuCharsets::get(why);
+    if (icu == nullptr) return "--encoding needs ICU: " + why;
+    const auto canonical = icu->converterName(encoding);
+    if (!canonical) return "--encoding: ICU has no converter named " + quoted(encoding);
+    if (isCp437(*canonical)) {
+        // The PC's own bytes, each its glyph, as the viewer draws them; ICU's converter
+        // would make control characters of the glyphs below 0x20.
+        TextCharset read;
+        read.cp437 = true;
+        return read;
     }
+    return convertedFrom(*icu, encoding, bytes);
+}
+
+// A text of UTF-8 with a few bytes that break it, read as UTF-8; nothing when ICU is not there.
+std::optional<TextCharset> mostlyUtf8(std::span<const std::uint8_t> bytes, const Utf8Reading& utf8) {
+    std::string why;
+    const IcuCharsets* icu = IcuCharsets::get(why);
+    if (icu == nullptr) return std::nullopt;
+    auto converted = convertedFrom(*icu, "UTF-8", bytes);
+    auto* text = std::get_if<TextCharset>(&converted);
+    if (text == nullptr) return std::nullopt;
+    const bool one = utf8.badBytes == 1;
+    text->notice =
+        notUtf8(bytes, *utf8.firstBad) + ": read as UTF-8 all the same, as " + std::to_string(utf8.characters) +
+        " characters of it are; " +
+        (one ? "the one byte that is not shows" : std::to_string(utf8.badBytes) + " bytes that are not show") +
+        " as the replacement; " + std::string(howToChoose);
+    return std::move(*text);
+}
+
+}  // namespace
+
+std::variant<TextCharset, std::string> readCharset(std::span<const std::uint8_t> bytes, std::string_view encoding) {
+    if (!encoding.empty()) return givenEncoding(bytes, encoding);
     if (const ByteOrderMark* mark = byteOrderMark(bytes)) {
+        std::string why;
         const IcuCharsets* icu = IcuCharsets::get(why);
         if (icu == nullptr) return "a text in " + std::string(mark->shown) + ", which needs ICU: " + why;
         auto converted = convertedFrom(*icu, mark->charset, bytes);
@@ -310,26 +335,10 @@ std::variant<TextCharset, std::string> readCharset(std::span<const std::uint8_t>
     const Utf8Reading utf8 = readAsUtf8(bytes);
     if (!utf8.firstBad) return TextCharset{};
     if (utf8.characters > utf8CharactersForEachBadByte * utf8.badBytes) {
-        std::string whyNot;
-        if (const IcuCharsets* icu = IcuCharsets::get(whyNot)) {
-            auto converted = convertedFrom(*icu, "UTF-8", bytes);
-            if (auto* text = std::get_if<TextCharset>(&converted)) {
-                const bool one = utf8.badBytes == 1;
-                text->notice = notUtf8(bytes, *utf8.firstBad) + ": read as UTF-8 all the same, as " +
-                               std::to_string(utf8.characters) + " characters of it are; " +
-                               (one ? "the one byte that is not shows"
-                                    : std::to_string(utf8.badBytes) + " bytes that are not show") +
-                               " as the replacement; " + std::string(howToChoose);
-                return converted;
-            }
-        }
+        if (auto text = mostlyUtf8(bytes, utf8)) return std::move(*text);
     }
     return detected(bytes, *utf8.firstBad);
 }
-
-}  // namespace selfdoc
-
-namespace selfdoc {
 
 std::optional<std::string> setEncoding(TextOptions& options, std::string_view name) {
     if (auto problem = encodingProblem(name)) return problem;

@@ -130,8 +130,12 @@ std::string plainTextOf(cmark_node* block) {
         if (event != CMARK_EVENT_ENTER) continue;
         cmark_node* node = cmark_iter_get_node(iterator.get());
         const auto type = cmark_node_get_type(node);
-        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE) text += literalOf(node);
-        if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK) text += ' ';
+        if (type == CMARK_NODE_TEXT || type == CMARK_NODE_CODE || type == CMARK_NODE_CODE_BLOCK) {
+            text += literalOf(node);
+        }
+        // Words of blocks apart (the text of a nesting too deep to draw as it stands).
+        const bool inner = (type & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK && node != block;
+        if (type == CMARK_NODE_SOFTBREAK || type == CMARK_NODE_LINEBREAK || (inner && !text.empty())) text += ' ';
     }
     return text;
 }

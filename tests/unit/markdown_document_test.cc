@@ -211,6 +211,14 @@ TEST(MarkdownDocument, NoSidewaysStepCutsAColourCode) {
     EXPECT_LE(across * 20, codes) << across << " of " << codes << " colour codes stand across a step";
 }
 
+TEST(MarkdownDocument, ANestingTooDeepToDrawIsWrittenAsItsWords) {
+    std::string text;
+    for (int depth = 0; depth < 60; ++depth) text += std::string(static_cast<std::size_t>(2 * depth), ' ') + "- item\n";
+    const std::string shown = reads(text);
+    EXPECT_NE(shown.find("item item item"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("itemitem"), std::string::npos) << shown;
+}
+
 TEST(MarkdownDocument, NamesThatSayMarkdown) {
     EXPECT_TRUE(hasMarkdownName("README.md"));
     EXPECT_TRUE(hasMarkdownName("docs/Guide.MarkDown"));

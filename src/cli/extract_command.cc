@@ -30,7 +30,7 @@ constexpr std::string_view usage =
     "  --plain           write the text as it reads on the screen instead: markup left\n"
     "                    out, LF line ends, UTF-8 (as 'selfdoc text' does)\n";
 
-constexpr std::array options = {
+constexpr std::array knownOptions = {
     OptionSpec{"output", 'o', true},
     OptionSpec{"utf8", 0, false},
     OptionSpec{"plain", 0, false},
@@ -39,7 +39,7 @@ constexpr std::array options = {
 }  // namespace
 
 int extractCommand(std::span<char*> args) {
-    auto parsed = commandLine(args, options, "extract", usage, "needs exactly one FILE");
+    auto parsed = commandLine(args, knownOptions, "extract", usage, "needs exactly one FILE");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     if (options.has("utf8") && options.has("plain")) return failUsage("extract", "give --utf8 or --plain, not both");

@@ -50,7 +50,7 @@ constexpr std::string_view usage =
     "                     one document to a page\n"
     "  --encoding NAME, --ansi M  how a plain text is read, as for 'selfdoc view'\n" SELFDOC_TEXT_FORM_HELP;
 
-constexpr auto options = withTextFormOptions(std::array{
+constexpr auto knownOptions = withTextFormOptions(std::array{
     OptionSpec{"output", 'o', true},
     OptionSpec{"title", 0, true},
     OptionSpec{"part", 0, true},
@@ -104,7 +104,7 @@ bool fill(std::string& page, std::vector<std::pair<std::string_view, std::string
 }  // namespace
 
 int htmlCommand(std::span<char*> args) {
-    auto parsed = commandLine(args, options, "html", usage, "needs exactly one FILE");
+    auto parsed = commandLine(args, knownOptions, "html", usage, "needs exactly one FILE");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
     const auto output = options.value("output");

@@ -1,6 +1,8 @@
 #include "text/text_package.hh"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "package/layout.hh"
 #include "package/packer.hh"
@@ -22,12 +24,60 @@ std::string plural(std::size_t count, std::string_view noun) {
 }
 
 // One line for each character code page 437 lacks, then what --translit would do of them.
+// Each character code page 437 lacks, once, in the order the text first has them.
+struct Refused {
+    const Unmappable* first = nullptr;
+    std::size_t count = 0;
+    std::vector<std::size_t> lines;  // the first few it stands on
+};
+
+std::vector<Refused> groupedUnmappable(const std::vector<Unmappable>& unmappable) {
+    constexpr std::size_t linesNamed = 3;
+    std::vector<Refused> grouped;
+    std::map<char32_t, std::size_t> at;
+    for (const Unmappable& bad : unmappable) {
+        const auto [found, added] = at.try_emplace(bad.character, grouped.size());
+        if (added) grouped.push_back(Refused{&bad, 0, {}});
+        Refused& refused = grouped[found->second];
+        ++refused.count;
+        if (refused.lines.size() < linesNamed && (refused.lines.empty() || refused.lines.back() != bad.line)) {
+            refused.lines.push_back(bad.line);
+        }
+    }
+    return grouped;
+}
+
+// "\"€\" U+20AC is not in code page 437: line 2, column 4" for one, or ": 12 times, on lines
+// 2, 5, 9, ..." for more.
+std::string refusedMessage(const Refused& refused) {
+    if (refused.count == 1) {
+        return refused.first->characterMessage() + ": line " + std::to_string(refused.first->line) + ", column " +
+               std::to_string(refused.first->column);
+    }
+    std::string lines;
+    for (const std::size_t line : refused.lines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    const bool more = refused.lines.size() == 3 && refused.count > 3;
+    return refused.first->characterMessage() + ": " + std::to_string(refused.count) + " times, on line" +
+           (refused.lines.size() == 1 ? " " : "s ") + lines + (more ? ", ..." : "");
+}
+
+// What --translit would do first, then each character code page 437 lacks once, with how
+// often and where; a text in a script of its own has many, and the list ends after a few.
 void reportUnmappable(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
-    for (const Unmappable& bad : converted.unmappable) writeError("selfdoc: " + where + ": " + bad.message() + "\n");
+    constexpr std::size_t charactersNamed = 20;
     const std::size_t count = converted.unmappable.size();
+    const std::vector<Refused> grouped = groupedUnmappable(converted.unmappable);
     writeError("selfdoc: " + where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
-               " not in code page 437; --translit transliterates " + (count == 1 ? "it" : "them") +
-               " (what has no form there becomes " + replacementName(options) + ", or what --replace C gives)\n");
+               " not in code page 437" +
+               (grouped.size() > 1 ? " (" + std::to_string(grouped.size()) + " different)" : "") +
+               "; --translit transliterates " + (count == 1 ? "it" : "them") + " (what has no form there becomes " +
+               replacementName(options) + ", or what --replace C gives)\n");
+    for (std::size_t i = 0; i < grouped.size() && i < charactersNamed; ++i) {
+        writeError("selfdoc: " + where + ": " + refusedMessage(grouped[i]) + "\n");
+    }
+    if (grouped.size() > charactersNamed) {
+        writeError("selfdoc: " + where + ": and " + plural(grouped.size() - charactersNamed, "other character") + "\n");
+    }
 }
 
 }  // namespace

@@ -122,10 +122,10 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     };
     const std::vector<Case> cases = {
         {{"pack", path("euro.txt"), "-o", path("out")},
-         "selfdoc: " + path("euro.txt") + ": line 2, column 4: \"\xE2\x82\xAC\" U+20AC is not in code page 437\n" +
-             "selfdoc: " + path("euro.txt") +
+         "selfdoc: " + path("euro.txt") +
              ": 1 character is not in code page 437; --translit transliterates it (what has no form there becomes '?', "
-             "or what --replace C gives)\n"},
+             "or what --replace C gives)\n" +
+             "selfdoc: " + path("euro.txt") + ": \"\xE2\x82\xAC\" U+20AC is not in code page 437: line 2, column 4\n"},
         // Read as markup, a line keeps its bytes (shown as it is, it would be folded).
         {{"pack", "--markup", path("large.txt"), "-o", path("out")},
          "selfdoc: " + path("large.txt") +
@@ -151,6 +151,33 @@ TEST_F(SelfdocBinary, RefusesTextsThatCannotBePacked) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readBytes(path("largest.exe")).size(), 65344u);
     EXPECT_EQ(run({"info", path("largest.exe")}).exitCode, 0);
+}
+
+// Each character once, with how often and on which lines first, the hint first; a text in a
+// script of its own stops the list after twenty.
+TEST_F(SelfdocBinary, NamesEachRefusedCharacterOnce) {
+    std::string text;
+    for (int line = 0; line < 50; ++line) text += "\xE2\x82\xAC and \xE2\x80\x94\n";
+    for (char32_t c = 0x4E00; c < 0x4E00 + 25; ++c) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    write("many.txt", text + "\n");
+    const Outcome r = run({"pack", path("many.txt"), "-o", path("out")});
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string where = "selfdoc: " + path("many.txt") + ": ";
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              where +
+                  "125 characters are not in code page 437 (27 different); --translit transliterates them "
+                  "(what has no form there becomes '?', or what --replace C gives)\n");
+    EXPECT_NE(r.err.find(where + "\"\xE2\x82\xAC\" U+20AC is not in code page 437: 50 times, on lines 1, 2, 3, ...\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(where + "\"\xE4\xB8\x80\" U+4E00 is not in code page 437: line 51, column 1\n"),
+              std::string::npos);
+    EXPECT_TRUE(r.err.ends_with(where + "and 7 other characters\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 22);
 }
 
 TEST_F(SelfdocBinary, TakesCrAloneAsALineEnd) {

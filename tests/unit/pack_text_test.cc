@@ -28,12 +28,12 @@ TEST_F(PackText, ReportsWhatItChangedOrRefusesAllAtOnce) {
          {},
          2,
          "",
-         "selfdoc: @: line 1, column 2: \"\xE2\x80\x94\" U+2014 is not in code page 437\n"
-         "selfdoc: @: line 2, column 1: \"\xE2\x80\x9C\" U+201C is not in code page 437\n"
-         "selfdoc: @: line 2, column 3: \"\xE2\x80\x9D\" U+201D is not in code page 437\n"
-         "selfdoc: @: line 2, column 5: \"\xE4\xB8\xAD\" U+4E2D is not in code page 437\n"
-         "selfdoc: @: 4 characters are not in code page 437; --translit transliterates them (what has no form there "
-         "becomes '?', or what --replace C gives)\n"},
+         "selfdoc: @: 4 characters are not in code page 437 (4 different); --translit transliterates them (what "
+         "has no form there becomes '?', or what --replace C gives)\n"
+         "selfdoc: @: \"\xE2\x80\x94\" U+2014 is not in code page 437: line 1, column 2\n"
+         "selfdoc: @: \"\xE2\x80\x9C\" U+201C is not in code page 437: line 2, column 1\n"
+         "selfdoc: @: \"\xE2\x80\x9D\" U+201D is not in code page 437: line 2, column 3\n"
+         "selfdoc: @: \"\xE4\xB8\xAD\" U+4E2D is not in code page 437: line 2, column 5\n"},
         {"--translit",
          "a\xE2\x80\x94"
          "b \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\xA6 \xE2\x84\xA2\xC2\xA9 5\xE2\x82\xAC\n",

@@ -58,7 +58,8 @@ constexpr std::string_view usage =
     "  --markup, --literal  read a plain text's tildes as markup, or as it is (default:\n"
     "            as 'selfdoc view --help' says)\n"
     "  --part K  of a text too long for one document, check part K of the cut that\n"
-    "            'selfdoc pack --split' makes (default 1)\n" SELFDOC_TEXT_FORM_HELP
+    "            'selfdoc pack --split' makes (default 1), its lines numbered as in the whole "
+    "text\n" SELFDOC_TEXT_FORM_HELP
     "\n"
     "A plain text's characters that code page 437 lacks are written in its letters, or\n"
     "as '?'; how many is said on standard error.\n"
@@ -129,8 +130,9 @@ int runCheck(std::span<char*> args) {
     if (const int* refused = std::get_if<int>(&form)) return *refused;
     std::string afterwards;
     bool foreignProgram = false;
+    std::size_t linesBefore = 0;
     auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part), &foreignProgram,
-                               std::get<TextForm>(form));
+                               std::get<TextForm>(form), &linesBefore);
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     const auto& file = std::get<std::vector<std::uint8_t>>(input);
 
@@ -150,6 +152,10 @@ int runCheck(std::span<char*> args) {
         auto loops = findLoops(file, check.starts, check.hotkeyTableMatters);
         check.findings.insert(check.findings.end(), loops.begin(), loops.end());
         sortFindings(check.findings);
+    }
+    // Of a part, the lines are named as the whole text numbers them.
+    for (Finding& finding : check.findings) {
+        if (finding.line > 0) finding.line += linesBefore;
     }
     if (!writeOut(options.has("json") ? findingsJson(path, check.findings)
                                       : findingsText(shownName(path), check.findings))) {

@@ -165,7 +165,8 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
 
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path, const TextOptions& options,
                                                            std::string* afterwards, std::size_t part,
-                                                           bool* foreignProgram, const TextForm& form) {
+                                                           bool* foreignProgram, const TextForm& form,
+                                                           std::size_t* linesBefore) {
     auto read = readShownParts(path, options, afterwards, form);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
     auto& shown = std::get<ShownParts>(read);
@@ -181,6 +182,13 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
         tell(afterwards, "selfdoc: " + where + ": " + storedSizeBeyondOneDocument(shown.storedSize) + ": cut into " +
                              std::to_string(parts) + " parts, this is part " + std::to_string(part) +
                              " (--part K shows another)");
+    }
+    if (linesBefore) {
+        *linesBefore = 0;
+        for (std::size_t k = 0; k + 1 < part; ++k) {
+            const auto read = DocumentPackage::read(shown.files[k]);
+            if (const auto* package = std::get_if<DocumentPackage>(&read)) *linesBefore += package->entryCount() - 1;
+        }
     }
     return std::move(shown.files[part - 1]);
 }

@@ -52,7 +52,8 @@ std::variant<ShownParts, int> readShownParts(const std::string& path, const Text
 std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& path,
                                                            const TextOptions& options = shownTextOptions(),
                                                            std::string* afterwards = nullptr, std::size_t part = 1,
-                                                           bool* foreignProgram = nullptr, const TextForm& form = {});
+                                                           bool* foreignProgram = nullptr, const TextForm& form = {},
+                                                           std::size_t* linesBefore = nullptr);
 
 // For `info` and `extract`, which read self-displaying files only: when the file is a
 // plain text (compressed or not) that `view` would show, what to tell the user instead of

@@ -53,6 +53,20 @@ TEST_F(AuthorCommands, CheckExitsByWhatItFinds) {
     EXPECT_EQ(run({"check", "--strict", path("clean.txt")}).exitCode, 0);
 }
 
+// Of a part, check names the lines as the whole text numbers them: the line `grep -n` and
+// the viewer's go-to-line give.
+TEST_F(AuthorCommands, CheckOfAPartNamesTheWholeTextsLines) {
+    std::string text;
+    for (int n = 1; n <= 4000; ++n)
+        text += n == 3501 ? "bad ~1G here ~#1\n" : "Line " + std::to_string(n) + " of a long text\n";
+    writeText("long.txt", text);
+    Outcome part = run({"check", "--markup", "--no-run", "--part", "2", path("long.txt")});
+    EXPECT_NE(part.out.find(path("long.txt") + ":3501:5: error: colour code with a bad second digit"),
+              std::string::npos)
+        << part.out << part.err;
+    EXPECT_NE(part.err.find("this is part 2"), std::string::npos) << part.err;
+}
+
 TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "~/T on every line\n";

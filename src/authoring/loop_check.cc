@@ -96,7 +96,13 @@ public:
                 stop(Ending::goesRound);
             }
         }
-        return ForwardingPc::readTickCount();
+        // The clock only paces the viewer's waits (a step of automatic scrolling, the guard's
+        // next tick): where a run without the reader goes does not depend on the time, so each
+        // read comes a tick after the one before, and no wait reads the clock a thousand times.
+        const std::uint32_t machine = ForwardingPc::readTickCount();
+        if (!tick_) tick_ = machine;
+        *tick_ = (*tick_ + 1) % VirtualPc::ticksPerDay;
+        return *tick_;
     }
     std::optional<KeyWord> peekKey() override {
         if (offered_) return down;
@@ -164,6 +170,7 @@ private:
     bool offered_ = false;
     bool pressed_ = false;
     bool answering_ = false;
+    std::optional<std::uint32_t> tick_;
     std::unordered_set<State, StateHash> watched_;
     std::vector<State> before_;
     std::vector<State> after_;

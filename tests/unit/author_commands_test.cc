@@ -246,6 +246,18 @@ TEST_F(AuthorCommands, CraftedDocumentsAreAnalysedInBoundedTimeAndMemory) {
     EXPECT_NE(unclosed.out.find("(the first 123 of its "), std::string::npos) << unclosed.out.substr(0, 2000);
 }
 
+// From each of 4,000 label offsets on a long first line, ~/S scrolls the view through every
+// line below: the loop search follows each step of that scrolling without waiting on the
+// clock, which only paces a step, so check ends in seconds (a run that polled the clock a
+// thousand times a step took minutes; the limit is loose, bench/analysis_bench measures).
+TEST_F(AuthorCommands, AutomaticScrollingFromEveryLabelOffsetEndsWithoutWaitingForTheClock) {
+    write("sweeps.sd", fixtures::fileWithRawText(repeated("~#1~/B~#2~/S", 2000) + "\r\n" + repeated("y\r\n", 600)));
+    const Outcome outcome =
+        run({"check", path("sweeps.sd")}, underAsan ? "timeout 60 " : "ulimit -v 800000; timeout 60 ");
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.out.find("goes-round"), std::string::npos) << outcome.out;
+}
+
 // The verdict on a loop comes from the states the viewer goes through, not from how long it
 // was watched: a chain of labels twice as long is the same loop, and the reader's keys lead
 // back into it either way. The runs are made in memory: a temporary directory is not needed.

@@ -240,6 +240,126 @@ std::optional<KeyWord> ss3KeypadWord(std::uint8_t final) {
     }
 }
 
+// A control sequence CSI ... read whole: its marker ('?', '<' ...), intermediate byte,
+// final byte, parameters, and length from the ESC.
+struct CsiSequence {
+    // whole; unfinished: the bytes held end inside it; cut: too long to hold, the rest
+    // follows; broken: a byte no sequence holds there.
+    enum class Ending : std::uint8_t { whole, unfinished, cut, broken } ending = Ending::whole;
+    std::uint8_t marker = 0;
+    std::uint8_t intermediate = 0;
+    std::uint8_t finalByte = 0;
+    Parameters parameters;
+    std::size_t length = 0;
+};
+
+// What a whole sequence means: nothing (dropped), a key, or a terminal's answer.
+struct Decoded {
+    std::optional<TerminalInput> input;
+    bool altApplied = false;  // the ESC prefix's Alt went into the key
+};
+
+// Reads the sequence at the start of `bytes` (ESC [ ...) to its final byte.
+CsiSequence scanCsi(std::span<const std::uint8_t> bytes) {
+    CsiSequence sequence;
+    const auto ended = [&sequence](CsiSequence::Ending ending, std::size_t length) {
+        sequence.ending = ending;
+        sequence.length = length;
+        return sequence;
+    };
+    std::size_t i = 2;
+    if (bytes[i] >= 0x3C && bytes[i] <= 0x3F) sequence.marker = bytes[i++];
+    const std::size_t parametersStart = i;
+    std::size_t parametersEnd = i;
+    for (;; ++i) {
+        if (i == bytes.size()) return ended(CsiSequence::Ending::unfinished, i);
+        if (i >= longestSequence) return ended(CsiSequence::Ending::cut, i);
+        const std::uint8_t b = bytes[i];
+        if (b >= 0x30 && b <= 0x3F) {
+            if (sequence.intermediate) return ended(CsiSequence::Ending::broken, i);
+            parametersEnd = i + 1;
+        } else if (b >= 0x20 && b <= 0x2F) {
+            // urxvt ends its Shift keys with '$'; in a DEC private answer '$' leads the final.
+            if (b == '$' && !sequence.marker && !sequence.intermediate) {
+                sequence.finalByte = b;
+                break;
+            }
+            sequence.intermediate = b;
+        } else if (b >= 0x40 && b <= 0x7E) {
+            sequence.finalByte = b;
+            break;
+        } else {
+            return ended(CsiSequence::Ending::broken, i);
+        }
+    }
+    sequence.parameters = parseParameters(bytes.subspan(parametersStart, parametersEnd - parametersStart));
+    return ended(CsiSequence::Ending::whole, i + 1);
+}
+
+// The terminal's answers and mouse presses; nothing when the sequence is a key's.
+std::optional<Decoded> csiReport(const CsiSequence& sequence, std::uint8_t extraModifiers, bool expectCursorReport) {
+    const Parameters& p = sequence.parameters;
+    const std::uint8_t finalByte = sequence.finalByte;
+    if (sequence.marker == '?') {
+        if (extraModifiers) return Decoded{};
+        if (finalByte == 'u' && !sequence.intermediate)
+            return Decoded{TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, std::max(p.get(0), 0)}};
+        if (finalByte == 'c' && !sequence.intermediate)
+            return Decoded{TerminalInput{TerminalInput::Kind::deviceAttributes, 0, 0, 0}};
+        if (finalByte == 'y' && sequence.intermediate == '$') {
+            return Decoded{TerminalInput{TerminalInput::Kind::modeReport, 0, p.get(0), std::max(p.get(1), 0)}};
+        }
+        return Decoded{};
+    }
+    if (sequence.marker == '<' && !sequence.intermediate && finalByte == 'M' && p.count == 3 && !extraModifiers) {
+        // A press (or a wheel notch: b 64 and 65); releases and motion end in 'm' or add 32.
+        return Decoded{TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(std::max(p.get(0), 0)),
+                                     std::max(p.get(1), 1), std::max(p.get(2), 1)}};
+    }
+    if (sequence.marker || sequence.intermediate) return Decoded{};
+    if (finalByte == 'R' && expectCursorReport && p.count == 2 && !extraModifiers) {
+        return Decoded{
+            TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)}};
+    }
+    return std::nullopt;
+}
+
+// The key of a sequence that ends in a letter, '~', '^', '@', '$' or kitty's 'u'.
+Decoded csiKey(const CsiSequence& sequence, std::uint8_t extraModifiers) {
+    const Parameters& p = sequence.parameters;
+    const std::uint8_t finalByte = sequence.finalByte;
+    std::optional<KeyWord> key;
+    bool named = false;
+    if (const std::optional<NamedKey> letter = letterKey(finalByte)) {
+        key = namedKeyWord(*letter, modifiersOf(p.get(1)) | extraModifiers);
+        named = true;
+    } else if (finalByte >= 'a' && finalByte <= 'd') {
+        // urxvt's Shift with the arrows.
+        constexpr std::array<NamedKey, 4> arrows = {NamedKey::up, NamedKey::down, NamedKey::right, NamedKey::left};
+        key = namedKeyWord(arrows[finalByte - 'a'], modifier::shift | extraModifiers);
+        named = true;
+    } else if (finalByte == '~' && p.get(0) == 27 && p.count >= 3) {
+        key = modifiedCharacterWord(p.get(2), modifiersOf(p.get(1)) | extraModifiers);
+    } else if (finalByte == '~' || finalByte == '^' || finalByte == '@' || finalByte == '$') {
+        if (const std::optional<TildeKey> tilde = tildeKey(p.get(0))) {
+            std::uint8_t modifiers = tilde->modifiers | extraModifiers;
+            if (finalByte == '~') modifiers |= modifiersOf(p.get(1));
+            if (finalByte == '^') modifiers |= modifier::ctrl;
+            if (finalByte == '@') modifiers |= modifier::ctrl | modifier::shift;
+            if (finalByte == '$') modifiers |= modifier::shift;
+            key = namedKeyWord(tilde->key, modifiers);
+            named = true;
+        }
+    } else if (finalByte == 'u') {
+        // Kitty: code[:alternates] ; modifiers[:event] ; text. Event 3 is a release.
+        if (p.get(1, 1) == 3) return Decoded{};
+        key = modifiedCharacterWord(p.get(0), modifiersOf(p.get(1)) | extraModifiers);
+        if (*key == 0 && isCharacterCode(p.get(0))) return Decoded{untypable()};
+    }
+    if (!key || *key == 0) return Decoded{};
+    return Decoded{TerminalInput::ofKey(*key), extraModifiers != 0 && named};
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes) {
@@ -317,110 +437,37 @@ KeyDecoder::Step KeyDecoder::decodeEscapeEscape(std::size_t at, bool final) cons
 
 KeyDecoder::Step KeyDecoder::decodeCsi(std::size_t at, std::uint8_t extraModifiers, bool final) const {
     const std::size_t size = held_.size();
-    std::size_t i = at + 2;
-    if (i == size) {
+    if (at + 2 == size) {
         if (!final) return incomplete();
         return extraModifiers ? complete(2, std::nullopt) : complete(2, TerminalInput::ofKey(altKeyWord('[')));
     }
+    if (held_[at + 2] == '[') return decodeLinuxFunctionKey(at, extraModifiers, final);
+    const CsiSequence sequence = scanCsi(std::span(held_).subspan(at));
+    if (sequence.ending == CsiSequence::Ending::unfinished) {
+        return final ? complete(sequence.length, std::nullopt) : incomplete();
+    }
+    if (sequence.ending != CsiSequence::Ending::whole) {
+        Step dropped = complete(sequence.length, std::nullopt);
+        dropped.cutLong = sequence.ending == CsiSequence::Ending::cut;
+        return dropped;
+    }
+    const std::optional<Decoded> report = csiReport(sequence, extraModifiers, expectCursorReport_);
+    const Decoded decoded = report ? *report : csiKey(sequence, extraModifiers);
+    Step step = complete(sequence.length, decoded.input);
+    step.altApplied = decoded.altApplied;
+    return step;
+}
+
+KeyDecoder::Step KeyDecoder::decodeLinuxFunctionKey(std::size_t at, std::uint8_t extraModifiers, bool final) const {
     // The Linux console's F1 to F5: CSI [ A to CSI [ E.
-    if (held_[i] == '[') {
-        if (i + 1 == size) return final ? complete(size - at, std::nullopt) : incomplete();
-        const std::uint8_t f = held_[i + 1];
-        if (f < 'A' || f > 'E') return complete(i + 2 - at, std::nullopt);
-        const KeyWord key =
-            namedKeyWord(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (f - 'A')), extraModifiers);
-        Step step = complete(i + 2 - at, TerminalInput::ofKey(key));
-        step.altApplied = extraModifiers != 0;
-        return step;
-    }
-    std::uint8_t marker = 0;
-    if (held_[i] >= 0x3C && held_[i] <= 0x3F) marker = held_[i++];
-    const std::size_t parametersStart = i;
-    std::size_t parametersEnd = i;
-    std::uint8_t intermediate = 0;
-    std::uint8_t finalByte = 0;
-    for (;; ++i) {
-        if (i == size) return final ? complete(size - at, std::nullopt) : incomplete();
-        if (i - at >= longestSequence) {
-            Step cut = complete(i - at, std::nullopt);
-            cut.cutLong = true;
-            return cut;
-        }
-        const std::uint8_t b = held_[i];
-        if (b >= 0x30 && b <= 0x3F) {
-            if (intermediate) return complete(i - at, std::nullopt);
-            parametersEnd = i + 1;
-        } else if (b >= 0x20 && b <= 0x2F) {
-            // urxvt ends its Shift keys with '$'; in a DEC private answer '$' leads the final.
-            if (b == '$' && !marker && !intermediate) {
-                finalByte = b;
-                break;
-            }
-            intermediate = b;
-        } else if (b >= 0x40 && b <= 0x7E) {
-            finalByte = b;
-            break;
-        } else {
-            return complete(i - at, std::nullopt);
-        }
-    }
-    const std::size_t length = i + 1 - at;
-    const Parameters p = parseParameters(std::span(held_).subspan(parametersStart, parametersEnd - parametersStart));
-
-    if (marker == '?') {
-        if (extraModifiers) return complete(length, std::nullopt);
-        if (finalByte == 'u' && !intermediate)
-            return complete(length, TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, std::max(p.get(0), 0)});
-        if (finalByte == 'c' && !intermediate)
-            return complete(length, TerminalInput{TerminalInput::Kind::deviceAttributes, 0, 0, 0});
-        if (finalByte == 'y' && intermediate == '$') {
-            return complete(length, TerminalInput{TerminalInput::Kind::modeReport, 0, p.get(0), std::max(p.get(1), 0)});
-        }
-        return complete(length, std::nullopt);
-    }
-    if (marker == '<' && !intermediate && finalByte == 'M' && p.count == 3 && !extraModifiers) {
-        // A press (or a wheel notch: b 64 and 65); releases and motion end in 'm' or add 32.
-        return complete(length,
-                        TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(std::max(p.get(0), 0)),
-                                      std::max(p.get(1), 1), std::max(p.get(2), 1)});
-    }
-    if (marker || intermediate) return complete(length, std::nullopt);
-    if (finalByte == 'R' && expectCursorReport_ && p.count == 2 && !extraModifiers) {
-        return complete(
-            length, TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)});
-    }
-
-    std::optional<KeyWord> key;
-    bool named = false;
-    if (const std::optional<NamedKey> named0 = letterKey(finalByte)) {
-        key = namedKeyWord(*named0, modifiersOf(p.get(1)) | extraModifiers);
-        named = true;
-    } else if (finalByte >= 'a' && finalByte <= 'd') {
-        // urxvt's Shift with the arrows.
-        constexpr std::array<NamedKey, 4> arrows = {NamedKey::up, NamedKey::down, NamedKey::right, NamedKey::left};
-        key = namedKeyWord(arrows[finalByte - 'a'], modifier::shift | extraModifiers);
-        named = true;
-    } else if (finalByte == '~' && p.get(0) == 27 && p.count >= 3) {
-        key = modifiedCharacterWord(p.get(2), modifiersOf(p.get(1)) | extraModifiers);
-    } else if (finalByte == '~' || finalByte == '^' || finalByte == '@' || finalByte == '$') {
-        if (const std::optional<TildeKey> tilde = tildeKey(p.get(0))) {
-            std::uint8_t modifiers = tilde->modifiers | extraModifiers;
-            if (finalByte == '~') modifiers |= modifiersOf(p.get(1));
-            if (finalByte == '^') modifiers |= modifier::ctrl;
-            if (finalByte == '@') modifiers |= modifier::ctrl | modifier::shift;
-            if (finalByte == '$') modifiers |= modifier::shift;
-            key = namedKeyWord(tilde->key, modifiers);
-            named = true;
-        }
-    } else if (finalByte == 'u') {
-        // Kitty: code[:alternates] ; modifiers[:event] ; text. Event 3 is a release.
-        if (p.get(1, 1) == 3) return complete(length, std::nullopt);
-        key = modifiedCharacterWord(p.get(0), modifiersOf(p.get(1)) | extraModifiers);
-        if (*key == 0 && isCharacterCode(p.get(0))) return complete(length, untypable());
-    }
-    if (!key || *key == 0) return complete(length, std::nullopt);
-    Step step = complete(length, TerminalInput::ofKey(*key));
-    step.altApplied = extraModifiers != 0 && named;
+    const std::size_t size = held_.size();
+    if (at + 3 == size) return final ? complete(size - at, std::nullopt) : incomplete();
+    const std::uint8_t letter = held_[at + 3];
+    if (letter < 'A' || letter > 'E') return complete(4, std::nullopt);
+    const KeyWord key =
+        namedKeyWord(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (letter - 'A')), extraModifiers);
+    Step step = complete(4, TerminalInput::ofKey(key));
+    step.altApplied = extraModifiers != 0;
     return step;
 }
 

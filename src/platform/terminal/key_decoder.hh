@@ -77,6 +77,7 @@ private:
     // The sequence that starts with ESC [ or ESC O at `at`; `extraModifiers` adds the Alt
     // of an ESC prefix.
     Step decodeCsi(std::size_t at, std::uint8_t extraModifiers, bool final) const;
+    Step decodeLinuxFunctionKey(std::size_t at, std::uint8_t extraModifiers, bool final) const;
     Step decodeSs3(std::size_t at, std::uint8_t extraModifiers, bool final) const;
     Step decodeNonAscii(std::size_t at, bool final) const;
 

@@ -9,6 +9,9 @@ constexpr int columns = 80;
 constexpr int rows = 25;
 // The text window: the rows between the title bar (row 0) and the status bar (row 24).
 constexpr int textRows = rows - 2;
+constexpr int lastTextRow = textRows;
+constexpr int statusRow = rows - 1;
+constexpr int lastColumn = columns - 1;
 }  // namespace ScreenSize
 
 namespace Sideways {

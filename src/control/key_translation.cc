@@ -1,5 +1,6 @@
 #include "control/key_translation.hh"
 
+#include "base/screen_geometry.hh"
 #include "control/key_codes.hh"
 #include "control/viewer.hh"
 
@@ -16,9 +17,9 @@ void showHiddenMessage(Viewer& v) {
         }
         v.state.hiddenMessageDecoded = 1;
     }
-    v.screen.placeHardwareCursor(23, 0);
+    v.screen.placeHardwareCursor(ScreenSize::lastTextRow, 0);
     for (int c = 0; c <= 41; ++c) {
-        v.screen.setCursor(24, c);
+        v.screen.setCursor(ScreenSize::statusRow, c);
         v.screen.writeCell(image.byte(static_cast<layout::Address>(layout::hiddenMessage + c)), Attribute::bar);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "base/screen_geometry.hh"
 #include "control/key_codes.hh"
 #include "control/key_translation.hh"
 #include "control/viewer_state.hh"
@@ -179,6 +180,8 @@ int main(int argc, char** argv) {
     emit("hotkeyTargetLimit", HotkeyTable::targetLimit);
     emit("hotkeyFreeSlot", HotkeyTable::freeSlot);
 
+    emit("screenColumns", ScreenSize::columns);
+    emit("statusRow", ScreenSize::statusRow);
     emit("statusHelpEnd", StatusColumns::helpAreaEnd);
     emit("statusRowDigits", StatusColumns::rowDigits);
     emit("statusColumnDigits", StatusColumns::columnDigits);

@@ -1,5 +1,6 @@
 #include "render/page_render.hh"
 
+#include "base/screen_geometry.hh"
 #include "control/viewer.hh"
 #include "render/embedded_commands.hh"
 #include "render/hotkey_table.hh"
@@ -23,7 +24,7 @@ std::optional<layout::Address> skipColumnOffset(const Viewer& v, layout::Address
 Next renderPage(Viewer& v) {
     v.state.renderRow = 1;
     int k = v.state.topLine;
-    for (int row = 0; row < 23; ++row) {
+    for (int row = 0; row < ScreenSize::textRows; ++row) {
         if (k + 1 >= v.entryCount()) break;
         if (auto p = skipColumnOffset(v, v.lineStart(k))) {
             if (Next next = renderLine(v, *p); next != Next::goOn) return next;
@@ -37,7 +38,7 @@ Next renderPage(Viewer& v) {
 Next renderLine(Viewer& v, layout::Address p) {
     ViewerState& s = v.state;
     if (s.quitRequested) return Next::goOn;
-    for (int c = 0; c < 80; ++c) {
+    for (int c = 0; c < ScreenSize::columns; ++c) {
         v.screen.setCursor(s.renderRow, c);
         std::uint8_t character = 0;
         bool write = true;

@@ -1,6 +1,7 @@
 #include "screen/text_screen.hh"
 
 #include "base/invariant.hh"
+#include "base/screen_geometry.hh"
 
 namespace selfdoc {
 namespace {
@@ -27,11 +28,11 @@ TextScreen::TextScreen(Pc& pc, ViewerState& state, const Segment& image) : pc_(p
 
 void TextScreen::setCursor(int row, int column) {
     // Every caller places the cursor on the screen; the direct path's offset relies on it.
-    SELFDOC_INVARIANT(row >= 0 && row < 25 && column >= 0 && column <= 80);
+    SELFDOC_INVARIANT(row >= 0 && row < ScreenSize::rows && column >= 0 && column <= ScreenSize::columns);
     if (state_.outputPath == OutputPath::bios) {
         pc_.setCursorPosition(at(row, column));
     } else {
-        state_.directCellOffset = static_cast<std::uint16_t>((row * 80 + column) * 2);
+        state_.directCellOffset = static_cast<std::uint16_t>((row * ScreenSize::columns + column) * 2);
     }
 }
 
@@ -67,16 +68,16 @@ void TextScreen::scrollTextWindowUp() { pc_.scrollWindowUp(textWindow, 1, state_
 void TextScreen::scrollTextWindowDown() { pc_.scrollWindowDown(textWindow, 1, state_.textAttribute); }
 
 void TextScreen::drawTitleBar() {
-    for (int c = 0; c < 80; ++c) {
+    for (int c = 0; c < ScreenSize::columns; ++c) {
         setCursor(0, c);
         writeCell(titleBar[static_cast<std::size_t>(c)], Attribute::bar);
     }
 }
 
 void TextScreen::drawStatusBar() {
-    placeHardwareCursor(23, 0);
-    for (int c = 0; c < 80; ++c) {
-        setCursor(24, c);
+    placeHardwareCursor(ScreenSize::lastTextRow, 0);
+    for (int c = 0; c < ScreenSize::columns; ++c) {
+        setCursor(ScreenSize::statusRow, c);
         writeCell(statusBar[static_cast<std::size_t>(c)], Attribute::bar);
     }
 }

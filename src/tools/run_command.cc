@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/screen_geometry.hh"
 #include "control/key_codes.hh"
 #include "control/viewer.hh"
 #include "render/text_in_braces.hh"
@@ -55,7 +56,7 @@ CommandEnd runCommand(Viewer& v, layout::Address& p) {
     tail[0] = static_cast<std::uint8_t>(length);
     tail[1 + length] = 0x0D;
 
-    v.pc.scrollWindowDown({0, 0, 24, 79}, 0, Attribute::commandScreen);
+    v.pc.scrollWindowDown({0, 0, ScreenSize::statusRow, ScreenSize::lastColumn}, 0, Attribute::commandScreen);
     // Both cursors go to the top left, whatever the output path: the command writes through
     // DOS and the BIOS, so its output must start in the corner of the cleared screen, not
     // where the direct path last left the visible cursor.

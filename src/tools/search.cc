@@ -1,5 +1,6 @@
 #include "tools/search.hh"
 
+#include "base/screen_geometry.hh"
 #include "control/key_translation.hh"
 #include "control/viewer.hh"
 #include "render/label_jump.hh"
@@ -24,7 +25,7 @@ bool startsHotkeyTarget(const Viewer& v, layout::Address at) {
 }  // namespace
 
 std::uint8_t promptOnStatusRow(Viewer& v, unsigned promptAddress, int fieldColumn, PromptField& field) {
-    v.screen.placeHardwareCursor(24, 0);
+    v.screen.placeHardwareCursor(ScreenSize::statusRow, 0);
     // The prompt's CR and 79 characters leave column 79 alone: a teletype write there would
     // scroll the whole screen.
     for (unsigned i = 0; i < promptSize; ++i) {
@@ -32,7 +33,7 @@ std::uint8_t promptOnStatusRow(Viewer& v, unsigned promptAddress, int fieldColum
         if (b == 0) break;
         v.pc.teletype(b);
     }
-    v.screen.placeHardwareCursor(24, fieldColumn);
+    v.screen.placeHardwareCursor(ScreenSize::statusRow, fieldColumn);
     return editPromptField(v, field);
 }
 

@@ -126,7 +126,7 @@ renderLine:
     call writeCell
 .nextColumn:
     inc dx
-    cmp dl, 80
+    cmp dl, screenColumns
     jb .column
 .done:
     ret

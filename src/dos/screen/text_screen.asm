@@ -6,7 +6,7 @@
 setCursor:
     cmp byte [outputPath], outputBios
     je placeHardwareCursor
-    mov al, 80
+    mov al, screenColumns
     mul dh
     add al, dl
     adc ah, 0

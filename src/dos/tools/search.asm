@@ -21,7 +21,7 @@ promptOnStatusRow:
     loop .char
 .edit:
     pop dx
-    mov dh, 24
+    mov dh, statusRow
     call placeHardwareCursor
     mov si, di
     jmp editPromptField

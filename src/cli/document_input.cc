@@ -134,7 +134,9 @@ std::variant<ShownParts, int> fromStream(std::variant<std::vector<std::uint8_t>,
 
 std::variant<ShownParts, int> readShownParts(const std::string& path, const TextOptions& options,
                                              std::string* afterwards, const TextForm& form) {
-    const ShownTextInput input{options, afterwards, form};
+    TextOptions wrapped = options;
+    wrapped.wrap = form.plainWrap;
+    const ShownTextInput input{wrapped, afterwards, form};
     if (path == "-") return fromStream(readStandardInput(textFileLimit + 1), "standard input", input);
     if (isPipe(path)) return fromStream(readPipe(path, textFileLimit + 1), path, input);
 
@@ -362,7 +364,9 @@ std::variant<ShownText, int> markdownText(const std::string& path, const ShownTe
 
 std::variant<ShownText, int> readShownText(const std::string& path, const TextOptions& options, std::string* afterwards,
                                            const TextForm& form) {
-    const ShownTextInput input{options, afterwards, form};
+    TextOptions wrapped = options;
+    wrapped.wrap = form.plainWrap;
+    const ShownTextInput input{wrapped, afterwards, form};
     if (readsAsMarkdown(path, form)) return markdownText(path, input);
     if (path == "-") return textFromStream(readStandardInput(longTextLimit() + 1), "standard input", input);
     if (isPipe(path)) return textFromStream(readPipe(path, longTextLimit() + 1), path, input);

@@ -39,6 +39,7 @@ std::optional<std::string> setTextForm(TextForm& form, std::string_view option, 
                    std::to_string(maximumWrap) + ", not '" + shownName(value) + "'";
         }
         form.markdown.wrap = *width;
+        form.plainWrap = *width;
     } else if (option == "slides") {
         form.markdown.slides = true;
     } else if (option == "auto") {

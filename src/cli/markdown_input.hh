@@ -23,6 +23,8 @@ enum class TextFrom { name, text, markdown };
 struct TextForm {
     TextFrom from = TextFrom::name;
     MarkdownOptions markdown;
+    // --wrap N given: a plain text's lines are folded at N columns too (0: not given).
+    unsigned plainWrap = 0;
 };
 
 // The options, for the commands whose options are listed.
@@ -46,7 +48,8 @@ constexpr std::array<OptionSpec, N + textFormOptions.size()> withTextFormOptions
 #define SELFDOC_TEXT_FORM_HELP                                                             \
     "  --from markdown   read the text as Markdown (a name ending in .md or .markdown\n"   \
     "                    does without it); --from text takes it as a plain text\n"         \
-    "  --wrap N          Markdown: wrap paragraphs at N columns (default 78)\n"            \
+    "  --wrap N          Markdown: wrap paragraphs at N columns (default 78); a text\n"    \
+    "                    shown as it is: fold each line at N columns, at a blank\n"        \
     "  --slides          Markdown: each --- or top-level heading starts a page, a slide\n" \
     "  --auto N          with --slides: a slide show, scrolling by itself, N seconds a\n"  \
     "                    slide (the viewer's automatic scrolling, 8 ticks a line)\n"

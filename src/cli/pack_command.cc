@@ -248,6 +248,7 @@ int packCommand(std::span<char*> args) {
 
     const auto form = textFormOf(options, "pack");
     if (const int* refused = std::get_if<int>(&form)) return *refused;
+    textOptions.wrap = std::get<TextForm>(form).plainWrap;
     const bool pipe = isPipe(textPath);
     auto raw = pipe ? readPipe(textPath, textFileLimit + 1) : readInputFile(textPath, textFileLimit, "a text to pack");
     if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);

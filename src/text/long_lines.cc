@@ -39,14 +39,25 @@ std::vector<Unit> unitsOf(std::span<const std::uint8_t> line) {
     return units;
 }
 
+// What a row's limit counts: stored bytes, for the viewer's reach (the rows after the first
+// open with the fold mark), or columns on the screen, for --wrap (as fold -s folds).
+enum class Measure { bytes, columns };
+
+std::size_t columnsOf(std::span<const std::uint8_t> line) {
+    std::size_t columns = 0;
+    for (const Unit& unit : unitsOf(line)) columns += unit.size == 3 ? 0 : 1;
+    return columns;
+}
+
 class Folder {
 public:
-    Folder(std::vector<std::uint8_t>& out, std::size_t limit) : out_(out), limit_(limit) {}
+    Folder(std::vector<std::uint8_t>& out, std::size_t limit, Measure measure)
+        : out_(out), limit_(limit), measure_(measure) {}
 
     // A line without its line end, the attribute in force at its start given and kept.
     void line(std::span<const std::uint8_t> line) {
         inRow_ = 0;
-        if (line.size() <= limit_) {
+        if ((measure_ == Measure::bytes ? line.size() : columnsOf(line)) <= limit_) {
             out_.insert(out_.end(), line.begin(), line.end());
             follow(line);
             return;
@@ -73,13 +84,17 @@ private:
     // Where the row from `start` ends: the most units within the limit, back to just after
     // the last blank among them when there is one.
     std::size_t rowEnd(const std::vector<Unit>& units, std::size_t start, std::span<const std::uint8_t> line) const {
-        std::size_t at = start == 0 ? 0 : markBytes;
+        const bool bytes = measure_ == Measure::bytes;
+        std::size_t at = start == 0 || !bytes ? 0 : markBytes;
+        std::size_t stored = at;
         std::size_t end = start;
         std::size_t afterBlank = 0;
         while (end < units.size()) {
-            const std::size_t cost = units[end].size + filler(units[end], at);
+            const std::size_t size = units[end].size + filler(units[end], stored);
+            const std::size_t cost = bytes ? size : units[end].size == 3 ? 0 : 1;
             if (at + cost > limit_) break;
             at += cost;
+            stored += size;
             if (line[units[end].at] == ' ' && units[end].size == 1) afterBlank = end + 1;
             ++end;
         }
@@ -98,6 +113,7 @@ private:
     void continuation() {
         out_.push_back('\n');
         inRow_ = 0;
+        if (measure_ == Measure::columns) return;  // a wrapped line's rows are lines
         colourCode(foldAttribute);
         out_.push_back(foldGlyph);
         ++inRow_;
@@ -121,6 +137,7 @@ private:
 
     std::vector<std::uint8_t>& out_;
     std::size_t limit_;
+    Measure measure_;
     std::size_t folded_ = 0;
     std::size_t inRow_ = 0;
     std::uint8_t attribute_ = normalAttribute;
@@ -137,11 +154,13 @@ bool anyLineLongerThan(std::span<const std::uint8_t> text, std::size_t limit) {
 
 }  // namespace
 
-std::size_t foldLongLines(std::vector<std::uint8_t>& text, std::size_t limit) {
-    if (!anyLineLongerThan(text, limit)) return 0;
+namespace {
+
+std::size_t fold(std::vector<std::uint8_t>& text, std::size_t limit, Measure measure) {
+    if (!anyLineLongerThan(text, limit)) return 0;  // a line of fewer bytes has fewer columns
     std::vector<std::uint8_t> out;
     out.reserve(text.size() + text.size() / 64);
-    Folder folder(out, limit);
+    Folder folder(out, limit, measure);
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = start;
         while (end < text.size() && !lineEnd(text[end])) ++end;
@@ -155,6 +174,16 @@ std::size_t foldLongLines(std::vector<std::uint8_t>& text, std::size_t limit) {
     }
     text = std::move(out);
     return folder.folded();
+}
+
+}  // namespace
+
+std::size_t foldLongLines(std::vector<std::uint8_t>& text, std::size_t limit) {
+    return fold(text, limit, Measure::bytes);
+}
+
+std::size_t wrapLines(std::vector<std::uint8_t>& text, std::size_t columns) {
+    return fold(text, columns, Measure::columns);
 }
 
 bool opensFoldRow(std::span<const std::uint8_t> line) {

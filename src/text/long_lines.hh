@@ -24,6 +24,11 @@ std::size_t foldLongLines(std::vector<std::uint8_t>& text, std::size_t limit = r
 // Whether a stored line (its bytes from its first) is a row that a fold goes on in.
 bool opensFoldRow(std::span<const std::uint8_t> line);
 
+// Folds every line wider than `columns` on the screen after the last blank that leaves the row
+// within it, or at it, as `fold -s` does: for prose written a paragraph a line (--wrap N).
+// The rows are lines of their own, with no mark. Gives how many lines were folded.
+std::size_t wrapLines(std::vector<std::uint8_t>& text, std::size_t columns);
+
 // The stored text with every fold taken out again: each line that opens with the fold mark
 // joined to the one before it.
 std::vector<std::uint8_t> unfoldedText(std::span<const std::uint8_t> stored);

@@ -474,7 +474,9 @@ void readTildes(const Text& text, const TextOptions& options, ConvertedText& res
 // A text shown as it is keeps nothing out of reach: its long lines are folded. An author's
 // markup keeps its lines, since a fold could cut a sequence in two; `check` names the cut.
 void foldAsItIs(const TextOptions& options, ConvertedText& result) {
-    if (options.markup && !result.tildesAreMarkup) result.folded = foldLongLines(result.bytes);
+    if (!options.markup || result.tildesAreMarkup) return;
+    if (options.wrap != 0) (void)wrapLines(result.bytes, options.wrap);
+    result.folded = foldLongLines(result.bytes);
 }
 
 }  // namespace

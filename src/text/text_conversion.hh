@@ -64,6 +64,9 @@ struct TextOptions {
     // Whether the text's own tildes are its markup or characters (tilde_reading.hh); read as it
     // is, each is written "~~", which draws one tilde.
     TildeReading tildes = TildeReading::automatic;
+    // Read as it is, every line wider than this many columns is folded at a blank (--wrap N);
+    // 0 folds only what the viewer cannot reach.
+    unsigned wrap = 0;
 };
 
 // A character of a text that code page 437 has no byte for; line and column count from 1,

@@ -85,6 +85,23 @@ def main():
         if made.returncode != 0:
             raise SystemExit(f"FAIL: pack --split of a 100 KB line: {made.stderr}")
         print("ok a 100 KB line packs with --split")
+        # --wrap 78 folds prose written a paragraph a line as fold -s does (its blanks at the
+        # ends of rows, which text drops, aside), on the screen as in the text.
+        paragraphs = os.path.join(work, "paragraphs.txt")
+        with open(paragraphs, "w") as f:
+            f.write(prose[:900] + "\n\n" + prose[900:2000] + "\n")
+        folded = subprocess.run(["fold", "-s", "-w", "78", paragraphs], capture_output=True, text=True,
+                                check=True).stdout
+        expected = "".join(row.rstrip(" ") + "\n" for row in folded.split("\n")[:-1])
+        wrapped = subprocess.run([selfdoc, "text", "--wrap", "78", paragraphs], capture_output=True, text=True,
+                                 check=True).stdout
+        if wrapped != expected:
+            raise SystemExit(f"FAIL: text --wrap 78 is not fold -s -w 78:\n{wrapped[:400]}\n{expected[:400]}")
+        screen = subprocess.run([selfdoc, "play", "--wrap", "78", paragraphs], capture_output=True, text=True,
+                                check=True).stdout.split("\n")
+        if [row.rstrip() for row in screen[1:8]] != expected.split("\n")[:7]:
+            raise SystemExit(f"FAIL: play --wrap 78 shows {screen[1:8]}")
+        print("ok --wrap 78 folds as fold -s")
     return 0
 
 

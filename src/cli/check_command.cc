@@ -105,11 +105,9 @@ std::string findingsText(const std::string& path, const std::vector<Finding>& fi
     return out;
 }
 
-int runCheck(std::span<char*> args) {
-    auto parsed = commandLine(args, knownOptions, "check", usage, "needs exactly one FILE or TEXT");
-    if (const int* done = std::get_if<int>(&parsed)) return *done;
-    const auto& options = std::get<ParsedOptions>(parsed);
-    const std::string& path = options.positional[0];
+// How a plain text is read: --replace, --overstrike, --ansi, --encoding, --markup and
+// --literal; or the exit code once one is refused.
+std::variant<TextOptions, int> checkTextOptions(const ParsedOptions& options) {
     TextOptions textOptions = shownTextOptions();
     if (const auto value = options.value("replace")) {
         if (auto problem = setReplacement(textOptions, *value)) return failUsage("check", *problem);
@@ -124,6 +122,17 @@ int runCheck(std::span<char*> args) {
         if (auto problem = setEncoding(textOptions, *value)) return failUsage("check", *problem);
     }
     if (const auto refused = takeTextReading(options, "check", textOptions)) return *refused;
+    return textOptions;
+}
+
+int runCheck(std::span<char*> args) {
+    auto parsed = commandLine(args, knownOptions, "check", usage, "needs exactly one FILE or TEXT");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const auto& options = std::get<ParsedOptions>(parsed);
+    const std::string& path = options.positional[0];
+    auto taken = checkTextOptions(options);
+    if (const int* refused = std::get_if<int>(&taken)) return *refused;
+    const TextOptions& textOptions = std::get<TextOptions>(taken);
     const auto part = partOption(options, "check");
     if (const int* refused = std::get_if<int>(&part)) return *refused;
     const auto form = textFormOf(options, "check");

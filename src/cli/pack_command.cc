@@ -210,17 +210,9 @@ std::variant<std::vector<std::uint8_t>, int> readTextInput(std::vector<std::uint
     return bytes;
 }
 
-}  // namespace
-
-int packCommand(std::span<char*> args) {
-    const std::string help = usage();
-    auto parsed = commandLine(args, knownOptions, "pack", help, "needs exactly one TEXT file");
-    if (const int* done = std::get_if<int>(&parsed)) return *done;
-    const auto& options = std::get<ParsedOptions>(parsed);
-    const auto output = options.value("output");
-    const bool split = options.has("split");
-    if (!output && !split) return failUsage("pack", "needs an output file: -o OUT");
-    const std::string& textPath = options.positional[0];
+// How the text is read and converted: --cp437, --translit, --replace, --overstrike, --ansi,
+// --encoding, --markup, --literal and --tabs; or the exit code once one is refused.
+std::variant<TextOptions, int> packingOptions(const ParsedOptions& options) {
     TextOptions textOptions;
     textOptions.input = options.has("cp437") ? TextInput::cp437 : TextInput::automatic;
     textOptions.transliterate = options.has("translit");
@@ -245,7 +237,49 @@ int packCommand(std::span<char*> args) {
             return failUsage("pack", "--tabs takes a number of columns from 0 to 80, not '" + shownName(*tabs) + "'");
         textOptions.tabWidth = *width;
     }
+    return textOptions;
+}
 
+// Writes the parts of a split text under their names, and says what they are.
+int writeParts(const std::string& textPath, const std::optional<std::string>& output, bool executable,
+               const std::vector<std::vector<std::uint8_t>>& files) {
+    const auto [names, cutFrom] = partNames(textPath, output, executable, files.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (auto error = writePacked(names[k], files[k], textPath, executable)) {
+            return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
+        }
+    }
+    if (cutFrom) {
+        writeError("selfdoc: note: the name " + shownName(*cutFrom) + " is cut to " +
+                   shownName(baseName(names.front()).substr(0, 8 - numberWidth(names.size()))) +
+                   " before the part numbers, so that DOS can type each part's name (8 characters at most)\n");
+    }
+    if (!executable && !isDosLength(names.back())) {
+        writeError("selfdoc: note: " + shownName(baseName(names.back())) +
+                   " is longer than a DOS name (8 characters, a dot and 3): DOS shows it shortened; -o with a "
+                   "shorter extension gives names DOS can type\n");
+    }
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + shownName(name);
+    writeError("selfdoc: " + shownName(textPath) + ": " +
+               (names.size() == 1 ? "one part, " : std::to_string(names.size()) + " parts: ") + listed + "\n");
+    return exitSuccess;
+}
+
+}  // namespace
+
+int packCommand(std::span<char*> args) {
+    const std::string help = usage();
+    auto parsed = commandLine(args, knownOptions, "pack", help, "needs exactly one TEXT file");
+    if (const int* done = std::get_if<int>(&parsed)) return *done;
+    const auto& options = std::get<ParsedOptions>(parsed);
+    const auto output = options.value("output");
+    const bool split = options.has("split");
+    if (!output && !split) return failUsage("pack", "needs an output file: -o OUT");
+    const std::string& textPath = options.positional[0];
+    auto taken = packingOptions(options);
+    if (const int* refused = std::get_if<int>(&taken)) return *refused;
+    TextOptions& textOptions = std::get<TextOptions>(taken);
     const auto form = textFormOf(options, "pack");
     if (const int* refused = std::get_if<int>(&form)) return *refused;
     textOptions.wrap = std::get<TextForm>(form).plainWrap;
@@ -287,27 +321,7 @@ int packCommand(std::span<char*> args) {
     }
     auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
     if (!title || !packed) return exitFailure;
-    const auto [names, cutFrom] = partNames(textPath, output, executable, packed->files.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        if (auto error = writePacked(names[k], packed->files[k], textPath, executable)) {
-            return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
-        }
-    }
-    if (cutFrom) {
-        writeError("selfdoc: note: the name " + shownName(*cutFrom) + " is cut to " +
-                   shownName(baseName(names.front()).substr(0, 8 - numberWidth(names.size()))) +
-                   " before the part numbers, so that DOS can type each part's name (8 characters at most)\n");
-    }
-    if (!executable && !isDosLength(names.back())) {
-        writeError("selfdoc: note: " + shownName(baseName(names.back())) +
-                   " is longer than a DOS name (8 characters, a dot and 3): DOS shows it shortened; -o with a "
-                   "shorter extension gives names DOS can type\n");
-    }
-    std::string listed;
-    for (const std::string& name : names) listed += (listed.empty() ? "" : ", ") + shownName(name);
-    writeError("selfdoc: " + shownName(textPath) + ": " +
-               (names.size() == 1 ? "one part, " : std::to_string(names.size()) + " parts: ") + listed + "\n");
-    return exitSuccess;
+    return writeParts(textPath, output, executable, packed->files);
 }
 
 }  // namespace selfdoc

@@ -127,6 +127,53 @@ int printScreen(const std::string& text) {
     return writeOut(text) ? exitSuccess : fail("cannot write to standard output");
 }
 
+// Runs the viewer; with --trace all or --screens each through a recorder that writes each
+// step's line (to standard error, or into `traceLines` for the json object) and each screen.
+RunEnd runPlay(VirtualPc& pc, const PlaySettings& settings, ShownViewer& viewer, std::vector<std::string>& traceLines) {
+    if (!settings.traceAll && !settings.screensEach) {
+        return pc.run([&](Pc& machine) { return runShownViewer(settings.engine, machine, viewer); });
+    }
+    const bool jsonScreen = settings.screen == ScreenFormat::json && !settings.screensEach;
+    // The json object holds the trace; only so many lines of it are kept in memory.
+    constexpr std::size_t keptLines = 2'000'000;
+    std::size_t droppedLines = 0;
+    StepRecorder recorder(
+        pc, settings.traceAll,
+        [&](std::string_view line) {
+            if (!jsonScreen) {
+                writeError(std::string(line) + "\n");
+            } else if (traceLines.size() < keptLines) {
+                traceLines.emplace_back(line);
+            } else {
+                ++droppedLines;
+            }
+        },
+        settings.screensEach,
+        [](std::string_view line) {
+            // Many screens: buffered, and flushed before the last one is written.
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+        });
+    const RunEnd end = pc.run([&](Pc&) { return runShownViewer(settings.engine, recorder, viewer); });
+    if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
+    return end;
+}
+
+// What the run left, in the form --screen and --screens ask for.
+std::string shownScreen(const VirtualPc& pc, const PlaySettings& settings, const std::vector<std::string>& traceLines) {
+    const bool textScreen = settings.mode == 2 || settings.mode == 3 || settings.mode == 7;
+    if (settings.screensEach) {
+        return screenJsonLine(pc, "\"after\":\"end\",\"ended\":" + jsonString(runEndName(pc.ended())) + ",\"exit\":" +
+                                      (pc.exitCode() ? std::to_string(*pc.exitCode()) : std::string("null")) + ",") +
+               "\n";
+    }
+    if (settings.screen == ScreenFormat::json) {
+        return screenJson(pc, settings.trace, settings.traceAll ? &traceLines : nullptr);
+    }
+    if (!textScreen) return consoleText(pc.consoleOutput());
+    return settings.screen == ScreenFormat::text ? screenText(pc) : screenAttributes(pc);
+}
+
 }  // namespace
 
 int playCommand(std::span<char*> args) {
@@ -153,54 +200,16 @@ int playCommand(std::span<char*> args) {
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
-    RunEnd end = RunEnd::running;
     std::vector<std::string> traceLines;
-    const bool jsonScreen = settings.screen == ScreenFormat::json && !settings.screensEach;
+    RunEnd end = RunEnd::running;
     try {
-        if (settings.traceAll || settings.screensEach) {
-            // The json object holds the trace; only so many lines of it are kept in memory.
-            constexpr std::size_t keptLines = 2'000'000;
-            std::size_t droppedLines = 0;
-            StepRecorder recorder(
-                pc, settings.traceAll,
-                [&](std::string_view line) {
-                    if (!jsonScreen) {
-                        writeError(std::string(line) + "\n");
-                    } else if (traceLines.size() < keptLines) {
-                        traceLines.emplace_back(line);
-                    } else {
-                        ++droppedLines;
-                    }
-                },
-                settings.screensEach,
-                [](std::string_view line) {
-                    // Many screens: buffered, and flushed before the last one is written.
-                    std::fwrite(line.data(), 1, line.size(), stdout);
-                    std::fputc('\n', stdout);
-                });
-            end = pc.run([&](Pc&) { return runShownViewer(settings.engine, recorder, viewer); });
-            if (droppedLines > 0) traceLines.push_back(std::to_string(droppedLines) + " more lines not kept");
-        } else {
-            end = pc.run([&](Pc& machine) { return runShownViewer(settings.engine, machine, viewer); });
-        }
+        end = runPlay(pc, settings, viewer, traceLines);
     } catch (const ImageFault& fault) {
         return fail(std::string("image engine: ") + fault.what());
     }
     if (auto problem = writePrinterFiles(pc, settings.directory)) return fail(problem->message);
 
-    const bool textScreen = settings.mode == 2 || settings.mode == 3 || settings.mode == 7;
-    std::string shown;
-    if (settings.screensEach) {
-        shown = screenJsonLine(pc, "\"after\":\"end\",\"ended\":" + jsonString(runEndName(pc.ended())) + ",\"exit\":" +
-                                       (pc.exitCode() ? std::to_string(*pc.exitCode()) : std::string("null")) + ",") +
-                "\n";
-    } else if (settings.screen == ScreenFormat::json) {
-        shown = screenJson(pc, settings.trace, settings.traceAll ? &traceLines : nullptr);
-    } else if (!textScreen) {
-        shown = consoleText(pc.consoleOutput());
-    } else {
-        shown = settings.screen == ScreenFormat::text ? screenText(pc) : screenAttributes(pc);
-    }
+    const std::string shown = shownScreen(pc, settings, traceLines);
     if (settings.trace && !settings.traceAll && settings.screen != ScreenFormat::json) {
         for (const auto& line : pc.trace()) writeError(line + "\n");
     }

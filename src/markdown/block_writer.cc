@@ -103,6 +103,7 @@ void BlockWriter::block(cmark_node* node, Indent& indent, int depth) {
         heading(node, indent, topLevel);
     } else if (type == CMARK_NODE_THEMATIC_BREAK) {
         if (options_.slides && topLevel) {
+            writeNotes(indent);  // a slide's link addresses stay on it
             written_.slideStarts.push_back(written_.lines.size());
         } else {
             rule(indent, glyph::rule, markdownColour::frame);

@@ -146,6 +146,10 @@ TEST(MarkdownDocument, SlidesFillWholePages) {
     EXPECT_NE(text.find("~/Z"), std::string::npos);
     EXPECT_EQ(slideShowLines(10), 23u);  // 10 s at 8 ticks a line
     EXPECT_EQ(slideShowLines(5), 11u);
+    // A slide's link addresses stay on it.
+    const std::string linked =
+        reads("See [a](https://a.example).\n\n---\n\nTwo\n", MarkdownOptions{78, true, {}, {}, {}});
+    EXPECT_LT(linked.find("[1] https://a.example"), linked.find("Two"));
 }
 
 // The text's own markup, at every byte of a sideways step and inside chapters whose keys jump:

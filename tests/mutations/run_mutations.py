@@ -101,6 +101,12 @@ def main():
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if not os.path.exists(target) or open(source, "rb").read() != open(target, "rb").read():
             shutil.copy2(source, target)
+    # A file the tree no longer holds leaves the copy too (a source moved to another folder).
+    listed = {os.path.normpath(os.path.join(tree, name)) for name in tracked if name}
+    for root, _, files in os.walk(tree):
+        for name in files:
+            if os.path.normpath(os.path.join(root, name)) not in listed:
+                os.remove(os.path.join(root, name))
     log = os.path.join(scratch, "log")
     os.makedirs(log, exist_ok=True)
     print(f"scratch copy in {scratch}")

@@ -5,7 +5,8 @@ behind a sideways cut, an authored document (the manual's source) and a document
 codes alone. Each goes through `play`, `text`, `pack`, `check` and `view` under tmux (80 x 25):
 a text shown as it is shows every tilde as the file has it (`text` gives the file back), the
 manual is read as markup, the colour codes only with --markup, and what was chosen is said on
-standard error, after the screen for `view`.
+standard error, after the screen for `view`. A line of 5,000 bytes shows folded in `view` as in
+`play`, out to the last sideways offset.
 
     tildes_test.py SELFDOC SOURCE_DIR
 
@@ -145,6 +146,24 @@ def long_text(work):
     print("ok a long log, in parts, as it is")
 
 
+def long_line_in_view(tmux, work):
+    """A 5,000-byte line shows folded in view as in play, its last bytes at the last offset."""
+    path = os.path.join(work, "long.log")
+    words = ["upgrade", "libfoo", "1.2~deb12u1", "~/.cache", "x"]
+    line = " ".join(words[n % len(words)] + str(n) for n in range(700))[:5000]
+    with open(path, "w") as f:
+        f.write(line + "\n")
+    keys = " ".join(["Right"] * 51)
+    start = t.rows_of(t.play(SELFDOC, path, "", "text"))
+    t.start_from_shell(tmux, f"{SELFDOC} view {path}", work, start)
+    t.type_script(tmux, keys)
+    t.wait_for_screen(tmux, t.rows_of(t.play(SELFDOC, path, keys, "text")), "the last sideways offset")
+    t.esc_leaves_shell(tmux, work, "a long line")
+    if "folded" not in "".join(tmux.capture().split("\n")):
+        raise t.Failure("view says nothing of the folded line")
+    print("ok a 5000-byte line in view, as in play")
+
+
 def environment_chooses(work):
     """SELFDOC_OPTIONS=--literal shows the manual's source as it is; the command line wins."""
     path = os.path.join(work, "manual.txt")
@@ -173,6 +192,7 @@ def main():
                 failures.append(f"{name}: {failure}")
         environment_chooses(work)
         long_text(work)
+        long_line_in_view(tmux, work)
         if failures:
             raise t.Failure("\n".join(failures))
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Nothing of a plain text is out of reach: a line of 5,000 bytes and a one-line file of 50 KB
-(minified code) are folded into rows the viewer reaches, each row after the first opening
+(minified code), and one of 90 KB, longer than one document, are folded into rows the viewer reaches, each row after the first opening
 with the fold mark; every byte of the file is seen on some screen of `selfdoc play` (Right up
 to the column offset 1020, PgDn for later rows), `text` gives the file back, and standard
-error says what was folded. A one-line file of 90 KB packs with --split.
+error says what was folded. A one-line file of 100 KB packs with --split; --wrap 78 folds as
+fold -s.
 
     long_lines_test.py SELFDOC
 """
@@ -77,6 +78,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="selfdoc-long-lines-") as work:
         check(selfdoc, work, "history.log", prose, 1)
         check(selfdoc, work, "app.min.js", code, 3)
+        # Longer than one document: the parts are cut among its rows.
+        check(selfdoc, work, "jquery.min.js", code + code[:40_000], 5)
         big = os.path.join(work, "big.min.js")
         with open(big, "w") as f:
             f.write(code * 2)

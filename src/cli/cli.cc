@@ -57,6 +57,13 @@ int fail(std::string_view message) {
     return exitFailure;
 }
 
+int fail(const TextRefusal& refusal) {
+    std::string said;
+    for (const std::string& reason : refusal.reasons) said += "selfdoc: " + reason + "\n";
+    writeError(said);
+    return exitFailure;
+}
+
 int failUsage(std::string_view command, std::string_view message) {
     const std::string name(command);
     writeError("selfdoc: " + name + ": " + std::string(message) + "\nTry 'selfdoc " + name + " --help'.\n");

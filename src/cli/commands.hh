@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "program/exit_codes.hh"
+#include "text/text_package.hh"
 
 namespace selfdoc {
 
@@ -21,6 +22,8 @@ int htmlCommand(std::span<char*> args);
 
 // Writes "selfdoc: MESSAGE" to stderr and returns exitFailure.
 int fail(std::string_view message);
+// Says each reason a text was refused for, as fail says one; exitFailure.
+int fail(const TextRefusal& refusal);
 // Writes a command's help to stdout: exitSuccess, or exitFailure when stdout refuses it.
 int showHelp(std::string_view text);
 // As fail, then points to the command's --help.

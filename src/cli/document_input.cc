@@ -63,13 +63,20 @@ struct ShownTextInput {
     const TextForm& form;
 };
 
-std::optional<PackedParts> packShownText(std::span<const std::uint8_t> bytes, const std::string& name,
-                                         const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
-    if (!readsAsMarkdown(name, input.form)) return packTextParts(bytes, name, title, input.options, input.afterwards);
-    const auto markdown = writtenMarkdown(bytes, name, input.options, input.form, input.afterwards);
-    if (!markdown) return std::nullopt;
-    return packTextParts(markdown->text, name, markdown->title.empty() ? title : markdown->title, markdown->packing,
-                         input.afterwards);
+// The text packed, or the exit code once the reason is said.
+std::variant<PackedParts, int> packShownText(std::span<const std::uint8_t> bytes, const std::string& name,
+                                             const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
+    std::variant<PackedParts, TextRefusal> packed;
+    if (!readsAsMarkdown(name, input.form)) {
+        packed = packTextParts(bytes, name, title, input.options, input.afterwards);
+    } else {
+        const auto markdown = writtenMarkdown(bytes, name, input.options, input.form, input.afterwards);
+        if (!markdown) return exitFailure;
+        packed = packTextParts(markdown->text, name, markdown->title.empty() ? title : markdown->title,
+                               markdown->packing, input.afterwards);
+    }
+    if (auto* refusal = std::get_if<TextRefusal>(&packed)) return fail(*refusal);
+    return std::move(std::get<PackedParts>(packed));
 }
 
 std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, const std::string& name,
@@ -81,16 +88,17 @@ std::variant<ShownParts, int> plainText(std::span<const std::uint8_t> bytes, con
     TextOptions options = input.options;
     if (read.cp437) options.input = TextInput::cp437;
     const std::span<const std::uint8_t> text = read.utf8 ? std::span<const std::uint8_t>(*read.utf8) : bytes;
-    auto packed = packShownText(text, name, title, ShownTextInput{options, input.afterwards, input.form});
-    if (!packed) return exitFailure;
+    auto packing = packShownText(text, name, title, ShownTextInput{options, input.afterwards, input.form});
+    if (const int* failed = std::get_if<int>(&packing)) return *failed;
+    auto& packed = std::get<PackedParts>(packing);
     ShownParts shown;
-    shown.files = std::move(packed->files);
+    shown.files = std::move(packed.files);
     if (beginsWithMz(bytes)) {
         tell(input.afterwards, "selfdoc: " + shownName(name) +
                                    ": begins with \"MZ\" as DOS programs do, but is no self-displaying file; "
                                    "shown as a text");
     }
-    if (shown.files.size() > 1) shown.storedSize = packed->storedSize;
+    if (shown.files.size() > 1) shown.storedSize = packed.storedSize;
     return shown;
 }
 

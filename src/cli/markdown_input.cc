@@ -87,7 +87,10 @@ std::optional<WrittenMarkdown> writtenMarkdown(std::span<const std::uint8_t> mar
         settings.text.input = TextInput::automatic;
     }
     MarkdownDocument document = writeMarkdownDocument(markdown, settings);
-    if (!reportConversion(shownName(where), document.conversion, options, afterwards)) return std::nullopt;
+    if (const auto refusal = reportConversion(shownName(where), document.conversion, options, afterwards)) {
+        (void)fail(*refusal);
+        return std::nullopt;
+    }
     WrittenMarkdown written{std::move(document.text), std::move(document.title), options};
     // Packed as it was written: code page 437, its markup the writer's own.
     written.packing.input = TextInput::cp437;

@@ -210,6 +210,12 @@ std::variant<std::vector<std::uint8_t>, int> readTextInput(std::vector<std::uint
     return bytes;
 }
 
+// The title's refusal, then the text's: pack says every reason at once.
+TextRefusal joined(TextRefusal first, const TextRefusal& second) {
+    first.reasons.insert(first.reasons.end(), second.reasons.begin(), second.reasons.end());
+    return first;
+}
+
 // How the text is read and converted: --cp437, --translit, --replace, --overstrike, --ansi,
 // --encoding, --markup, --literal and --tabs; or the exit code once one is refused.
 std::variant<TextOptions, int> packingOptions(const ParsedOptions& options) {
@@ -301,10 +307,17 @@ int packCommand(std::span<char*> args) {
     }
     const auto& text = markdown ? markdown->text : std::get<std::vector<std::uint8_t>>(read);
     const TextOptions& packing = markdown ? markdown->packing : textOptions;
-    // Without --title, the file's name, as view gives it; a pipe's name says nothing.
+    // Without --title, the file's name, as view gives it; a pipe's name says nothing. A title
+    // refused is said with what the text is refused for.
     std::optional<std::vector<std::uint8_t>> title;
+    TextRefusal refusal;
     if (const auto given = options.value("title")) {
-        title = titleBytes(*given, textOptions);
+        auto titled = titleBytes(*given, textOptions);
+        if (auto* refused = std::get_if<TextRefusal>(&titled)) {
+            refusal = std::move(*refused);
+        } else {
+            title = std::move(std::get<std::vector<std::uint8_t>>(titled));
+        }
     } else if (markdown && !markdown->title.empty()) {
         title = markdown->title;
     } else if (!pipe) {
@@ -315,13 +328,16 @@ int packCommand(std::span<char*> args) {
     const bool executable = options.has("exe");
     if (!split) {
         auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
-        if (!title || !packed) return exitFailure;
-        if (auto error = writePacked(*output, *packed, textPath, executable)) return fail(error->message);
+        if (auto* refused = std::get_if<TextRefusal>(&packed)) return fail(joined(refusal, *refused));
+        if (!title) return fail(refusal);
+        const auto& file = std::get<std::vector<std::uint8_t>>(packed);
+        if (auto error = writePacked(*output, file, textPath, executable)) return fail(error->message);
         return exitSuccess;
     }
     auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
-    if (!title || !packed) return exitFailure;
-    return writeParts(textPath, output, executable, packed->files);
+    if (auto* refused = std::get_if<TextRefusal>(&packed)) return fail(joined(refusal, *refused));
+    if (!title) return fail(refusal);
+    return writeParts(textPath, output, executable, std::get<PackedParts>(packed).files);
 }
 
 }  // namespace selfdoc

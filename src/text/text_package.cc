@@ -63,20 +63,21 @@ std::string refusedMessage(const Refused& refused) {
 
 // What --translit would do first, then each character code page 437 lacks once, with how
 // often and where; a text in a script of its own has many, and the list ends after a few.
-void reportUnmappable(const std::string& where, const ConvertedText& converted, const TextOptions& options) {
+void addUnmappable(std::vector<std::string>& reasons, const std::string& where, const ConvertedText& converted,
+                   const TextOptions& options) {
     constexpr std::size_t charactersNamed = 20;
     const std::size_t count = converted.unmappable.size();
     const std::vector<Refused> grouped = groupedUnmappable(converted.unmappable);
-    writeError("selfdoc: " + where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
-               " not in code page 437" +
-               (grouped.size() > 1 ? " (" + std::to_string(grouped.size()) + " different)" : "") +
-               "; --translit transliterates " + (count == 1 ? "it" : "them") + " (what has no form there becomes " +
-               replacementName(options) + ", or what --replace C gives)\n");
+    reasons.push_back(where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
+                      " not in code page 437" +
+                      (grouped.size() > 1 ? " (" + std::to_string(grouped.size()) + " different)" : "") +
+                      "; --translit transliterates " + (count == 1 ? "it" : "them") +
+                      " (what has no form there becomes " + replacementName(options) + ", or what --replace C gives)");
     for (std::size_t i = 0; i < grouped.size() && i < charactersNamed; ++i) {
-        writeError("selfdoc: " + where + ": " + refusedMessage(grouped[i]) + "\n");
+        reasons.push_back(where + ": " + refusedMessage(grouped[i]));
     }
     if (grouped.size() > charactersNamed) {
-        writeError("selfdoc: " + where + ": and " + plural(grouped.size() - charactersNamed, "other character") + "\n");
+        reasons.push_back(where + ": and " + plural(grouped.size() - charactersNamed, "other character"));
     }
 }
 
@@ -184,16 +185,17 @@ std::optional<std::string> setAnsi(TextOptions& options, std::string_view value)
     return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options) {
+std::variant<std::vector<std::uint8_t>, TextRefusal> titleBytes(std::string_view title, const TextOptions& options) {
     TextOptions titleOptions = options;
     titleOptions.tabWidth = 0;
     titleOptions.markup = false;
     const ConvertedText converted = convertText(bytesOf(title), titleOptions);
+    if (converted.unmappable.empty()) return converted.bytes;
+    TextRefusal refusal;
     for (const Unmappable& bad : converted.unmappable) {
-        writeError("selfdoc: the title, column " + std::to_string(bad.column) + ": " + bad.characterMessage() + "\n");
+        refusal.reasons.push_back("the title, column " + std::to_string(bad.column) + ": " + bad.characterMessage());
     }
-    if (!converted.unmappable.empty()) return std::nullopt;
-    return converted.bytes;
+    return refusal;
 }
 
 namespace {
@@ -209,10 +211,10 @@ void reportChanged(const std::string& where, const ConvertedText& converted, con
     }
 }
 
-// The text converted, or nothing once the reason is said. For `oneDocument` the size is
-// checked first, before the characters code page 437 lacks are listed.
-std::optional<ConvertedText> convertReported(std::span<const std::uint8_t> text, const std::string& where,
-                                             const TextOptions& options, bool oneDocument) {
+// The text converted, or why it cannot be. For `oneDocument` the size is checked first,
+// before the characters code page 437 lacks are listed.
+std::variant<ConvertedText, TextRefusal> convertReported(std::span<const std::uint8_t> text, const std::string& where,
+                                                         const TextOptions& options, bool oneDocument) {
     ConvertedText converted = convertText(text, options);
     if (oneDocument) {
         // The size first: each character refused would take at least one byte.
@@ -228,81 +230,80 @@ std::optional<ConvertedText> convertReported(std::span<const std::uint8_t> text,
                 const auto parts = std::get<std::vector<std::span<const std::uint8_t>>>(cut).size();
                 advice = "'selfdoc pack --split' writes it as " + std::to_string(parts) + " documents that fit";
             }
-            writeError("selfdoc: " + where + ": " + tooLongForOneDocument(size) + "; " + advice + "\n");
-            return std::nullopt;
+            return TextRefusal{{where + ": " + tooLongForOneDocument(size) + "; " + advice}};
         }
     }
     if (!converted.unmappable.empty()) {
-        reportUnmappable(where, converted, options);
-        return std::nullopt;
+        TextRefusal refusal;
+        addUnmappable(refusal.reasons, where, converted, options);
+        return refusal;
     }
     if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
     return converted;
 }
 
-bool titleRefused(std::span<const std::uint8_t> title) {
-    if (title.size() <= layout::titleWidth) return false;
-    writeError("selfdoc: the title has " + std::to_string(title.size()) + " characters; at most " +
-               std::to_string(layout::titleWidth) + " fit in the title bar\n");
-    return true;
+std::optional<TextRefusal> titleRefused(std::span<const std::uint8_t> title) {
+    if (title.size() <= layout::titleWidth) return std::nullopt;
+    return TextRefusal{{"the title has " + std::to_string(title.size()) + " characters; at most " +
+                        std::to_string(layout::titleWidth) + " fit in the title bar"}};
 }
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& name,
-                                                  std::span<const std::uint8_t> title, const TextOptions& options,
-                                                  std::string* afterwards) {
+std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const std::uint8_t> text,
+                                                              const std::string& name,
+                                                              std::span<const std::uint8_t> title,
+                                                              const TextOptions& options, std::string* afterwards) {
     const std::string where = shownName(name);
-    const auto converted = convertReported(text, where, options, true);
-    if (!converted) return std::nullopt;
-    auto packed = packDocument(converted->bytes, title);
+    const auto conversion = convertReported(text, where, options, true);
+    if (const auto* refusal = std::get_if<TextRefusal>(&conversion)) return *refusal;
+    const auto& converted = std::get<ConvertedText>(conversion);
+    auto packed = packDocument(converted.bytes, title);
     if (auto* error = std::get_if<PackageError>(&packed)) {
         // Only the title and the size of the text can be refused.
         const bool titleRefused = title.size() > layout::titleWidth;
-        writeError("selfdoc: " + (titleRefused ? std::string() : where + ": ") + error->message + "\n");
-        return std::nullopt;
+        return TextRefusal{{(titleRefused ? std::string() : where + ": ") + error->message}};
     }
-    reportChanged(where, *converted, options, afterwards);
+    reportChanged(where, converted, options, afterwards);
     return std::move(std::get<std::vector<std::uint8_t>>(packed));
 }
 
-std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, const std::string& name,
-                                         std::span<const std::uint8_t> title, const TextOptions& options,
-                                         std::string* afterwards) {
+std::variant<PackedParts, TextRefusal> packTextParts(std::span<const std::uint8_t> text, const std::string& name,
+                                                     std::span<const std::uint8_t> title, const TextOptions& options,
+                                                     std::string* afterwards) {
     const std::string where = shownName(name);
-    if (titleRefused(title)) return std::nullopt;
-    const auto converted = convertReported(text, where, options, false);
-    if (!converted) return std::nullopt;
-    const std::vector<std::uint8_t> stored = withCrLfLineEnds(converted->bytes);
+    if (auto refusal = titleRefused(title)) return *refusal;
+    const auto conversion = convertReported(text, where, options, false);
+    if (const auto* refusal = std::get_if<TextRefusal>(&conversion)) return *refusal;
+    const auto& converted = std::get<ConvertedText>(conversion);
+    const std::vector<std::uint8_t> stored = withCrLfLineEnds(converted.bytes);
     const auto cut = cutIntoParts(stored);
-    if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
-        writeError("selfdoc: " + where + ": " + lineTooLongMessage(*tooLong) + "\n");
-        return std::nullopt;
-    }
+    if (const auto* tooLong = std::get_if<LineTooLong>(&cut))
+        return TextRefusal{{where + ": " + lineTooLongMessage(*tooLong)}};
     const auto& parts = std::get<std::vector<std::span<const std::uint8_t>>>(cut);
     PackedParts packed;
     packed.storedSize = storedSize(stored);
     for (std::size_t k = 1; k <= parts.size(); ++k) {
         auto file = packDocument(parts[k - 1], partTitle(title, k, parts.size()));
         if (auto* error = std::get_if<PackageError>(&file)) {
-            writeError("selfdoc: " + where + ": part " + std::to_string(k) + ": " + error->message + "\n");
-            return std::nullopt;
+            return TextRefusal{{where + ": part " + std::to_string(k) + ": " + error->message}};
         }
         packed.files.push_back(std::move(std::get<std::vector<std::uint8_t>>(file)));
     }
-    reportChanged(where, *converted, options, afterwards);
+    reportChanged(where, converted, options, afterwards);
     return packed;
 }
 
-bool reportConversion(const std::string& where, const ConvertedText& converted, const TextOptions& options,
-                      std::string* afterwards) {
+std::optional<TextRefusal> reportConversion(const std::string& where, const ConvertedText& converted,
+                                            const TextOptions& options, std::string* afterwards) {
     if (!converted.unmappable.empty()) {
-        reportUnmappable(where, converted, options);
-        return false;
+        TextRefusal refusal;
+        addUnmappable(refusal.reasons, where, converted, options);
+        return refusal;
     }
     if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
     reportChanged(where, converted, options, afterwards);
-    return true;
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> titleForName(std::string_view name, const TextOptions& options) {

@@ -8,38 +8,46 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "text/text_conversion.hh"
 
 namespace selfdoc {
 
+// Why a text or a title cannot be packed: every reason, one line each ("WHERE: ..."), for the
+// command to say, each after its own "selfdoc: ".
+struct TextRefusal {
+    std::vector<std::string> reasons;
+};
+
 // How `view`, `play`, `check` and `shot` take a plain text: transliterated.
 TextOptions shownTextOptions();
 
-// The title bar text of a --title argument in code page 437, or nothing once every
-// character it cannot take is reported.
-std::optional<std::vector<std::uint8_t>> titleBytes(std::string_view title, const TextOptions& options);
+// The title bar text of a --title argument in code page 437, or every character it cannot
+// take.
+std::variant<std::vector<std::uint8_t>, TextRefusal> titleBytes(std::string_view title, const TextOptions& options);
 
-// The packed file, or nothing once every reason it cannot be packed is reported, the size
-// first: a text too long for one document is refused before its characters are looked at,
-// with how many parts 'pack --split' would make of it. `where` names the text in messages; `title` is code page 437.
-// What conversion changed is said on standard error at once, or added to `afterwards` (one line ended by LF) when it is
-// given, for a command that says it once the screen is given back.
-std::optional<std::vector<std::uint8_t>> packText(std::span<const std::uint8_t> text, const std::string& where,
-                                                  std::span<const std::uint8_t> title, const TextOptions& options,
-                                                  std::string* afterwards = nullptr);
+// The packed file, or every reason it cannot be packed, the size first: a text too long for one document is refused
+// before its characters are looked at, with how many parts 'pack --split' would make of it. `where` names the text in
+// messages; `title` is code page 437. What conversion changed is said on standard error at once, or added to
+// `afterwards` (one line ended by LF) when it is given, for a command that says it once the screen is given back.
+std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const std::uint8_t> text,
+                                                              const std::string& where,
+                                                              std::span<const std::uint8_t> title,
+                                                              const TextOptions& options,
+                                                              std::string* afterwards = nullptr);
 
 // A text as a series of self-displaying files, cut as text_parts cuts it: one file when the
-// text fits one document, else part k of n titled "Title (k/n)". Nothing once every reason it
-// cannot be packed is reported; what conversion changed goes as for packText.
+// text fits one document, else part k of n titled "Title (k/n)"; or why it cannot be packed.
+// What conversion changed goes as for packText.
 struct PackedParts {
     std::vector<std::vector<std::uint8_t>> files;
     std::uint64_t storedSize = 0;  // of the whole text, as text_parts counts it
 };
-std::optional<PackedParts> packTextParts(std::span<const std::uint8_t> text, const std::string& where,
-                                         std::span<const std::uint8_t> title, const TextOptions& options,
-                                         std::string* afterwards = nullptr);
+std::variant<PackedParts, TextRefusal> packTextParts(std::span<const std::uint8_t> text, const std::string& where,
+                                                     std::span<const std::uint8_t> title, const TextOptions& options,
+                                                     std::string* afterwards = nullptr);
 
 // "selfdoc: WHERE: N characters not in code page 437 transliterated" (or changed: T
 // transliterated, R replaced by '?'), a line ended by LF; empty when nothing was changed.
@@ -48,11 +56,11 @@ std::string conversionNotice(const std::string& where, const ConvertedText& conv
 // line ended by LF.
 std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8);
 
-// What converting a text changed or refused, said as packing says it: every refused character
-// listed with what --translit would do (false), else a text not UTF-8 and the characters
-// changed, at once or added to `afterwards` (true).
-bool reportConversion(const std::string& where, const ConvertedText& converted, const TextOptions& options,
-                      std::string* afterwards = nullptr);
+// What converting a text refused, as packing refuses it: every refused character listed with
+// what --translit would do; else nothing, and a text not UTF-8 and the characters changed are
+// said at once or added to `afterwards`.
+std::optional<TextRefusal> reportConversion(const std::string& where, const ConvertedText& converted,
+                                            const TextOptions& options, std::string* afterwards = nullptr);
 
 // A title bar text for a file name: converted as a shown text is (its replacement for what
 // has no form), cut to the 80 cells of the bar.

@@ -17,8 +17,8 @@
 #include "control/viewer.hh"
 #include "image_engine/run_image.hh"
 #include "package/packer.hh"
-#include "platform/key_script.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/key_script.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc {
 namespace {

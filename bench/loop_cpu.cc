@@ -25,7 +25,7 @@
 #include "image_engine/run_image.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
-#include "platform/text_video.hh"
+#include "pc/text_video.hh"
 
 namespace selfdoc {
 namespace {

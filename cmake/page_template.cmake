@@ -20,11 +20,11 @@ if(NOT SELFDOC_EMXX OR NOT SELFDOC_VGA_GLYPHS)
   return()
 endif()
 
-set(page_dir ${CMAKE_SOURCE_DIR}/src/platform/browser)
+set(page_dir ${CMAKE_SOURCE_DIR}/src/browser)
 set(SELFDOC_PAGE_ENGINE_SOURCES ${ENGINE_SOURCES} ${SELFDOC_IMAGE_CC}
-  ${CMAKE_SOURCE_DIR}/src/platform/text_video.cc ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
-  ${CMAKE_SOURCE_DIR}/src/platform/dos_name.cc ${CMAKE_SOURCE_DIR}/src/platform/key_script.cc
-  ${CMAKE_SOURCE_DIR}/src/platform/utf8.cc ${CMAKE_SOURCE_DIR}/src/platform/terminal/pc_key_words.cc
+  ${CMAKE_SOURCE_DIR}/src/pc/text_video.cc ${CMAKE_SOURCE_DIR}/src/codepage/cp437.cc
+  ${CMAKE_SOURCE_DIR}/src/pc/dos_name.cc ${CMAKE_SOURCE_DIR}/src/pc/key_script.cc
+  ${CMAKE_SOURCE_DIR}/src/codepage/utf8.cc ${CMAKE_SOURCE_DIR}/src/pc/pc_key_words.cc
   ${page_dir}/browser_pc.cc ${CMAKE_SOURCE_DIR}/src/web/page_main.cc)
 file(GLOB_RECURSE SELFDOC_PAGE_ENGINE_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.hh)
 set(page_exports _selfdocRun _selfdocTopLine _selfdocGlyphs _selfdocNamedKey _selfdocAsciiKey _selfdocAltKey _selfdocCtrlKey

@@ -27,8 +27,8 @@ set(SELFDOC_VGA_GLYPHS_FILE ${glyphs_out}/vga_font.bin)
 add_custom_command(OUTPUT ${SELFDOC_PAGE_FONT} ${SELFDOC_VGA_GLYPHS_FILE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${glyphs_out}
   COMMAND ${SELFDOC_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${SELFDOC_VGA_FONT}
-          ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc ${SELFDOC_PAGE_FONT} ${SELFDOC_VGA_GLYPHS_FILE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
+          ${CMAKE_SOURCE_DIR}/src/codepage/cp437.cc ${SELFDOC_PAGE_FONT} ${SELFDOC_VGA_GLYPHS_FILE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/vga_font.py ${CMAKE_SOURCE_DIR}/src/codepage/cp437.cc
   COMMENT "Taking the VGA glyphs of code page 437 from ${SELFDOC_VGA_FONT}"
   VERBATIM)
 add_custom_target(selfdoc_vga_glyphs DEPENDS ${SELFDOC_PAGE_FONT} ${SELFDOC_VGA_GLYPHS_FILE})

@@ -6,8 +6,8 @@
 // the viewer sets on its own) steers the viewer where that state says, as on a PC; for it the
 // screen is not checked.
 
-#include "platform/forwarding_pc.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/forwarding_pc.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc::fuzz {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_targets.hh"
-#include "platform/terminal/key_decoder.hh"
+#include "terminal/key_decoder.hh"
 
 namespace selfdoc::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/forwarding_pc.hh"
+#include "pc/forwarding_pc.hh"
 
 namespace selfdoc::fuzz {
 

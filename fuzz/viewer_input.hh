@@ -28,7 +28,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/key_script.hh"
+#include "pc/key_script.hh"
 
 namespace selfdoc::fuzz {
 

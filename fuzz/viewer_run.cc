@@ -10,7 +10,7 @@
 
 #include "fuzz_targets.hh"
 #include "package/packer.hh"
-#include "platform/dos_environment.hh"
+#include "pc/dos_environment.hh"
 
 namespace selfdoc::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "package/document_package.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/virtual_pc.hh"
 #include "viewer_input.hh"
 
 namespace selfdoc::fuzz {

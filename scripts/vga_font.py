@@ -9,7 +9,7 @@ selfdoc's own pictures), so that both are drawn with one table.
 The glyphs are read from a pixel font in TrueType form (the Debian package fonts-pc ships
 the IBM VGA 8x16 as Px437/Px_IBM_VGA8.ttf), whose outlines lie on a grid of whole pixels:
 a pixel is set when its centre lies inside the outline. The code page's characters are the
-Unicode table of src/platform/cp437.cc, so the page and the rest of selfdoc agree on them."""
+Unicode table of src/codepage/cp437.cc, so the page and the rest of selfdoc agree on them."""
 
 import base64
 import re

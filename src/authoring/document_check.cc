@@ -12,8 +12,8 @@
 #include "authoring/markup_tokens.hh"
 #include "base/scan_codes.hh"
 #include "base/screen_geometry.hh"
+#include "codepage/cp437.hh"
 #include "control/key_translation.hh"
-#include "platform/cp437.hh"
 #include "render/hotkey_table.hh"
 
 namespace selfdoc {

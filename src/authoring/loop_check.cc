@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "control/viewer.hh"
-#include "platform/forwarding_pc.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/forwarding_pc.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "authoring/screen_dump.hh"
-#include "platform/cp437.hh"
+#include "codepage/cp437.hh"
 
 namespace selfdoc {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/forwarding_pc.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/forwarding_pc.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/virtual_pc.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.hh"
+#include "codepage/cp437.hh"
 
 namespace selfdoc {
 namespace {

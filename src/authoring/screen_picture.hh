@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_pc.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/commands.hh"
-#include "platform/console.hh"
+#include "host/console.hh"
 
 namespace selfdoc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
-#include "platform/console.hh"
+#include "host/console.hh"
 #include "program/view_options.hh"
 #include "text/text_charset.hh"
 #include "text/text_package.hh"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/commands.hh"
+#include "host/console.hh"
 #include "package/document_package.hh"
-#include "platform/console.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "program/text_viewer.hh"

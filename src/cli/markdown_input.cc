@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "cli/commands.hh"
+#include "codepage/cp437.hh"
+#include "host/console.hh"
 #include "markdown/markdown_document.hh"
-#include "platform/console.hh"
-#include "platform/cp437.hh"
 #include "text/text_package.hh"
 
 namespace selfdoc {

@@ -10,7 +10,7 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/markdown_input.hh"
-#include "platform/console.hh"
+#include "host/console.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "program/option_parser.hh"

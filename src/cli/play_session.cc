@@ -6,8 +6,8 @@
 
 #include "cli/command_line.hh"
 #include "cli/document_input.hh"
-#include "platform/console.hh"
-#include "platform/dos_environment.hh"
+#include "host/console.hh"
+#include "pc/dos_environment.hh"
 #include "program/file_io.hh"
 #include "program/view_options.hh"
 #include "text/text_charset.hh"

@@ -14,8 +14,8 @@
 
 #include "cli/markdown_input.hh"
 #include "package/document_package.hh"
-#include "platform/key_script.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/key_script.hh"
+#include "pc/virtual_pc.hh"
 #include "program/engine_choice.hh"
 #include "program/option_parser.hh"
 #include "text/text_package.hh"

@@ -13,10 +13,10 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "cli/play_session.hh"
+#include "host/console.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
-#include "platform/console.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/virtual_pc.hh"
 #include "program/file_io.hh"
 #include "program/option_parser.hh"
 

@@ -11,15 +11,15 @@
 #include "cli/commands.hh"
 #include "cli/document_input.hh"
 #include "cli/markdown_input.hh"
+#include "host/console.hh"
 #include "image_engine/image_fault.hh"
 #include "package/document_package.hh"
-#include "platform/console.hh"
-#include "platform/terminal/terminal_run.hh"
-#include "platform/terminal/terminal_session.hh"
 #include "program/engine_choice.hh"
 #include "program/option_parser.hh"
 #include "program/terminal_keys.hh"
 #include "program/view_options.hh"
+#include "terminal/terminal_run.hh"
+#include "terminal/terminal_session.hh"
 #include "text/text_charset.hh"
 
 namespace selfdoc {

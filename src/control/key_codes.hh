@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/scan_codes.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 

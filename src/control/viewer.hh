@@ -7,7 +7,7 @@
 #include "control/repetition_guard.hh"
 #include "control/viewer_state.hh"
 #include "package/document_package.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 #include "render/hotkey_table.hh"
 #include "screen/text_screen.hh"
 #include "tools/prompt_field.hh"

@@ -9,7 +9,7 @@
 
 #include "image_engine/guest_memory.hh"
 #include "image_engine/registers.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 

@@ -9,7 +9,7 @@
 #include "image_engine/image_fault.hh"
 #include "image_engine/registers.hh"
 #include "package/document_package.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 

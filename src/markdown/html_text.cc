@@ -5,7 +5,7 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/cp437.hh"
+#include "codepage/cp437.hh"
 
 namespace selfdoc {
 namespace {

@@ -8,9 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "host/console.hh"
 #include "package/document_package.hh"
-#include "platform/console.hh"
-#include "platform/terminal/terminal_run.hh"
 #include "program/engine_choice.hh"
 #include "program/executable_package.hh"
 #include "program/exit_codes.hh"
@@ -18,6 +17,7 @@
 #include "program/option_parser.hh"
 #include "program/terminal_keys.hh"
 #include "program/view_options.hh"
+#include "terminal/terminal_run.hh"
 #include "text/text_encoding.hh"
 #include "text/text_out.hh"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "package/document_package.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 #include "program/image_engine_entry.hh"
 
 namespace selfdoc {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <utility>
 
+#include "host/console.hh"
+#include "host/file_replacement.hh"
 #include "package/layout.hh"
-#include "platform/console.hh"
-#include "platform/file_replacement.hh"
 #include "program/executable_package.hh"
 
 namespace selfdoc {

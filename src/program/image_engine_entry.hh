@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "package/document_package.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 

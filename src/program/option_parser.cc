@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/console.hh"
+#include "host/console.hh"
 
 namespace selfdoc {
 

@@ -7,7 +7,7 @@
 
 #include "control/key_codes.hh"
 #include "control/viewer.hh"
-#include "platform/forwarding_pc.hh"
+#include "pc/forwarding_pc.hh"
 #include "program/text_search.hh"
 
 namespace selfdoc {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 #include "program/engine_choice.hh"
 #include "text/long_text.hh"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/console.hh"
+#include "host/console.hh"
 
 namespace selfdoc {
 

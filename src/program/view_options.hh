@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/terminal_options.hh"
+#include "terminal/terminal_options.hh"
 #include "text/tilde_reading.hh"
 
 namespace selfdoc {

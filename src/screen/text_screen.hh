@@ -7,7 +7,7 @@
 
 #include "base/attributes.hh"
 #include "control/viewer_state.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/utf8.hh"
+#include "codepage/utf8.hh"
 #include "text/icu_charsets.hh"
 #include "text/text_conversion.hh"
 

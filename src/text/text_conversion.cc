@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.hh"
-#include "platform/utf8.hh"
+#include "codepage/cp437.hh"
+#include "codepage/utf8.hh"
 #include "text/ansi_colours.hh"
 #include "text/latin_transliteration.hh"
 #include "text/long_lines.hh"

@@ -1,7 +1,7 @@
 #include "text/text_encoding.hh"
 
-#include "platform/cp437.hh"
-#include "platform/utf8.hh"
+#include "codepage/cp437.hh"
+#include "codepage/utf8.hh"
 
 namespace selfdoc {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/utf8.hh"
+#include "codepage/utf8.hh"
 
 namespace selfdoc {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "codepage/cp437.hh"
+#include "codepage/utf8.hh"
+#include "host/console.hh"
 #include "package/layout.hh"
 #include "package/packer.hh"
-#include "platform/console.hh"
-#include "platform/cp437.hh"
-#include "platform/utf8.hh"
 #include "text/long_lines.hh"
 #include "text/text_parts.hh"
 

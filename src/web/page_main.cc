@@ -9,12 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "browser/browser_pc.hh"
+#include "codepage/cp437.hh"
 #include "control/viewer.hh"
 #include "package/document_package.hh"
-#include "platform/browser/browser_pc.hh"
-#include "platform/cp437.hh"
-#include "platform/key_script.hh"
-#include "platform/terminal/pc_key_words.hh"
+#include "pc/key_script.hh"
+#include "pc/pc_key_words.hh"
 
 // ---- What the page script provides (page.js, as `Module.page`) ----
 

@@ -15,7 +15,7 @@ set_tests_properties(shot_renders_in_chromium PROPERTIES SKIP_RETURN_CODE 77 TIM
 if(SELFDOC_VGA_GLYPHS)
   add_test(NAME shot_png_draws_the_golden_screens_with_the_vga_glyphs
     COMMAND python3 ${AUTHORING_DIR}/shot_png_test.py $<TARGET_FILE:selfdoc> ${SELFDOC_VGA_GLYPHS_FILE}
-            ${CMAKE_SOURCE_DIR}/src/platform/cp437.cc
+            ${CMAKE_SOURCE_DIR}/src/codepage/cp437.cc
             ${CMAKE_SOURCE_DIR}/tests/screens/render/box-drawing-joins
             ${CMAKE_SOURCE_DIR}/tests/screens/render/blink-bit-and-bright-colours
             ${CMAKE_SOURCE_DIR}/tests/screens/hotkeys/empty-target-does-nothing)

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/cp437.hh"
-#include "platform/key_script.hh"
-#include "platform/scripted_keyboard.hh"
+#include "codepage/cp437.hh"
+#include "pc/key_script.hh"
+#include "pc/scripted_keyboard.hh"
 #include "program/file_io.hh"
 
 namespace {

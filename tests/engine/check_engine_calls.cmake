@@ -1,4 +1,4 @@
-# The engine calls the PC only through src/platform/pc.hh: no stdio, streams, POSIX, clocks,
+# The engine calls the PC only through src/pc/pc.hh: no stdio, streams, POSIX, clocks,
 # environment or process calls in its sources.
 file(GLOB_RECURSE sources
   ${SOURCE_DIR}/src/package/*.cc ${SOURCE_DIR}/src/package/*.hh
@@ -23,9 +23,9 @@ foreach(source ${sources})
       list(APPEND failures "${source}: calls ${call}")
     endif()
   endforeach()
-  string(REGEX MATCHALL "#include \"platform/[^\"]*\"" platform_includes "${text}")
+  string(REGEX MATCHALL "#include \"pc/[^\"]*\"" platform_includes "${text}")
   foreach(include ${platform_includes})
-    if(NOT include STREQUAL "#include \"platform/pc.hh\"")
+    if(NOT include STREQUAL "#include \"pc/pc.hh\"")
       list(APPEND failures "${source}: ${include}")
     endif()
   endforeach()

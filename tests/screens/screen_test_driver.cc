@@ -25,12 +25,12 @@
 #include "attribute_letters.hh"
 #include "authoring/screen_dump.hh"
 #include "cli/play_session.hh"
+#include "codepage/utf8.hh"
 #include "image_engine/image_fault.hh"
 #include "markdown/markdown_document.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
-#include "platform/utf8.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/virtual_pc.hh"
 #include "program/engine_choice.hh"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp437.hh"
-#include "platform/terminal/terminal_painter.hh"
+#include "codepage/cp437.hh"
+#include "terminal/terminal_painter.hh"
 
 int main() {
     for (int byte = 0; byte < 256; ++byte) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/command_consent.hh"
+#include "terminal/command_consent.hh"
 
 namespace selfdoc {
 namespace {

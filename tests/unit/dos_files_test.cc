@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/terminal/host_files.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/virtual_pc.hh"
 #include "temp_directory.hh"
+#include "terminal/host_files.hh"
 
 namespace selfdoc {
 namespace {

@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "image_engine_test_support.hh"
-#include "platform/key_script.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/key_script.hh"
+#include "pc/virtual_pc.hh"
 #include "temp_directory.hh"
 
 namespace selfdoc {

@@ -16,8 +16,8 @@
 #include "package/mz_header.hh"
 #include "package/packer.hh"
 #include "package_test_support.hh"
-#include "platform/key_script.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/key_script.hh"
+#include "pc/virtual_pc.hh"
 #include "temp_directory.hh"
 
 namespace selfdoc {

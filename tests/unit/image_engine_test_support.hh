@@ -17,7 +17,7 @@
 #include "image_engine/run_image.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
-#include "platform/pc.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 

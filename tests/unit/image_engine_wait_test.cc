@@ -10,9 +10,9 @@
 
 #include "control/viewer.hh"
 #include "image_engine_test_support.hh"
-#include "platform/forwarding_pc.hh"
-#include "platform/key_script.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/forwarding_pc.hh"
+#include "pc/key_script.hh"
+#include "pc/virtual_pc.hh"
 #include "temp_directory.hh"
 
 namespace selfdoc {

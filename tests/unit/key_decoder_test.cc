@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.hh"
+#include "terminal/key_decoder.hh"
 
 #include <gtest/gtest.h>
 

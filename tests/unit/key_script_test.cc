@@ -1,4 +1,4 @@
-#include "platform/key_script.hh"
+#include "pc/key_script.hh"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "package/layout.hh"
-#include "platform/dos_environment.hh"
+#include "pc/dos_environment.hh"
 #include "tools/run_command.hh"
 #include "viewer_run_fixture.hh"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.hh"
+#include "host/console.hh"
 #include "selfdoc_binary_fixture.hh"
 
 namespace selfdoc {

@@ -8,8 +8,8 @@
 
 #include "image_engine/run_image.hh"
 #include "package/packer.hh"
-#include "platform/forwarding_pc.hh"
-#include "platform/key_script.hh"
+#include "pc/forwarding_pc.hh"
+#include "pc/key_script.hh"
 #include "temp_directory.hh"
 #include "viewer_fixture.hh"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/status_bar_keys.hh"
+#include "terminal/status_bar_keys.hh"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_capabilities.hh"
+#include "terminal/terminal_capabilities.hh"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/host_command.hh"
+#include "terminal/host_command.hh"
 
 namespace selfdoc {
 namespace {

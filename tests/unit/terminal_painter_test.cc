@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_painter.hh"
+#include "terminal/terminal_painter.hh"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/cp437.hh"
+#include "codepage/cp437.hh"
 
 namespace selfdoc {
 namespace {

@@ -14,7 +14,7 @@
 #include "control/viewer.hh"
 #include "package/document_package.hh"
 #include "package/packer.hh"
-#include "platform/forwarding_pc.hh"
+#include "pc/forwarding_pc.hh"
 #include "virtual_pc_fixture.hh"
 
 namespace selfdoc {

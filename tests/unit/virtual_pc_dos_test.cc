@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dos_environment.hh"
+#include "pc/dos_environment.hh"
 #include "virtual_pc_fixture.hh"
 
 namespace selfdoc {

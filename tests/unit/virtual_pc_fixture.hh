@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_script.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/key_script.hh"
+#include "pc/virtual_pc.hh"
 #include "temp_directory.hh"
 
 namespace selfdoc {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/forwarding_pc.hh"
-#include "platform/virtual_pc.hh"
+#include "pc/forwarding_pc.hh"
+#include "pc/virtual_pc.hh"
 
 namespace selfdoc {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/forwarding_pc.hh"
+#include "pc/forwarding_pc.hh"
 #include "viewer_run_fixture.hh"
 
 namespace selfdoc {

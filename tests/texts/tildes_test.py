@@ -2,7 +2,7 @@
 """Tildes in texts people bring, each made here: a package log's "1.2~deb12u1", a dotfile's
 "~/.bashrc", a man page's "~/", terminfo's "~~", Lua's "a ~= b", git's "HEAD~1", a command
 behind a sideways cut, an authored document (the manual's source) and a document with colour
-codes alone. Each goes through `play`, `text`, `pack`, `check` and `view` under tmux (80 x 25):
+codes alone. Each goes through `play`, `text`, `html`, `pack`, `check` and `view` under tmux (80 x 25):
 a text shown as it is shows every tilde as the file has it (`text` gives the file back), the
 manual is read as markup, the colour codes only with --markup, and what was chosen is said on
 standard error, after the screen for `view`. A line of 5,000 bytes shows folded in `view` as in
@@ -13,7 +13,9 @@ standard error, after the screen for `view`. A line of 5,000 bytes shows folded 
 Exits 77 (skipped) when tmux is not installed.
 """
 
+import html
 import os
+import re
 import subprocess
 import sys
 
@@ -102,6 +104,14 @@ def check_case(tmux, work, name, file_name, text, options, reading, rows):
         raise t.Failure(f"text: exit {out.returncode}, said {out.stderr.decode()!r}")
     if reading is None and out.stdout.decode().replace("\n", "") != text.expandtabs(8).replace("\n", ""):
         raise t.Failure(f"text gives {out.stdout.decode()[:200]!r}, not the file")
+
+    # html: the page holds the text as it reads, the same as text gives.
+    page = os.path.join(work, file_name + ".html")
+    made = run([SELFDOC, "html", path, *options, "-o", page])
+    with open(page, "rb") as f:
+        found = re.findall(rb'<pre id="reading-text">\n(.*?)</pre>', f.read(), re.S)
+    if made.returncode != 0 or len(found) != 1 or html.unescape(found[0].decode()) != out.stdout.decode():
+        raise t.Failure(f"html: exit {made.returncode}, the page's text is not what text gives")
 
     packed = os.path.join(work, file_name + ".sdx")
     made = run([SELFDOC, "pack", path, *options, "--title", file_name, "-o", packed])

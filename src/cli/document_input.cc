@@ -196,8 +196,8 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
     if (linesBefore) {
         *linesBefore = 0;
         for (std::size_t k = 0; k + 1 < part; ++k) {
-            const auto read = DocumentPackage::read(shown.files[k]);
-            if (const auto* package = std::get_if<DocumentPackage>(&read)) *linesBefore += package->entryCount() - 1;
+            const auto earlier = DocumentPackage::read(shown.files[k]);
+            if (const auto* package = std::get_if<DocumentPackage>(&earlier)) *linesBefore += package->entryCount() - 1;
         }
     }
     return std::move(shown.files[part - 1]);

@@ -76,10 +76,10 @@ std::string sweepsAtLabelOffsets(int n) {
 }
 
 // Commands never closed, one after the other on one line.
-// One first line of n label pairs, each with ~/B and ~/S, and 600 short lines below it: from
-// every label's byte, automatic scrolling goes through every line.
+// One first line of n label pairs, each with ~/B and ~/S, and 2.37 n short lines below it:
+// from every label's byte, automatic scrolling goes through every line.
 std::string scrollSweepsFromLabelOffsets(int n) {
-    return repeated("~#1~/B~#2~/S", n) + "\r\n" + repeated("y\r\n", 600);
+    return repeated("~#1~/B~#2~/S", n) + "\r\n" + repeated("y\r\n", n * 5800 / 2450);
 }
 
 std::string unclosedOnOneLine(int n) { return repeated("~/X{", n) + "\r\n"; }
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         {"unclosed ~/X{ on LF-only lines", {2100, 4200, 8400}, unclosedCommands},
         {"unclosed ~/X{ on one line", {3500, 7000, 14000}, unclosedOnOneLine},
         {"~/D sweeps from label offsets", {275, 550, 1100}, sweepsAtLabelOffsets},
-        {"~/S sweeps from label offsets", {500, 1000, 2000}, scrollSweepsFromLabelOffsets},
+        {"~/S sweeps from label offsets", {600, 1200, 2450}, scrollSweepsFromLabelOffsets},
     };
     std::string pattern = (std::filesystem::temp_directory_path() / "selfdoc-analysis-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {

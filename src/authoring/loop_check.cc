@@ -1,6 +1,8 @@
 #include "authoring/loop_check.hh"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -50,6 +52,30 @@ private:
     std::uint64_t high_ = 0x84222325CBF29CE4u;
 };
 
+// For each line k, the largest count of bytes before a line end among the lines from k to
+// the last (the viewer skips a column offset's bytes, and a line whose end comes among them
+// draws nothing and runs none of its markup). A line that does not start and end inside the
+// text counts as endless.
+std::vector<std::int32_t> blankOffsetsFrom(const DocumentPackage& package) {
+    constexpr std::uint8_t cr = 0x0D;
+    constexpr std::uint8_t lf = 0x0A;
+    constexpr auto endless = std::numeric_limits<std::int32_t>::max();
+    const auto text = package.text();
+    std::vector<std::int32_t> nextEnd(text.size() + 1, endless);
+    for (std::size_t i = text.size(); i-- > 0;) {
+        nextEnd[i] = text[i] == cr || text[i] == lf ? static_cast<std::int32_t>(i) : nextEnd[i + 1];
+    }
+    const int lines = std::max(package.entryCount() - 1, 0);
+    std::vector<std::int32_t> largest(static_cast<std::size_t>(lines) + 1, -1);
+    for (int k = lines - 1; k >= 0; --k) {
+        const int at = package.lineStart(static_cast<std::uint16_t>(k)) - package.textStart();
+        const bool inside = at >= 0 && static_cast<std::size_t>(at) < text.size() && nextEnd[at] != endless;
+        const std::int32_t length = inside ? nextEnd[static_cast<std::size_t>(at)] - at : endless;
+        largest[static_cast<std::size_t>(k)] = std::max(largest[static_cast<std::size_t>(k) + 1], length);
+    }
+    return largest;
+}
+
 // How a state goes on without a key: to a key read (or the reader's keyboard otherwise, or
 // the program's end), or round for ever.
 enum class Ending : std::uint8_t { waits, goesRound };
@@ -65,7 +91,8 @@ constexpr std::uint8_t watchedKind = 0xFF;
 // runs is answered with Enter; a key read of the reader's, or a second round, ends the run.
 class LoopWatch final : public ForwardingPc, public GuardWatch {
 public:
-    LoopWatch(Pc& pc, const Known& known, bool tableMatters) : ForwardingPc(pc), known_(known), table_(tableMatters) {}
+    LoopWatch(Pc& pc, const Known& known, bool tableMatters, const std::vector<std::int32_t>& blankOffsets)
+        : ForwardingPc(pc), known_(known), table_(tableMatters), blankOffsets_(blankOffsets) {}
 
     void watch(Viewer& viewer) {
         viewer_ = &viewer;
@@ -138,7 +165,14 @@ private:
         StateBytes bytes;
         bytes.add(kind, 1);
         bytes.add(static_cast<std::uint16_t>(s.topLine), 2);
-        bytes.add(static_cast<std::uint16_t>(s.columnOffset), 2);
+        // Scrolling forward by itself with an offset past every line from the top down, the
+        // view draws nothing until the end, whatever the offset: one state for all of them.
+        const bool blank = kind == watchedKind && s.pendingMotion == PendingMotion::autoScrollForward &&
+                           s.pendingLabel == 0 && s.columnOffset >= 0 && s.topLine >= 0 &&
+                           static_cast<std::size_t>(s.topLine) < blankOffsets_.size() &&
+                           s.columnOffset > blankOffsets_[static_cast<std::size_t>(s.topLine)];
+        bytes.add(blank ? 1 : 0, 1);
+        bytes.add(blank ? 0 : static_cast<std::uint16_t>(s.columnOffset), 2);
         bytes.add(s.pendingMotion, 1);
         bytes.add(s.pendingLabel, 1);
         bytes.add(s.quitRequested != 0, 1);
@@ -164,6 +198,7 @@ private:
 
     const Known& known_;
     const bool table_;
+    const std::vector<std::int32_t>& blankOffsets_;
     Viewer* viewer_ = nullptr;
     std::optional<std::int16_t> seenAt_;
     std::optional<Ending> ending_;
@@ -187,12 +222,13 @@ public:
         if (!std::holds_alternative<DocumentPackage>(read)) return std::nullopt;
         // A package of the run's own: the viewer lays its segment out as DOS leaves it.
         auto& package = std::get<DocumentPackage>(read);
+        if (!blankOffsets_) blankOffsets_ = blankOffsetsFrom(package);
         // No file is ever opened: the runs are made in memory.
         VirtualPc pc({});
         pc.setMaxTicks(std::numeric_limits<std::uint64_t>::max());
         pc.setEnvironmentBlock(std::vector<std::uint8_t>{'C', 'O', 'M', 'S', 'P', 'E', 'C', '=', 'C', ':', '\\', 'C',
                                                          'O', 'M', 'M', 'A', 'N', 'D', '.', 'C', 'O', 'M', 0,    0});
-        LoopWatch watch(pc, known_, table_);
+        LoopWatch watch(pc, known_, table_, *blankOffsets_);
         (void)pc.run([&](Pc&) -> std::uint8_t {
             Viewer viewer(watch, package);
             watch.watch(viewer);
@@ -216,6 +252,7 @@ private:
     std::span<const std::uint8_t> file_;
     const bool table_;
     Known known_;
+    std::optional<std::vector<std::int32_t>> blankOffsets_;
 };
 
 }  // namespace

@@ -246,14 +246,17 @@ TEST_F(AuthorCommands, CraftedDocumentsAreAnalysedInBoundedTimeAndMemory) {
     EXPECT_NE(unclosed.out.find("(the first 123 of its "), std::string::npos) << unclosed.out.substr(0, 2000);
 }
 
-// From each of 4,000 label offsets on a long first line, ~/S scrolls the view through every
-// line below: the loop search follows each step of that scrolling without waiting on the
-// clock, which only paces a step, so check ends in seconds (a run that polled the clock a
-// thousand times a step took minutes; the limit is loose, bench/analysis_bench measures).
-TEST_F(AuthorCommands, AutomaticScrollingFromEveryLabelOffsetEndsWithoutWaitingForTheClock) {
-    write("sweeps.sd", fixtures::fileWithRawText(repeated("~#1~/B~#2~/S", 2000) + "\r\n" + repeated("y\r\n", 600)));
+// From each of 4,900 label offsets on a long first line, ~/S scrolls the view through the
+// 5,800 lines below, which draw nothing at any of those offsets: the loop search follows
+// that scrolling once, not once per offset (28 million states and 1.7 GB before), and
+// without waiting on the clock, which only paces a step. The limits are loose;
+// bench/analysis_bench measures.
+TEST_F(AuthorCommands, AutomaticScrollingFromEveryLabelOffsetIsFollowedOnce) {
+    const auto file = fixtures::fileWithRawText(repeated("~#1~/B~#2~/S", 2450) + "\r\n" + repeated("y\r\n", 5800));
+    ASSERT_FALSE(file.empty());
+    write("sweeps.sd", file);
     const Outcome outcome =
-        run({"check", path("sweeps.sd")}, underAsan ? "timeout 60 " : "ulimit -v 800000; timeout 60 ");
+        run({"check", path("sweeps.sd")}, underAsan ? "timeout 60 " : "ulimit -v 400000; timeout 60 ");
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.out.find("goes-round"), std::string::npos) << outcome.out;
 }

@@ -64,6 +64,14 @@ int fail(const TextRefusal& refusal) {
     return exitFailure;
 }
 
+void sayNotices(std::string* afterwards, const std::string& notices) {
+    if (afterwards) {
+        *afterwards += notices;
+    } else if (!notices.empty()) {
+        writeError(notices);
+    }
+}
+
 int failUsage(std::string_view command, std::string_view message) {
     const std::string name(command);
     writeError("selfdoc: " + name + ": " + std::string(message) + "\nTry 'selfdoc " + name + " --help'.\n");

@@ -3,6 +3,7 @@
 // exit code; each answers --help itself.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "program/exit_codes.hh"
@@ -24,6 +25,8 @@ int htmlCommand(std::span<char*> args);
 int fail(std::string_view message);
 // Says each reason a text was refused for, as fail says one; exitFailure.
 int fail(const TextRefusal& refusal);
+// Adds notices (lines ended by LF) to `afterwards`, or says them at once when it is null.
+void sayNotices(std::string* afterwards, const std::string& notices);
 // Writes a command's help to stdout: exitSuccess, or exitFailure when stdout refuses it.
 int showHelp(std::string_view text);
 // As fail, then points to the command's --help.

@@ -67,14 +67,16 @@ struct ShownTextInput {
 std::variant<PackedParts, int> packShownText(std::span<const std::uint8_t> bytes, const std::string& name,
                                              const std::vector<std::uint8_t>& title, const ShownTextInput& input) {
     std::variant<PackedParts, TextRefusal> packed;
+    std::string notices;
     if (!readsAsMarkdown(name, input.form)) {
-        packed = packTextParts(bytes, name, title, input.options, input.afterwards);
+        packed = packTextParts(bytes, name, title, input.options, notices);
     } else {
         const auto markdown = writtenMarkdown(bytes, name, input.options, input.form, input.afterwards);
         if (!markdown) return exitFailure;
         packed = packTextParts(markdown->text, name, markdown->title.empty() ? title : markdown->title,
-                               markdown->packing, input.afterwards);
+                               markdown->packing, notices);
     }
+    sayNotices(input.afterwards, notices);
     if (auto* refusal = std::get_if<TextRefusal>(&packed)) return fail(*refusal);
     return std::move(std::get<PackedParts>(packed));
 }

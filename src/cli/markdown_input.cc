@@ -87,7 +87,10 @@ std::optional<WrittenMarkdown> writtenMarkdown(std::span<const std::uint8_t> mar
         settings.text.input = TextInput::automatic;
     }
     MarkdownDocument document = writeMarkdownDocument(markdown, settings);
-    if (const auto refusal = reportConversion(shownName(where), document.conversion, options, afterwards)) {
+    std::string notices;
+    const auto refusal = reportConversion(shownName(where), document.conversion, options, notices);
+    sayNotices(afterwards, notices);
+    if (refusal) {
         (void)fail(*refusal);
         return std::nullopt;
     }

@@ -210,10 +210,34 @@ std::variant<std::vector<std::uint8_t>, int> readTextInput(std::vector<std::uint
     return bytes;
 }
 
-// The title's refusal, then the text's: pack says every reason at once.
-TextRefusal joined(TextRefusal first, const TextRefusal& second) {
-    first.reasons.insert(first.reasons.end(), second.reasons.begin(), second.reasons.end());
-    return first;
+// Pack says every reason at once, in the order it finds them: the title's, then what
+// converting the text changed, then why the text is refused. exitSuccess when neither is.
+template <typename Packed>
+int sayAllAtOnce(bool titled, const TextRefusal& titleRefusal, const std::string& notices,
+                 const std::variant<Packed, TextRefusal>& packed) {
+    if (!titled) (void)fail(titleRefusal);
+    sayNotices(nullptr, notices);
+    if (const auto* refused = std::get_if<TextRefusal>(&packed)) return fail(*refused);
+    return titled ? exitSuccess : exitFailure;
+}
+
+// Without --title, the file's name, as view gives it; a pipe's name says nothing. Nothing
+// when the title given is refused, with why in `refusal`, said with what the text is refused
+// for.
+std::optional<std::vector<std::uint8_t>> titleOf(const ParsedOptions& options, const std::string& textPath, bool pipe,
+                                                 const WrittenMarkdown* markdown, const TextOptions& textOptions,
+                                                 TextRefusal& refusal) {
+    if (const auto given = options.value("title")) {
+        auto titled = titleBytes(*given, textOptions);
+        if (auto* refused = std::get_if<TextRefusal>(&titled)) {
+            refusal = std::move(*refused);
+            return std::nullopt;
+        }
+        return std::move(std::get<std::vector<std::uint8_t>>(titled));
+    }
+    if (markdown && !markdown->title.empty()) return markdown->title;
+    if (!pipe) return titleForName(baseName(textPath), textOptions);
+    return std::vector<std::uint8_t>{};
 }
 
 // How the text is read and converted: --cp437, --translit, --replace, --overstrike, --ansi,
@@ -307,36 +331,25 @@ int packCommand(std::span<char*> args) {
     }
     const auto& text = markdown ? markdown->text : std::get<std::vector<std::uint8_t>>(read);
     const TextOptions& packing = markdown ? markdown->packing : textOptions;
-    // Without --title, the file's name, as view gives it; a pipe's name says nothing. A title
-    // refused is said with what the text is refused for.
-    std::optional<std::vector<std::uint8_t>> title;
     TextRefusal refusal;
-    if (const auto given = options.value("title")) {
-        auto titled = titleBytes(*given, textOptions);
-        if (auto* refused = std::get_if<TextRefusal>(&titled)) {
-            refusal = std::move(*refused);
-        } else {
-            title = std::move(std::get<std::vector<std::uint8_t>>(titled));
-        }
-    } else if (markdown && !markdown->title.empty()) {
-        title = markdown->title;
-    } else if (!pipe) {
-        title = titleForName(baseName(textPath), textOptions);
-    } else {
-        title.emplace();
-    }
+    const std::optional<std::vector<std::uint8_t>> title =
+        titleOf(options, textPath, pipe, markdown ? &*markdown : nullptr, textOptions, refusal);
     const bool executable = options.has("exe");
     if (!split) {
-        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
-        if (auto* refused = std::get_if<TextRefusal>(&packed)) return fail(joined(refusal, *refused));
-        if (!title) return fail(refusal);
+        std::string notices;
+        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing, notices);
+        if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, packed); failed != exitSuccess) {
+            return failed;
+        }
         const auto& file = std::get<std::vector<std::uint8_t>>(packed);
         if (auto error = writePacked(*output, file, textPath, executable)) return fail(error->message);
         return exitSuccess;
     }
-    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing);
-    if (auto* refused = std::get_if<TextRefusal>(&packed)) return fail(joined(refusal, *refused));
-    if (!title) return fail(refusal);
+    std::string notices;
+    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing, notices);
+    if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, packed); failed != exitSuccess) {
+        return failed;
+    }
     return writeParts(textPath, output, executable, std::get<PackedParts>(packed).files);
 }
 

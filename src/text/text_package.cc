@@ -133,7 +133,9 @@ std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8) {
 
 namespace {
 
-void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8) { writeError(notUtf8Notice(where, notUtf8)); }
+void reportNotUtf8(const std::string& where, const NotUtf8& notUtf8, std::string& notices) {
+    notices += notUtf8Notice(where, notUtf8);
+}
 
 }  // namespace
 
@@ -200,21 +202,17 @@ std::variant<std::vector<std::uint8_t>, TextRefusal> titleBytes(std::string_view
 
 namespace {
 
-// What conversion changed: said at once, or kept for after the screen.
+// What conversion changed, for the command to say.
 void reportChanged(const std::string& where, const ConvertedText& converted, const TextOptions& options,
-                   std::string* afterwards) {
-    const std::string changed = conversionNotice(where, converted, options);
-    if (afterwards) {
-        *afterwards += changed;
-    } else if (!changed.empty()) {
-        writeError(changed);
-    }
+                   std::string& notices) {
+    notices += conversionNotice(where, converted, options);
 }
 
 // The text converted, or why it cannot be. For `oneDocument` the size is checked first,
 // before the characters code page 437 lacks are listed.
 std::variant<ConvertedText, TextRefusal> convertReported(std::span<const std::uint8_t> text, const std::string& where,
-                                                         const TextOptions& options, bool oneDocument) {
+                                                         const TextOptions& options, bool oneDocument,
+                                                         std::string& notices) {
     ConvertedText converted = convertText(text, options);
     if (oneDocument) {
         // The size first: each character refused would take at least one byte.
@@ -238,7 +236,7 @@ std::variant<ConvertedText, TextRefusal> convertReported(std::span<const std::ui
         addUnmappable(refusal.reasons, where, converted, options);
         return refusal;
     }
-    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
+    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8, notices);
     return converted;
 }
 
@@ -253,9 +251,9 @@ std::optional<TextRefusal> titleRefused(std::span<const std::uint8_t> title) {
 std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const std::uint8_t> text,
                                                               const std::string& name,
                                                               std::span<const std::uint8_t> title,
-                                                              const TextOptions& options, std::string* afterwards) {
+                                                              const TextOptions& options, std::string& notices) {
     const std::string where = shownName(name);
-    const auto conversion = convertReported(text, where, options, true);
+    const auto conversion = convertReported(text, where, options, true, notices);
     if (const auto* refusal = std::get_if<TextRefusal>(&conversion)) return *refusal;
     const auto& converted = std::get<ConvertedText>(conversion);
     auto packed = packDocument(converted.bytes, title);
@@ -264,16 +262,16 @@ std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const st
         const bool titleRefused = title.size() > layout::titleWidth;
         return TextRefusal{{(titleRefused ? std::string() : where + ": ") + error->message}};
     }
-    reportChanged(where, converted, options, afterwards);
+    reportChanged(where, converted, options, notices);
     return std::move(std::get<std::vector<std::uint8_t>>(packed));
 }
 
 std::variant<PackedParts, TextRefusal> packTextParts(std::span<const std::uint8_t> text, const std::string& name,
                                                      std::span<const std::uint8_t> title, const TextOptions& options,
-                                                     std::string* afterwards) {
+                                                     std::string& notices) {
     const std::string where = shownName(name);
     if (auto refusal = titleRefused(title)) return *refusal;
-    const auto conversion = convertReported(text, where, options, false);
+    const auto conversion = convertReported(text, where, options, false, notices);
     if (const auto* refusal = std::get_if<TextRefusal>(&conversion)) return *refusal;
     const auto& converted = std::get<ConvertedText>(conversion);
     const std::vector<std::uint8_t> stored = withCrLfLineEnds(converted.bytes);
@@ -290,19 +288,19 @@ std::variant<PackedParts, TextRefusal> packTextParts(std::span<const std::uint8_
         }
         packed.files.push_back(std::move(std::get<std::vector<std::uint8_t>>(file)));
     }
-    reportChanged(where, converted, options, afterwards);
+    reportChanged(where, converted, options, notices);
     return packed;
 }
 
 std::optional<TextRefusal> reportConversion(const std::string& where, const ConvertedText& converted,
-                                            const TextOptions& options, std::string* afterwards) {
+                                            const TextOptions& options, std::string& notices) {
     if (!converted.unmappable.empty()) {
         TextRefusal refusal;
         addUnmappable(refusal.reasons, where, converted, options);
         return refusal;
     }
-    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8);
-    reportChanged(where, converted, options, afterwards);
+    if (converted.notUtf8) reportNotUtf8(where, *converted.notUtf8, notices);
+    reportChanged(where, converted, options, notices);
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A text made into a self-displaying file in memory, as `selfdoc pack` makes it and as `view`,
 // `play`, `check` and `shot` make one from a plain text: converted to code page 437, tabs
-// expanded, packed, with what the user should hear about it said on standard error.
+// expanded, packed; what the user should hear about it is given back for the command to say.
 
 #include <cstdint>
 #include <optional>
@@ -30,13 +30,12 @@ std::variant<std::vector<std::uint8_t>, TextRefusal> titleBytes(std::string_view
 
 // The packed file, or every reason it cannot be packed, the size first: a text too long for one document is refused
 // before its characters are looked at, with how many parts 'pack --split' would make of it. `where` names the text in
-// messages; `title` is code page 437. What conversion changed is said on standard error at once, or added to
-// `afterwards` (one line ended by LF) when it is given, for a command that says it once the screen is given back.
+// messages; `title` is code page 437. What conversion changed (a text not UTF-8, characters changed) is added
+// to `notices`, lines ended by LF, for the command to say, even when the text is refused.
 std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const std::uint8_t> text,
                                                               const std::string& where,
                                                               std::span<const std::uint8_t> title,
-                                                              const TextOptions& options,
-                                                              std::string* afterwards = nullptr);
+                                                              const TextOptions& options, std::string& notices);
 
 // A text as a series of self-displaying files, cut as text_parts cuts it: one file when the
 // text fits one document, else part k of n titled "Title (k/n)"; or why it cannot be packed.
@@ -47,7 +46,7 @@ struct PackedParts {
 };
 std::variant<PackedParts, TextRefusal> packTextParts(std::span<const std::uint8_t> text, const std::string& where,
                                                      std::span<const std::uint8_t> title, const TextOptions& options,
-                                                     std::string* afterwards = nullptr);
+                                                     std::string& notices);
 
 // "selfdoc: WHERE: N characters not in code page 437 transliterated" (or changed: T
 // transliterated, R replaced by '?'), a line ended by LF; empty when nothing was changed.
@@ -58,9 +57,9 @@ std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8);
 
 // What converting a text refused, as packing refuses it: every refused character listed with
 // what --translit would do; else nothing, and a text not UTF-8 and the characters changed are
-// said at once or added to `afterwards`.
+// added to `notices`.
 std::optional<TextRefusal> reportConversion(const std::string& where, const ConvertedText& converted,
-                                            const TextOptions& options, std::string* afterwards = nullptr);
+                                            const TextOptions& options, std::string& notices);
 
 // A title bar text for a file name: converted as a shown text is (its replacement for what
 // has no form), cut to the 80 cells of the bar.

@@ -274,19 +274,19 @@ CsiSequence scanCsi(std::span<const std::uint8_t> bytes) {
     for (;; ++i) {
         if (i == bytes.size()) return ended(CsiSequence::Ending::unfinished, i);
         if (i >= longestSequence) return ended(CsiSequence::Ending::cut, i);
-        const std::uint8_t b = bytes[i];
-        if (b >= 0x30 && b <= 0x3F) {
+        const std::uint8_t byte = bytes[i];
+        if (byte >= 0x30 && byte <= 0x3F) {
             if (sequence.intermediate) return ended(CsiSequence::Ending::broken, i);
             parametersEnd = i + 1;
-        } else if (b >= 0x20 && b <= 0x2F) {
+        } else if (byte >= 0x20 && byte <= 0x2F) {
             // urxvt ends its Shift keys with '$'; in a DEC private answer '$' leads the final.
-            if (b == '$' && !sequence.marker && !sequence.intermediate) {
-                sequence.finalByte = b;
+            if (byte == '$' && !sequence.marker && !sequence.intermediate) {
+                sequence.finalByte = byte;
                 break;
             }
-            sequence.intermediate = b;
-        } else if (b >= 0x40 && b <= 0x7E) {
-            sequence.finalByte = b;
+            sequence.intermediate = byte;
+        } else if (byte >= 0x40 && byte <= 0x7E) {
+            sequence.finalByte = byte;
             break;
         } else {
             return ended(CsiSequence::Ending::broken, i);
@@ -298,52 +298,55 @@ CsiSequence scanCsi(std::span<const std::uint8_t> bytes) {
 
 // The terminal's answers and mouse presses; nothing when the sequence is a key's.
 std::optional<Decoded> csiReport(const CsiSequence& sequence, std::uint8_t extraModifiers, bool expectCursorReport) {
-    const Parameters& p = sequence.parameters;
+    const Parameters& parameters = sequence.parameters;
     const std::uint8_t finalByte = sequence.finalByte;
     if (sequence.marker == '?') {
         if (extraModifiers) return Decoded{};
         if (finalByte == 'u' && !sequence.intermediate)
-            return Decoded{TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, std::max(p.get(0), 0)}};
+            return Decoded{TerminalInput{TerminalInput::Kind::kittyFlags, 0, 0, std::max(parameters.get(0), 0)}};
         if (finalByte == 'c' && !sequence.intermediate)
             return Decoded{TerminalInput{TerminalInput::Kind::deviceAttributes, 0, 0, 0}};
         if (finalByte == 'y' && sequence.intermediate == '$') {
-            return Decoded{TerminalInput{TerminalInput::Kind::modeReport, 0, p.get(0), std::max(p.get(1), 0)}};
+            return Decoded{
+                TerminalInput{TerminalInput::Kind::modeReport, 0, parameters.get(0), std::max(parameters.get(1), 0)}};
         }
         return Decoded{};
     }
-    if (sequence.marker == '<' && !sequence.intermediate && finalByte == 'M' && p.count == 3 && !extraModifiers) {
+    if (sequence.marker == '<' && !sequence.intermediate && finalByte == 'M' && parameters.count == 3 &&
+        !extraModifiers) {
         // A press (or a wheel notch: b 64 and 65); releases and motion end in 'm' or add 32.
-        return Decoded{TerminalInput{TerminalInput::Kind::mousePress, static_cast<KeyWord>(std::max(p.get(0), 0)),
-                                     std::max(p.get(1), 1), std::max(p.get(2), 1)}};
+        return Decoded{TerminalInput{TerminalInput::Kind::mousePress,
+                                     static_cast<KeyWord>(std::max(parameters.get(0), 0)),
+                                     std::max(parameters.get(1), 1), std::max(parameters.get(2), 1)}};
     }
     if (sequence.marker || sequence.intermediate) return Decoded{};
-    if (finalByte == 'R' && expectCursorReport && p.count == 2 && !extraModifiers) {
-        return Decoded{
-            TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(p.get(0), 1), std::max(p.get(1), 1)}};
+    if (finalByte == 'R' && expectCursorReport && parameters.count == 2 && !extraModifiers) {
+        return Decoded{TerminalInput{TerminalInput::Kind::cursorReport, 0, std::max(parameters.get(0), 1),
+                                     std::max(parameters.get(1), 1)}};
     }
     return std::nullopt;
 }
 
 // The key of a sequence that ends in a letter, '~', '^', '@', '$' or kitty's 'u'.
 Decoded csiKey(const CsiSequence& sequence, std::uint8_t extraModifiers) {
-    const Parameters& p = sequence.parameters;
+    const Parameters& parameters = sequence.parameters;
     const std::uint8_t finalByte = sequence.finalByte;
     std::optional<KeyWord> key;
     bool named = false;
     if (const std::optional<NamedKey> letter = letterKey(finalByte)) {
-        key = namedKeyWord(*letter, modifiersOf(p.get(1)) | extraModifiers);
+        key = namedKeyWord(*letter, modifiersOf(parameters.get(1)) | extraModifiers);
         named = true;
     } else if (finalByte >= 'a' && finalByte <= 'd') {
         // urxvt's Shift with the arrows.
         constexpr std::array<NamedKey, 4> arrows = {NamedKey::up, NamedKey::down, NamedKey::right, NamedKey::left};
         key = namedKeyWord(arrows[finalByte - 'a'], modifier::shift | extraModifiers);
         named = true;
-    } else if (finalByte == '~' && p.get(0) == 27 && p.count >= 3) {
-        key = modifiedCharacterWord(p.get(2), modifiersOf(p.get(1)) | extraModifiers);
+    } else if (finalByte == '~' && parameters.get(0) == 27 && parameters.count >= 3) {
+        key = modifiedCharacterWord(parameters.get(2), modifiersOf(parameters.get(1)) | extraModifiers);
     } else if (finalByte == '~' || finalByte == '^' || finalByte == '@' || finalByte == '$') {
-        if (const std::optional<TildeKey> tilde = tildeKey(p.get(0))) {
+        if (const std::optional<TildeKey> tilde = tildeKey(parameters.get(0))) {
             std::uint8_t modifiers = tilde->modifiers | extraModifiers;
-            if (finalByte == '~') modifiers |= modifiersOf(p.get(1));
+            if (finalByte == '~') modifiers |= modifiersOf(parameters.get(1));
             if (finalByte == '^') modifiers |= modifier::ctrl;
             if (finalByte == '@') modifiers |= modifier::ctrl | modifier::shift;
             if (finalByte == '$') modifiers |= modifier::shift;
@@ -352,9 +355,9 @@ Decoded csiKey(const CsiSequence& sequence, std::uint8_t extraModifiers) {
         }
     } else if (finalByte == 'u') {
         // Kitty: code[:alternates] ; modifiers[:event] ; text. Event 3 is a release.
-        if (p.get(1, 1) == 3) return Decoded{};
-        key = modifiedCharacterWord(p.get(0), modifiersOf(p.get(1)) | extraModifiers);
-        if (*key == 0 && isCharacterCode(p.get(0))) return Decoded{untypable()};
+        if (parameters.get(1, 1) == 3) return Decoded{};
+        key = modifiedCharacterWord(parameters.get(0), modifiersOf(parameters.get(1)) | extraModifiers);
+        if (*key == 0 && isCharacterCode(parameters.get(0))) return Decoded{untypable()};
     }
     if (!key || *key == 0) return Decoded{};
     return Decoded{TerminalInput::ofKey(*key), extraModifiers != 0 && named};

@@ -64,12 +64,13 @@ format-check:
 	$(FORMATTED) | xargs $(CLANG_FORMAT) --dry-run --Werror
 
 # clang-tidy over every source of src/ that the build compiles, with the checks of .clang-tidy
-# (any finding fails); it reads the compile commands of $(BUILD), so it builds first.
+# (any finding fails); it reads the compile commands of $(BUILD), so it builds first. The
+# warnings only GCC knows (-Wlogical-op ...) are no finding of clang's.
 RUN_CLANG_TIDY ?= run-clang-tidy-14
 CLANG_TIDY ?= clang-tidy-14
 
 lint: build
-	$(RUN_CLANG_TIDY) -clang-tidy-binary $(CLANG_TIDY) -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/' >$(BUILD)/lint.log 2>&1 \
+	$(RUN_CLANG_TIDY) -clang-tidy-binary $(CLANG_TIDY) -extra-arg=-Wno-unknown-warning-option -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/' >$(BUILD)/lint.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: findings above (all of it in $(BUILD)/lint.log)"; exit 1; }
 	@echo "lint: no findings"
 

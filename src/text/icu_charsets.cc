@@ -1,6 +1,7 @@
 #include "text/icu_charsets.hh"
 
-#include <dlfcn.h>
+#include "text/icu_library.hh"
+
 #include <unicode/uclean.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace selfdoc {
-
-// The names as the library exports them: ICU versions every C function (ucnv_open_72).
-#define SELFDOC_ICU_QUOTED(name) #name
-#define SELFDOC_ICU_NAME(name) SELFDOC_ICU_QUOTED(name)
 
 struct IcuCharsets::Functions {
     decltype(&ucsdet_open) openDetector = nullptr;
@@ -29,36 +26,20 @@ struct IcuCharsets::Functions {
 
 namespace {
 
-// ucsdet is in the i18n library, the converters in the common one it depends on: a symbol
-// is found through the handle of either.
-constexpr const char* library = "libicui18n.so." SELFDOC_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
-
-template <typename Function>
-bool bind(void* handle, const char* name, Function& function, std::string& why) {
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    if (function == nullptr) why = std::string(library) + " has no function " + name;
-    return function != nullptr;
-}
-
 std::unique_ptr<IcuCharsets::Functions> openIcu(std::string& why) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* error = dlerror();
-        why = std::string("ICU could not be loaded (") + (error ? error : library) + "); install libicu" +
-              SELFDOC_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
-        return nullptr;
-    }
+    void* handle = openIcuLibrary(why);
+    if (handle == nullptr) return nullptr;
     auto icu = std::make_unique<IcuCharsets::Functions>();
-    if (!bind(handle, SELFDOC_ICU_NAME(ucsdet_open), icu->openDetector, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucsdet_close), icu->closeDetector, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucsdet_setText), icu->setText, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucsdet_detectAll), icu->detectAll, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucsdet_getName), icu->matchName, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucsdet_getConfidence), icu->confidence, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucnv_open), icu->openConverter, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucnv_close), icu->closeConverter, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucnv_getName), icu->converterName, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(ucnv_convert), icu->convert, why)) {
+    if (!bindIcu(handle, SELFDOC_ICU_NAME(ucsdet_open), icu->openDetector, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucsdet_close), icu->closeDetector, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucsdet_setText), icu->setText, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucsdet_detectAll), icu->detectAll, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucsdet_getName), icu->matchName, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucsdet_getConfidence), icu->confidence, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucnv_open), icu->openConverter, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucnv_close), icu->closeConverter, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucnv_getName), icu->converterName, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(ucnv_convert), icu->convert, why)) {
         return nullptr;
     }
     return icu;  // kept open for the run: the library stays mapped until the program ends

@@ -1,6 +1,7 @@
 #include "text/latin_transliteration.hh"
 
-#include <dlfcn.h>
+#include "text/icu_library.hh"
+
 #include <unicode/uchar.h>
 #include <unicode/uclean.h>
 #include <unicode/unorm2.h>
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace selfdoc {
-
-// The names as the library exports them: ICU versions every C function (utrans_openU_72).
-#define SELFDOC_ICU_QUOTED(name) #name
-#define SELFDOC_ICU_NAME(name) SELFDOC_ICU_QUOTED(name)
 
 struct LatinTransliteration::Functions {
     // What ICU holds is given back as the program ends, so that a leak check sees none.
@@ -49,8 +46,6 @@ struct LatinTransliteration::Functions {
 
 namespace {
 
-constexpr const char* library = "libicui18n.so." SELFDOC_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
-
 std::u16string utf16(std::u32string_view text) {
     std::u16string out;
     out.reserve(text.size());
@@ -79,13 +74,6 @@ std::u32string utf32(std::u16string_view text) {
     return out;
 }
 
-template <typename Function>
-bool bind(void* handle, const char* name, Function& function, std::string& why) {
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    if (function == nullptr) why = std::string(library) + " has no function " + name;
-    return function != nullptr;
-}
-
 UTransliterator* openTransform(const LatinTransliteration::Functions& icu, std::u16string_view id, std::string& why) {
     UParseError parseError{};
     UErrorCode status = U_ZERO_ERROR;
@@ -100,22 +88,17 @@ UTransliterator* openTransform(const LatinTransliteration::Functions& icu, std::
 
 // Opens the library and every function and transform; nothing when one is missing.
 std::unique_ptr<LatinTransliteration::Functions> openIcu(std::string& why) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* error = dlerror();
-        why = std::string("ICU could not be loaded (") + (error ? error : library) + "); install libicu" +
-              SELFDOC_ICU_NAME(U_ICU_VERSION_MAJOR_NUM);
-        return nullptr;
-    }
+    void* handle = openIcuLibrary(why);
+    if (handle == nullptr) return nullptr;
     auto icu = std::make_unique<LatinTransliteration::Functions>();
-    if (!bind(handle, SELFDOC_ICU_NAME(utrans_openU), icu->open, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(utrans_close), icu->close, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(u_cleanup), icu->cleanup, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(utrans_transUChars), icu->transliterate, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(unorm2_getNFCInstance), icu->nfc, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(unorm2_getNFDInstance), icu->nfd, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(unorm2_normalize), icu->normalize, why) ||
-        !bind(handle, SELFDOC_ICU_NAME(u_charType), icu->charType, why)) {
+    if (!bindIcu(handle, SELFDOC_ICU_NAME(utrans_openU), icu->open, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(utrans_close), icu->close, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(u_cleanup), icu->cleanup, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(utrans_transUChars), icu->transliterate, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(unorm2_getNFCInstance), icu->nfc, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(unorm2_getNFDInstance), icu->nfd, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(unorm2_normalize), icu->normalize, why) ||
+        !bindIcu(handle, SELFDOC_ICU_NAME(u_charType), icu->charType, why)) {
         return nullptr;
     }
     UErrorCode status = U_ZERO_ERROR;

@@ -68,16 +68,16 @@ constexpr std::string_view usage =
     "warning (with --strict, any finding), 2 on bad use or a bad file.\n";
 
 constexpr auto knownOptions = withTextFormOptions(std::array{
-    OptionSpec{"json", 0, false},
-    OptionSpec{"strict", 0, false},
-    OptionSpec{"no-run", 0, false},
-    OptionSpec{"replace", 0, true},
-    OptionSpec{"overstrike", 0, true},
-    OptionSpec{"part", 0, true},
-    OptionSpec{"encoding", 0, true},
-    OptionSpec{"ansi", 0, true},
-    OptionSpec{"markup", 0, false},
-    OptionSpec{"literal", 0, false},
+    KnownOption{"json", 0, false},
+    KnownOption{"strict", 0, false},
+    KnownOption{"no-run", 0, false},
+    KnownOption{"replace", 0, true},
+    KnownOption{"overstrike", 0, true},
+    KnownOption{"part", 0, true},
+    KnownOption{"encoding", 0, true},
+    KnownOption{"ansi", 0, true},
+    KnownOption{"markup", 0, false},
+    KnownOption{"literal", 0, false},
 });
 
 std::string findingsJson(const std::string& path, const std::vector<Finding>& findings) {

@@ -11,10 +11,10 @@
 
 namespace selfdoc {
 
-std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const OptionSpec> specs,
+std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const KnownOption> known,
                                              std::string_view command, std::string_view usage,
                                              std::string_view oneArgument) {
-    auto parsed = parseOptions(args, specs);
+    auto parsed = parseOptions(args, known);
     if (auto* problem = std::get_if<std::string>(&parsed)) return failUsage(command, *problem);
     auto& options = std::get<ParsedOptions>(parsed);
     if (options.helpWanted) return showHelp(usage);

@@ -16,7 +16,7 @@ namespace selfdoc {
 
 // The options of `selfdoc COMMAND`, or the exit code the command ends with at once: the help
 // shown, or a usage error (`oneArgument` says what the single argument is, "needs exactly one FILE").
-std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const OptionSpec> specs,
+std::variant<ParsedOptions, int> commandLine(std::span<char*> args, std::span<const KnownOption> known,
                                              std::string_view command, std::string_view usage,
                                              std::string_view oneArgument);
 

@@ -31,9 +31,9 @@ constexpr std::string_view usage =
     "                    out, LF line ends, UTF-8 (as 'selfdoc text' does)\n";
 
 constexpr std::array knownOptions = {
-    OptionSpec{"output", 'o', true},
-    OptionSpec{"utf8", 0, false},
-    OptionSpec{"plain", 0, false},
+    KnownOption{"output", 'o', true},
+    KnownOption{"utf8", 0, false},
+    KnownOption{"plain", 0, false},
 };
 
 }  // namespace

@@ -51,14 +51,14 @@ constexpr std::string_view usage =
     "  --encoding NAME, --ansi M  how a plain text is read, as for 'selfdoc view'\n" SELFDOC_TEXT_FORM_HELP;
 
 constexpr auto knownOptions = withTextFormOptions(std::array{
-    OptionSpec{"output", 'o', true},
-    OptionSpec{"title", 0, true},
-    OptionSpec{"part", 0, true},
-    OptionSpec{"fragment", 0, false},
-    OptionSpec{"encoding", 0, true},
-    OptionSpec{"ansi", 0, true},
-    OptionSpec{"markup", 0, false},
-    OptionSpec{"literal", 0, false},
+    KnownOption{"output", 'o', true},
+    KnownOption{"title", 0, true},
+    KnownOption{"part", 0, true},
+    KnownOption{"fragment", 0, false},
+    KnownOption{"encoding", 0, true},
+    KnownOption{"ansi", 0, true},
+    KnownOption{"markup", 0, false},
+    KnownOption{"literal", 0, false},
 });
 
 constexpr std::string_view noTemplate =

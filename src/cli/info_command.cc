@@ -193,7 +193,7 @@ void printPrograms(Listing& out, const MarkupReach& reach) {
 }
 
 int runInfo(std::span<char*> args) {
-    constexpr std::array<OptionSpec, 0> noOptions{};
+    constexpr std::array<KnownOption, 0> noOptions{};
     auto parsed = commandLine(args, noOptions, "info", usage, "needs exactly one FILE");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);

@@ -55,10 +55,10 @@ std::optional<std::string> setTextForm(TextForm& form, std::string_view option, 
 
 std::variant<TextForm, int> textFormOf(const ParsedOptions& options, std::string_view command) {
     TextForm form;
-    for (const OptionSpec& spec : textFormOptions) {
-        if (!options.has(spec.name)) continue;
-        const auto value = options.value(spec.name);
-        if (auto problem = setTextForm(form, spec.name, value.value_or(""))) return failUsage(command, *problem);
+    for (const KnownOption& option : textFormOptions) {
+        if (!options.has(option.name)) continue;
+        const auto value = options.value(option.name);
+        if (auto problem = setTextForm(form, option.name, value.value_or(""))) return failUsage(command, *problem);
     }
     if (form.markdown.autoSeconds && !form.markdown.slides) return failUsage(command, "--auto works with --slides");
     return form;

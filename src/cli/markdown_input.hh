@@ -29,16 +29,17 @@ struct TextForm {
 
 // The options, for the commands whose options are listed.
 inline constexpr std::array textFormOptions = {
-    OptionSpec{"from", 0, true},
-    OptionSpec{"wrap", 0, true},
-    OptionSpec{"slides", 0, false},
-    OptionSpec{"auto", 0, true},
+    KnownOption{"from", 0, true},
+    KnownOption{"wrap", 0, true},
+    KnownOption{"slides", 0, false},
+    KnownOption{"auto", 0, true},
 };
 
 // A command's own options with them.
 template <std::size_t N>
-constexpr std::array<OptionSpec, N + textFormOptions.size()> withTextFormOptions(const std::array<OptionSpec, N>& own) {
-    std::array<OptionSpec, N + textFormOptions.size()> all{};
+constexpr std::array<KnownOption, N + textFormOptions.size()> withTextFormOptions(
+    const std::array<KnownOption, N>& own) {
+    std::array<KnownOption, N + textFormOptions.size()> all{};
     for (std::size_t i = 0; i < N; ++i) all[i] = own[i];
     for (std::size_t i = 0; i < textFormOptions.size(); ++i) all[N + i] = textFormOptions[i];
     return all;

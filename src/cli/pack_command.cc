@@ -91,19 +91,19 @@ std::string usage() {
 }
 
 constexpr auto knownOptions = withTextFormOptions(std::array{
-    OptionSpec{"output", 'o', true},
-    OptionSpec{"title", 0, true},
-    OptionSpec{"cp437", 0, false},
-    OptionSpec{"translit", 0, false},
-    OptionSpec{"tabs", 0, true},
-    OptionSpec{"exe", 0, false},
-    OptionSpec{"replace", 0, true},
-    OptionSpec{"overstrike", 0, true},
-    OptionSpec{"split", 0, false},
-    OptionSpec{"encoding", 0, true},
-    OptionSpec{"ansi", 0, true},
-    OptionSpec{"markup", 0, false},
-    OptionSpec{"literal", 0, false},
+    KnownOption{"output", 'o', true},
+    KnownOption{"title", 0, true},
+    KnownOption{"cp437", 0, false},
+    KnownOption{"translit", 0, false},
+    KnownOption{"tabs", 0, true},
+    KnownOption{"exe", 0, false},
+    KnownOption{"replace", 0, true},
+    KnownOption{"overstrike", 0, true},
+    KnownOption{"split", 0, false},
+    KnownOption{"encoding", 0, true},
+    KnownOption{"ansi", 0, true},
+    KnownOption{"markup", 0, false},
+    KnownOption{"literal", 0, false},
 });
 
 std::optional<unsigned> tabWidth(const std::string& text) {

@@ -158,9 +158,9 @@ Problem takeTextOptions(const ParsedOptions& options, PlaySettings& settings) {
         if (!part) return "--part takes a part number from 1, not '" + shownName(*value) + "'";
         settings.part = *part;
     }
-    for (const OptionSpec& spec : textFormOptions) {
-        if (const auto value = options.value(spec.name)) {
-            if (auto problem = setTextForm(settings.form, spec.name, *value)) return problem;
+    for (const KnownOption& option : textFormOptions) {
+        if (const auto value = options.value(option.name)) {
+            if (auto problem = setTextForm(settings.form, option.name, *value)) return problem;
         }
     }
     if (settings.form.markdown.autoSeconds && !settings.form.markdown.slides) return "--auto works with --slides";

@@ -62,17 +62,17 @@ inline constexpr std::array<std::string_view, 2> traceLevels = {"dos", "all"};
 // The options of `selfdoc play`, which `shot` takes too.
 inline constexpr std::array playOptions = joinedOptions(
     std::array{
-        OptionSpec{"keys", 0, true},       OptionSpec{"keys-file", 0, true},
-        OptionSpec{"screen", 0, true},     OptionSpec{"mode", 0, true},
-        OptionSpec{"rows", 0, true},       OptionSpec{"mouse-driver", 0, true},
-        OptionSpec{"max-ticks", 0, true},  OptionSpec{"env", 0, true},
-        OptionSpec{"dir", 0, true},        OptionSpec{"trace", 0, true, traceLevels},
-        OptionSpec{"screens", 0, true},    OptionSpec{"start-tick", 0, true},
-        OptionSpec{"segment", 0, true},    OptionSpec{"exec-fails", 0, false},
-        OptionSpec{"engine", 0, true},     OptionSpec{"replace", 0, true},
-        OptionSpec{"overstrike", 0, true}, OptionSpec{"encoding", 0, true},
-        OptionSpec{"ansi", 0, true},       OptionSpec{"part", 0, true},
-        OptionSpec{"markup", 0, false},    OptionSpec{"literal", 0, false},
+        KnownOption{"keys", 0, true},       KnownOption{"keys-file", 0, true},
+        KnownOption{"screen", 0, true},     KnownOption{"mode", 0, true},
+        KnownOption{"rows", 0, true},       KnownOption{"mouse-driver", 0, true},
+        KnownOption{"max-ticks", 0, true},  KnownOption{"env", 0, true},
+        KnownOption{"dir", 0, true},        KnownOption{"trace", 0, true, traceLevels},
+        KnownOption{"screens", 0, true},    KnownOption{"start-tick", 0, true},
+        KnownOption{"segment", 0, true},    KnownOption{"exec-fails", 0, false},
+        KnownOption{"engine", 0, true},     KnownOption{"replace", 0, true},
+        KnownOption{"overstrike", 0, true}, KnownOption{"encoding", 0, true},
+        KnownOption{"ansi", 0, true},       KnownOption{"part", 0, true},
+        KnownOption{"markup", 0, false},    KnownOption{"literal", 0, false},
     },
     textFormOptions);
 

@@ -71,8 +71,8 @@ std::optional<PictureFormat> formatOfPath(std::string_view path) {
 
 constexpr std::array shotOptions = joinedOptions(
     std::array{
-        OptionSpec{"output", 'o', true},
-        OptionSpec{"format", 0, true},
+        KnownOption{"output", 'o', true},
+        KnownOption{"format", 0, true},
     },
     playOptions);
 

@@ -98,19 +98,19 @@ constexpr std::string_view usage =
 
 constexpr std::array viewOptions = joinedOptions(
     std::array{
-        OptionSpec{"engine", 0, true},
-        OptionSpec{"allow-commands", 0, false},
-        OptionSpec{"replace", 0, true},
-        OptionSpec{"overstrike", 0, true},
-        OptionSpec{"encoding", 0, true},
-        OptionSpec{"ansi", 0, true},
-        OptionSpec{"part", 0, true},
-        OptionSpec{"markup", 0, false},
-        OptionSpec{"literal", 0, false},
-        OptionSpec{"pager-keys", 0, false},
-        OptionSpec{"no-pager-keys", 0, false},
-        OptionSpec{"mouse", 0, false},
-        OptionSpec{"no-mouse", 0, false},
+        KnownOption{"engine", 0, true},
+        KnownOption{"allow-commands", 0, false},
+        KnownOption{"replace", 0, true},
+        KnownOption{"overstrike", 0, true},
+        KnownOption{"encoding", 0, true},
+        KnownOption{"ansi", 0, true},
+        KnownOption{"part", 0, true},
+        KnownOption{"markup", 0, false},
+        KnownOption{"literal", 0, false},
+        KnownOption{"pager-keys", 0, false},
+        KnownOption{"no-pager-keys", 0, false},
+        KnownOption{"mouse", 0, false},
+        KnownOption{"no-mouse", 0, false},
     },
     textFormOptions);
 

@@ -99,9 +99,15 @@ struct ProgramArguments {
 };
 
 constexpr std::array programOptions = {
-    OptionSpec{"version", 0, false},       OptionSpec{"text", 0, false},           OptionSpec{"raw", 0, false},
-    OptionSpec{"utf8", 0, false},          OptionSpec{"allow-commands", 0, false}, OptionSpec{"pager-keys", 0, false},
-    OptionSpec{"no-pager-keys", 0, false}, OptionSpec{"mouse", 0, false},          OptionSpec{"no-mouse", 0, false},
+    KnownOption{"version", 0, false},
+    KnownOption{"text", 0, false},
+    KnownOption{"raw", 0, false},
+    KnownOption{"utf8", 0, false},
+    KnownOption{"allow-commands", 0, false},
+    KnownOption{"pager-keys", 0, false},
+    KnownOption{"no-pager-keys", 0, false},
+    KnownOption{"mouse", 0, false},
+    KnownOption{"no-mouse", 0, false},
 };
 
 std::variant<ProgramArguments, int> readArguments(int argc, char** argv, const std::string& name,

@@ -30,8 +30,8 @@ namespace {
 
 // The option an argument names ("--name", "--name=VALUE" or "-x"), with its value when
 // written inline; nullptr when none of the table's.
-const OptionSpec* optionNamed(std::string_view arg, std::span<const OptionSpec> known,
-                              std::optional<std::string_view>& inlineValue) {
+const KnownOption* optionNamed(std::string_view arg, std::span<const KnownOption> known,
+                               std::optional<std::string_view>& inlineValue) {
     if (arg.starts_with("--")) {
         std::string_view name = arg.substr(2);
         if (const auto equals = name.find('='); equals != std::string_view::npos) {
@@ -39,12 +39,12 @@ const OptionSpec* optionNamed(std::string_view arg, std::span<const OptionSpec> 
             name = name.substr(0, equals);
         }
         const auto found =
-            std::find_if(known.begin(), known.end(), [name](const auto& spec) { return spec.name == name; });
+            std::find_if(known.begin(), known.end(), [name](const auto& option) { return option.name == name; });
         return found == known.end() ? nullptr : &*found;
     }
     if (arg.size() != 2) return nullptr;
-    const auto found = std::find_if(known.begin(), known.end(), [arg](const auto& spec) {
-        return spec.shortName != 0 && spec.shortName == arg[1];
+    const auto found = std::find_if(known.begin(), known.end(), [arg](const auto& option) {
+        return option.shortName != 0 && option.shortName == arg[1];
     });
     return found == known.end() ? nullptr : &*found;
 }
@@ -55,13 +55,13 @@ bool isOneOf(std::span<const std::string_view> words, std::string_view word) {
 
 }  // namespace
 
-std::variant<ParsedOptions, std::string> parseOptions(std::span<char* const> args, std::span<const OptionSpec> known) {
+std::variant<ParsedOptions, std::string> parseOptions(std::span<char* const> args, std::span<const KnownOption> known) {
     const std::vector<std::string_view> words(args.begin(), args.end());
     return parseOptions(words, known);
 }
 
 std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::string_view> args,
-                                                      std::span<const OptionSpec> known) {
+                                                      std::span<const KnownOption> known) {
     ParsedOptions parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -79,7 +79,7 @@ std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::strin
             continue;
         }
         std::optional<std::string_view> inlineValue;
-        const OptionSpec* option = optionNamed(arg, known, inlineValue);
+        const KnownOption* option = optionNamed(arg, known, inlineValue);
         if (option == nullptr) return "unknown option " + shownName(arg);
         std::string name(option->name);
         if (!option->takesValue && inlineValue) return "option --" + name + " takes no value";

@@ -16,7 +16,7 @@
 
 namespace selfdoc {
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;  // long name without the dashes: "title" for --title
     char shortName = 0;     // 'o' for -o, or 0
     bool takesValue = false;
@@ -43,21 +43,21 @@ public:
 
 private:
     friend std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::string_view>,
-                                                                 std::span<const OptionSpec>);
+                                                                 std::span<const KnownOption>);
     std::vector<std::pair<std::string, std::string>> given_;
 };
 
 // Gives the parsed options, or a message saying what is wrong ("unknown option --x", its
 // control bytes escaped as names are).
 std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::string_view> args,
-                                                      std::span<const OptionSpec> specs);
-std::variant<ParsedOptions, std::string> parseOptions(std::span<char* const> args, std::span<const OptionSpec> specs);
+                                                      std::span<const KnownOption> known);
+std::variant<ParsedOptions, std::string> parseOptions(std::span<char* const> args, std::span<const KnownOption> known);
 
 // One table of two: a command's own options and those it shares with another.
 template <std::size_t N, std::size_t M>
-constexpr std::array<OptionSpec, N + M> joinedOptions(const std::array<OptionSpec, N>& first,
-                                                      const std::array<OptionSpec, M>& second) {
-    std::array<OptionSpec, N + M> all{};
+constexpr std::array<KnownOption, N + M> joinedOptions(const std::array<KnownOption, N>& first,
+                                                       const std::array<KnownOption, M>& second) {
+    std::array<KnownOption, N + M> all{};
     for (std::size_t i = 0; i < N; ++i) all[i] = first[i];
     for (std::size_t i = 0; i < M; ++i) all[N + i] = second[i];
     return all;

@@ -21,10 +21,10 @@ using ::testing::Not;
 
 constexpr std::array<std::string_view, 2> levels = {"dos", "all"};
 constexpr std::array table = {
-    OptionSpec{"output", 'o', true},
-    OptionSpec{"env", 0, true},
-    OptionSpec{"flag", 0, false},
-    OptionSpec{"trace", 0, true, levels},
+    KnownOption{"output", 'o', true},
+    KnownOption{"env", 0, true},
+    KnownOption{"flag", 0, false},
+    KnownOption{"trace", 0, true, levels},
 };
 
 std::variant<ParsedOptions, std::string> parsed(const std::vector<std::string_view>& args) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "base/screen_geometry.hh"
 #include "control/key_codes.hh"
 #include "control/viewer.hh"
 #include "pc/forwarding_pc.hh"
@@ -13,12 +14,9 @@
 namespace selfdoc {
 namespace {
 
-constexpr int pageRows = 23;
 // The status bar's "Row=0000": its cells from this column, which show the whole text's row.
 constexpr int rowCells = 63;
 constexpr int rowCellCount = 8;
-constexpr int statusRow = 24;
-constexpr int screenColumns = 80;
 
 // "Row=0883" up to 9999, "R=012345" up to 999999, "R1234567" beyond.
 std::array<std::uint8_t, rowCellCount> rowField(std::uint64_t row) {
@@ -80,8 +78,9 @@ public:
     }
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
         const int cell = offset / 2;
-        if (offset % 2 == 0 && cell / screenColumns == statusRow) {
-            const auto character = statusCell(statusRow, cell % screenColumns, static_cast<std::uint8_t>(word));
+        if (offset % 2 == 0 && cell / ScreenSize::columns == ScreenSize::statusRow) {
+            const auto character =
+                statusCell(ScreenSize::statusRow, cell % ScreenSize::columns, static_cast<std::uint8_t>(word));
             word = static_cast<std::uint16_t>((word & 0xFF00) | character);
         }
         ForwardingPc::storeVideoWord(segment, offset, word);
@@ -111,9 +110,9 @@ public:
     }
 
 private:
-    // A Left key at column offset 20 more than the one wanted redraws the page at the view set.
+    // A Left key at a column offset one sideways step more than the one wanted redraws the page at the view set.
     KeyWord redrawAt(ViewState view) {
-        view.columnOffset = static_cast<std::int16_t>(view.columnOffset + 20);
+        view.columnOffset = static_cast<std::int16_t>(view.columnOffset + Sideways::step);
         access_.set(view);
         return static_cast<KeyWord>(keys_[DispatchIndex::left - 1] << 8);
     }
@@ -135,7 +134,7 @@ private:
     }
 
     std::uint8_t statusCell(int row, int column, std::uint8_t character) {
-        if (row != statusRow) return character;
+        if (row != ScreenSize::statusRow) return character;
         barRun_ = column == 0 ? 1 : (column == barRun_ ? barRun_ + 1 : 0);
         if (barRun_ == 0 || column < rowCells || column >= rowCells + rowCellCount || !access_.read) return character;
         if (column == rowCells) {
@@ -147,7 +146,8 @@ private:
 
     std::uint64_t lines(std::size_t k) { return text_.part(k)->lines; }
     std::int16_t lastPageTop(std::size_t k) {
-        return static_cast<std::int16_t>(std::max<std::int64_t>(0, static_cast<std::int64_t>(lines(k)) - pageRows));
+        return static_cast<std::int16_t>(
+            std::max<std::int64_t>(0, static_cast<std::int64_t>(lines(k)) - ScreenSize::textRows));
     }
 
     [[noreturn]] void moveTo(std::size_t part, const ViewState& from, std::int64_t topLine, std::int16_t column) {

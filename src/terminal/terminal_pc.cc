@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/screen_geometry.hh"
 #include "terminal/host_command.hh"
 #include "terminal/status_bar_keys.hh"
 
@@ -29,7 +30,6 @@ constexpr std::chrono::milliseconds cursorReportWait{1000};
 constexpr KeyWord upKey = 0x4800;
 constexpr KeyWord downKey = 0x5000;
 constexpr int wheelLines = 3;
-constexpr int statusRow = 24;
 
 // Another pager's key and the viewer's key that does its work. The viewer's words carry no
 // character, so that no hotkey of the document takes them over again; Q already quits.
@@ -347,9 +347,10 @@ void TerminalPc::takeMousePress(int button, int column, int row) {
     // Only the status bar names keys: a prompt on its row ("Enter string:") does not.
     if (pressed != 0 || !atViewerKeyRead()) return;
     const std::optional<CursorPosition> cell = painter_.cellAt(column - 1, row - 1);
-    if (!cell || cell->row != statusRow) return;
+    if (!cell || cell->row != ScreenSize::statusRow) return;
     std::array<std::uint8_t, TextVideo::columns> bar{};
-    for (int k = 0; k < TextVideo::columns; ++k) bar[static_cast<std::size_t>(k)] = video_.cell(statusRow, k).character;
+    for (int k = 0; k < TextVideo::columns; ++k)
+        bar[static_cast<std::size_t>(k)] = video_.cell(ScreenSize::statusRow, k).character;
     if (const std::optional<KeyWord> key = statusBarKeyAt(bar, cell->column)) keys_.push_back(*key);
 }
 

@@ -10,6 +10,7 @@
 #include "control/viewer.hh"
 #include "pc/forwarding_pc.hh"
 #include "program/text_search.hh"
+#include "tools/go_to_line.hh"
 
 namespace selfdoc {
 namespace {
@@ -38,19 +39,6 @@ struct PartMove {
 
 // What a key of the main loop left for the next key read to look at.
 enum class Pending { nothing, find, findAgain, lineNumber };
-
-// The parsed go-to-line field as the viewer parses it: up to three spaces, then digits, then
-// a space, an empty position or the end of the four; nothing when refused.
-std::optional<unsigned> lineNumberIn(const std::array<std::uint8_t, 4>& field) {
-    std::size_t i = 0;
-    while (i < 3 && field[i] == ' ') ++i;
-    unsigned value = 0;
-    std::size_t digits = 0;
-    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i, ++digits) value = value * 10 + (field[i] - '0');
-    if (digits == 0) return std::nullopt;
-    if (i < field.size() && field[i] != ' ' && field[i] != 0) return std::nullopt;
-    return value;
-}
 
 // The machine as the viewer of one part sees it: every call passed on, and the keys of the
 // main loop looked at first, so that those that leave the part end the run with a PartMove.
@@ -232,12 +220,12 @@ private:
     }
 
     std::optional<PartMove> lineTarget(const ViewState& view) {
-        const auto number = lineNumberIn(view.lineNumberField);
+        const auto number = parseLineNumber(view.lineNumberField);  // as the viewer reads it
         PartMove move{part_, view};
         move.view.topLine = before_.topLine;
         move.view.columnOffset = before_.columnOffset;
         if (!number) return std::nullopt;  // refused by the viewer too
-        const std::uint64_t line = *number == 0 ? 0 : *number - 1;
+        const std::uint64_t line = *number == 0 ? 0 : static_cast<std::uint64_t>(*number - 1);
         if (const auto part = text_.partOfLine(line)) {
             move.part = *part;
             move.view.topLine = static_cast<std::int16_t>(line - text_.part(*part)->firstLine);

@@ -9,6 +9,7 @@
 #include "package/document_package.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
+#include "program/long_text_parts.hh"
 #include "program/text_viewer.hh"
 #include "program/viewer_program.hh"
 #include "text/compressed_text.hh"
@@ -441,7 +442,10 @@ std::variant<ShownViewer, int> readShownViewer(const std::string& path, const Te
 }
 
 std::uint8_t runShownViewer(Engine engine, Pc& pc, ShownViewer& shown, const std::function<void(HotkeyQuery)>& tell) {
-    if (shown.text) return runTextViewer(engine, pc, *shown.text, shown.firstPart, tell);
+    if (shown.text) {
+        LongTextParts parts(*shown.text);
+        return runTextViewer(engine, pc, parts, shown.firstPart, tell);
+    }
     return runViewer(engine, pc, *shown.package, tell);
 }
 

@@ -12,11 +12,11 @@ namespace {
 constexpr std::uint64_t toTheEnd = ~std::uint64_t{0};
 
 // Calls `test` on lines [from, to) of the whole text, in order, until it says found.
-std::optional<std::uint64_t> walkLines(LongText& text, std::uint64_t from, std::uint64_t to,
+std::optional<std::uint64_t> walkLines(PartedText& text, std::uint64_t from, std::uint64_t to,
                                        const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& test) {
     const auto first = text.partOfLine(from);
     if (!first) return std::nullopt;
-    for (std::size_t k = *first; const LongText::Part* part = text.part(k); ++k) {
+    for (std::size_t k = *first; const auto part = text.part(k); ++k) {
         if (part->firstLine >= to) break;
         const auto stored = text.stored(k);
         if (!stored) break;
@@ -50,7 +50,7 @@ bool lineHolds(std::span<const std::uint8_t> line, std::span<const std::uint8_t>
     return false;
 }
 
-std::optional<std::uint64_t> findInText(LongText& text, std::span<const std::uint8_t> needle, std::uint64_t start,
+std::optional<std::uint64_t> findInText(PartedText& text, std::span<const std::uint8_t> needle, std::uint64_t start,
                                         std::uint64_t startByte) {
     if (needle.empty()) return std::nullopt;
     // The start line from its start byte, then every line after it.

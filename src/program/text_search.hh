@@ -8,13 +8,13 @@
 #include <optional>
 #include <span>
 
-#include "text/long_text.hh"
+#include "program/parted_text.hh"
 
 namespace selfdoc {
 
 // The line (from 0, of the whole text) of the first match of `needle` (upper-cased) from
 // line `start` at byte `startByte`; nothing when no line holds it.
-std::optional<std::uint64_t> findInText(LongText& text, std::span<const std::uint8_t> needle, std::uint64_t start,
+std::optional<std::uint64_t> findInText(PartedText& text, std::span<const std::uint8_t> needle, std::uint64_t start,
                                         std::uint64_t startByte);
 
 // Whether the line (its bytes before the CR) holds `needle` (upper-cased) from byte `from`.

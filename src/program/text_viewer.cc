@@ -42,9 +42,11 @@ enum class Pending { nothing, find, findAgain, lineNumber };
 
 // The machine as the viewer of one part sees it: every call passed on, and the keys of the
 // main loop looked at first, so that those that leave the part end the run with a PartMove.
+// The run ends as the reader's Esc ends it, unseen: from the move on every key read gives
+// Esc (a NUL character, which no hotkey takes) and the quitting's calls go nowhere.
 class PartMoves final : public ForwardingPc {
 public:
-    PartMoves(Pc& machine, LongText& text, const KeyTable& keys) : ForwardingPc(machine), text_(text), keys_(keys) {}
+    PartMoves(Pc& machine, PartedText& text, const KeyTable& keys) : ForwardingPc(machine), text_(text), keys_(keys) {}
 
     // The viewer starts on part `part`; its first key read sets the view.
     void startPart(std::size_t part, const ViewState& view) {
@@ -52,19 +54,25 @@ public:
         start_ = view;
         pending_ = Pending::nothing;
         inPrompt_ = false;
+        move_.reset();
     }
     void watch(ViewAccess access) { access_ = std::move(access); }
+    // Where the run that ended goes on, or nothing when the program ended.
+    std::optional<PartMove> takeMove() { return std::exchange(move_, std::nullopt); }
 
     // The status bar is drawn cell by cell from column 0: its row shows the whole text's.
     void setCursorPosition(CursorPosition position) override {
+        if (move_) return;
         cursor_ = position;
         ForwardingPc::setCursorPosition(position);
     }
     void writeCharAttribute(std::uint8_t character, std::uint8_t attribute, std::uint16_t count) override {
+        if (move_) return;
         if (count == 1) character = statusCell(cursor_.row, cursor_.column, character);
         ForwardingPc::writeCharAttribute(character, attribute, count);
     }
     void storeVideoWord(std::uint16_t segment, std::uint16_t offset, std::uint16_t word) override {
+        if (move_) return;
         const int cell = offset / 2;
         if (offset % 2 == 0 && cell / ScreenSize::columns == ScreenSize::statusRow) {
             const auto character =
@@ -74,6 +82,27 @@ public:
         ForwardingPc::storeVideoWord(segment, offset, word);
     }
     void hotkeys(HotkeyQuery query) { hotkeys_ = std::move(query); }
+
+    // Once the reader moves, the viewer's quitting shows nothing and ends nothing.
+    void scrollWindowUp(ScreenWindow window, std::uint8_t lines, std::uint8_t fill) override {
+        if (!move_) ForwardingPc::scrollWindowUp(window, lines, fill);
+    }
+    void scrollWindowDown(ScreenWindow window, std::uint8_t lines, std::uint8_t fill) override {
+        if (!move_) ForwardingPc::scrollWindowDown(window, lines, fill);
+    }
+    void teletype(std::uint8_t character) override {
+        if (!move_) ForwardingPc::teletype(character);
+    }
+    void showMouseCursor() override {
+        if (!move_) ForwardingPc::showMouseCursor();
+    }
+    void terminate(std::uint8_t exitCode) override {
+        if (!move_) ForwardingPc::terminate(exitCode);
+    }
+    void endProgram() override {
+        if (!move_) ForwardingPc::endProgram();
+    }
+    std::optional<KeyWord> peekKey() override { return move_ ? std::optional(quitKey()) : ForwardingPc::peekKey(); }
 
     // Writing out (T) writes the whole text, a part at a time, where the viewer writes its part.
     std::optional<std::uint16_t> writeFile(FileHandle handle, std::span<const std::uint8_t> bytes) override {
@@ -87,17 +116,20 @@ public:
 
     KeyWord waitKey() override {
         writingOut_ = false;
+        if (move_) return quitKey();
         if (start_ && access_.set) return showStart();
         if (inPrompt_) return promptKey();
         if (const Pending pending = std::exchange(pending_, Pending::nothing); pending != Pending::nothing) {
             if (auto redraw = settle(pending)) return *redraw;
         }
         const KeyWord key = ForwardingPc::waitKey();
-        look(key);
+        if (auto leave = look(key)) return *leave;
         return key;
     }
 
 private:
+    KeyWord quitKey() const { return static_cast<KeyWord>(keys_[DispatchIndex::esc - 1] << 8); }
+
     // A Left key at a column offset one sideways step more than the one wanted redraws the page at the view set.
     KeyWord redrawAt(ViewState view) {
         view.columnOffset = static_cast<std::int16_t>(view.columnOffset + Sideways::step);
@@ -138,38 +170,45 @@ private:
             std::max<std::int64_t>(0, static_cast<std::int64_t>(lines(k)) - ScreenSize::textRows));
     }
 
-    [[noreturn]] void moveTo(std::size_t part, const ViewState& from, std::int64_t topLine, std::int16_t column) {
+    // Ends the run, to go on in `move`: the key that quits.
+    KeyWord leave(const PartMove& move) {
+        move_ = move;
+        return quitKey();
+    }
+    KeyWord moveTo(std::size_t part, const ViewState& from, std::int64_t topLine, std::int16_t column) {
         ViewState view = from;
         view.topLine = static_cast<std::int16_t>(topLine);
         view.columnOffset = column;
-        throw PartMove{part, view};
+        return leave(PartMove{part, view});
     }
 
-    // The view after a key that may take the reader to another part.
-    void look(KeyWord key) {
+    // The view after a key that may take the reader to another part: the key that ends the
+    // run when it does.
+    std::optional<KeyWord> look(KeyWord key) {
         const ViewState view = access_.read();
-        if (view.keysLocked || key == altK) return;
+        if (view.keysLocked || key == altK) return std::nullopt;
         const std::uint8_t character = upperCase(charCode(key));
-        if ((hotkeys_ && hotkeys_(character)) || character == 'S' || scanCode(key) == 0) return;
+        if ((hotkeys_ && hotkeys_(character)) || character == 'S' || scanCode(key) == 0) return std::nullopt;
         const auto at = std::find(keys_.begin(), keys_.end() - 1, scanCode(key));
-        if (at == keys_.end() - 1) return;
+        if (at == keys_.end() - 1) return std::nullopt;
         const int index = static_cast<int>(at - keys_.begin()) + 1;
         const bool atFirstPage = view.topLine <= 0;
         const bool atLastPage = view.topLine >= lastPageTop(part_);
         switch (index) {
             case DispatchIndex::home:
-                if (part_ > 0) moveTo(0, view, 0, 0);
+                if (part_ > 0) return moveTo(0, view, 0, 0);
                 break;
             case DispatchIndex::end:
-                if (const std::size_t last = text_.lastPart(); last != part_) moveTo(last, view, lastPageTop(last), 0);
+                if (const std::size_t last = text_.lastPart(); last != part_)
+                    return moveTo(last, view, lastPageTop(last), 0);
                 break;
             case DispatchIndex::pageUp:
             case DispatchIndex::up:
-                if (atFirstPage && part_ > 0) moveTo(part_ - 1, view, lastPageTop(part_ - 1), view.columnOffset);
+                if (atFirstPage && part_ > 0) return moveTo(part_ - 1, view, lastPageTop(part_ - 1), view.columnOffset);
                 break;
             case DispatchIndex::pageDown:
             case DispatchIndex::down:
-                if (atLastPage && text_.part(part_ + 1)) moveTo(part_ + 1, view, 0, view.columnOffset);
+                if (atLastPage && text_.part(part_ + 1)) return moveTo(part_ + 1, view, 0, view.columnOffset);
                 break;
             case DispatchIndex::find:
             case DispatchIndex::lineNumber:
@@ -188,6 +227,7 @@ private:
             default:
                 break;
         }
+        return std::nullopt;
     }
 
     // After a find or a go-to-line that the viewer did within its part: where the whole text
@@ -196,7 +236,7 @@ private:
         const ViewState view = access_.read();
         const auto wanted = pending == Pending::lineNumber ? lineTarget(view) : findTarget(pending, view);
         if (!wanted) return std::nullopt;
-        if (wanted->part != part_) throw *wanted;
+        if (wanted->part != part_) return leave(*wanted);
         if (wanted->view.topLine == view.topLine && wanted->view.columnOffset == view.columnOffset) return std::nullopt;
         return redrawAt(wanted->view);
     }
@@ -237,7 +277,7 @@ private:
         return move;  // a number past the end leaves the view where it was
     }
 
-    LongText& text_;
+    PartedText& text_;
     const KeyTable& keys_;
     std::size_t part_ = 0;
     std::optional<ViewState> start_;
@@ -251,17 +291,18 @@ private:
     CursorPosition cursor_;
     int barRun_ = 0;  // the next column of a status bar being drawn, or 0
     std::array<std::uint8_t, rowCellCount> rowCells_{};
+    std::optional<PartMove> move_;  // the reader left the part: the run ends
 };
 
 }  // namespace
 
-std::uint8_t runTextViewer(Engine engine, Pc& pc, LongText& text, std::size_t firstPart,
+std::uint8_t runTextViewer(Engine engine, Pc& pc, PartedText& text, std::size_t firstPart,
                            const std::function<void(HotkeyQuery)>& tell) {
     std::optional<KeyTable> keys;
     std::optional<PartMoves> machine;
     // Converting many parts (End, a find) lets the machine see the reader's Esc meanwhile.
     struct Unwatched {
-        LongText& text;
+        PartedText& text;
         ~Unwatched() { text.onProgress({}); }
     };
     const Unwatched unwatched{text};
@@ -286,11 +327,10 @@ std::uint8_t runTextViewer(Engine engine, Pc& pc, LongText& text, std::size_t fi
             tell(std::move(query));
         };
         watch.watch = [&](ViewAccess access) { machine->watch(std::move(access)); };
-        try {
-            return runViewer(engine, *machine, package, watch);
-        } catch (const PartMove& move) {
-            at = move;
-        }
+        const std::uint8_t exitCode = runViewer(engine, *machine, package, watch);
+        auto move = machine->takeMove();
+        if (!move) return exitCode;
+        at = *move;
     }
 }
 

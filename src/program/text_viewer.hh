@@ -10,19 +10,21 @@
 // It does so from outside either engine: between keys it reads the running viewer's view
 // and fields (ViewAccess), and to show another part it ends the run and starts the viewer on
 // that part, set to the line it moves to (the view set, then a Left key that redraws it).
+// The run ends without an exception (a web page is built without their catching): the
+// front end hands the viewer the key that quits and keeps the quitting off the machine.
 
 #include <cstdint>
 
 #include "pc/pc.hh"
 #include "program/engine_choice.hh"
-#include "text/long_text.hh"
+#include "program/parted_text.hh"
 
 namespace selfdoc {
 
 // Runs the viewer on `engine` over the text from the first line of part `firstPart` (from 0)
 // until the program ends; `tell` as for runViewer.
 std::uint8_t runTextViewer(
-    Engine engine, Pc& pc, LongText& text, std::size_t firstPart,
+    Engine engine, Pc& pc, PartedText& text, std::size_t firstPart,
     const std::function<void(HotkeyQuery)>& tell = [](const HotkeyQuery&) {});
 
 }  // namespace selfdoc

@@ -21,13 +21,14 @@ namespace {
 constexpr int screenColumns = ScreenSize::columns;
 constexpr int sidewaysStep = Sideways::step;
 constexpr int sidewaysLimit = Sideways::limit;
-constexpr std::uint32_t laps = 2 * layout::segmentSize;
+constexpr std::uint32_t twoLaps = 2 * layout::segmentSize;
 constexpr std::uint8_t cr = 0x0D;
 constexpr std::uint8_t lf = 0x0A;
-constexpr std::uint32_t none = 0xFFFFFFFF;
-constexpr int digits = 10;
+constexpr std::uint32_t noLabel = 0xFFFFFFFF;
+constexpr int labelDigits = 10;
 
-struct Start {
+// Where a drawing begins: a line, drawn from the given column offset.
+struct DrawingStart {
     std::uint16_t line;
     std::uint16_t offset;
 };
@@ -39,9 +40,11 @@ struct LabelAt {
     std::uint8_t name = 0;
 };
 
-struct Found {
-    std::uint32_t start = 0;
-    bool full = false;
+// The first drawing that reaches a command or a definition: its index among the starts, and
+// whether the hotkey table was full there.
+struct FirstReach {
+    std::uint32_t startIndex = 0;
+    bool tableFull = false;
 };
 
 // What the walk needs of a step, read once for each address.
@@ -61,40 +64,40 @@ enum class PlainEnd : std::uint8_t { lineEnd, cut, leftPage };
 // scan from one place goes on exactly as the scan from the place it reads on at.
 class LabelScan {
 public:
-    explicit LabelScan(const Segment& memory) : first_(std::size_t{laps} * digits, none) {
-        const auto byteAt = [&](std::uint32_t i) { return memory.byte(static_cast<layout::Address>(i)); };
-        for (std::uint32_t i = laps; i-- > 0;) {
+    explicit LabelScan(const Segment& memory) : firstLabel_(std::size_t{twoLaps} * labelDigits, noLabel) {
+        const auto byteAt = [&](std::uint32_t at) { return memory.byte(static_cast<layout::Address>(at)); };
+        for (std::uint32_t at = twoLaps; at-- > 0;) {
             const auto copyFrom = [&](std::uint32_t from) {
-                if (from >= laps) return;
-                std::copy_n(first_.begin() + std::ptrdiff_t{from} * digits, digits,
-                            first_.begin() + std::ptrdiff_t{i} * digits);
+                if (from >= twoLaps) return;
+                std::copy_n(firstLabel_.begin() + std::ptrdiff_t{from} * labelDigits, labelDigits,
+                            firstLabel_.begin() + std::ptrdiff_t{at} * labelDigits);
             };
-            const std::uint8_t b = byteAt(i);
-            if (b == cr) continue;
-            if (b != '~') {
-                copyFrom(i + 1);
+            const std::uint8_t byte = byteAt(at);
+            if (byte == cr) continue;
+            if (byte != '~') {
+                copyFrom(at + 1);
                 continue;
             }
-            const std::uint8_t after = byteAt(i + 1);
+            const std::uint8_t after = byteAt(at + 1);
             if (after == cr) continue;
             if (after != '#') {
-                copyFrom(i + 2);
+                copyFrom(at + 2);
                 continue;
             }
-            const std::uint8_t name = byteAt(i + 2);
+            const std::uint8_t name = byteAt(at + 2);
             if (name == cr) continue;
             // "~#~": the scan looks again at the second tilde.
-            copyFrom(name == '~' ? i + 2 : i + 3);
-            if (name >= '0' && name <= '9') first_[std::size_t{i} * digits + (name - '0')] = i;
+            copyFrom(name == '~' ? at + 2 : at + 3);
+            if (name >= '0' && name <= '9') firstLabel_[std::size_t{at} * labelDigits + (name - '0')] = at;
         }
     }
-    // The label of `digit` the scan from `at` (an address of either lap) stops at, or none.
+    // The label of `digit` the scan from `at` (an address of either lap) stops at, or noLabel.
     std::uint32_t first(std::uint32_t at, int digit) const {
-        return first_[std::size_t{at} * digits + static_cast<std::size_t>(digit)];
+        return firstLabel_[std::size_t{at} * labelDigits + static_cast<std::size_t>(digit)];
     }
 
 private:
-    std::vector<std::uint32_t> first_;
+    std::vector<std::uint32_t> firstLabel_;
 };
 
 std::array<std::int32_t, sidewaysStep> filled(std::int32_t value) {
@@ -108,8 +111,8 @@ public:
     explicit Reach(const DocumentPackage& package)
         : package_(package),
           memory_(package.segment()),
-          ends_(package.segment()),
-          lines_(package.entryCount() > 0 ? package.entryCount() - 1 : 0),
+          braceEnds_(package.segment()),
+          lineCount_(package.entryCount() > 0 ? package.entryCount() - 1 : 0),
           steps_(layout::segmentSize) {}
 
     MarkupReach run() {
@@ -119,7 +122,7 @@ public:
         findStarts();
         walkAll(false);
         // Only a 21st key finds the table full; below that the target is always taken.
-        if (keys_.size() >= HotkeyTable::slots) {
+        if (definedKeys_.size() >= HotkeyTable::slots) {
             visited_.assign(visited_.size(), false);
             walkAll(true);
         }
@@ -130,34 +133,34 @@ public:
             if (wrapsFrom_->offset > 0) result.wrapsHow = offsetWords(wrapsFrom_->offset);
         }
         result.drawn = std::move(drawn_);
-        for (auto& [at, found] : found_) result.commands.push_back(describe(at, found));
-        for (auto& [at, found] : definitions_) result.hotkeyDefinitions.push_back(describe(at, found));
+        for (auto& [at, first] : commands_) result.commands.push_back(describe(at, first));
+        for (auto& [at, first] : definitions_) result.hotkeyDefinitions.push_back(describe(at, first));
         return result;
     }
 
 private:
     std::uint8_t byteAt(std::uint32_t at) const { return memory_.byte(static_cast<layout::Address>(at)); }
-    std::uint32_t lineStart(std::uint32_t k) const { return package_.lineStart(static_cast<std::uint16_t>(k)); }
+    std::uint32_t lineStart(std::uint32_t line) const { return package_.lineStart(static_cast<std::uint16_t>(line)); }
 
     // For each line, the bytes before its first CR or LF (a larger column offset leaves its
     // row blank) and the bytes before its first CR (where the label jump's scan of it ends).
     void measureLines() {
-        std::vector<std::uint32_t> lineEndAfter(layout::segmentSize, layout::segmentSize);
-        std::vector<std::uint32_t> crAfter(layout::segmentSize, layout::segmentSize);
+        std::vector<std::uint32_t> bytesToLineEnd(layout::segmentSize, layout::segmentSize);
+        std::vector<std::uint32_t> bytesToCr(layout::segmentSize, layout::segmentSize);
         std::optional<std::uint32_t> nearestEnd;
         std::optional<std::uint32_t> nearestCr;
-        for (std::uint32_t i = laps; i-- > 0;) {
-            const std::uint8_t b = byteAt(i);
-            if (b == cr || b == lf) nearestEnd = i;
-            if (b == cr) nearestCr = i;
-            if (i >= layout::segmentSize) continue;
-            if (nearestEnd && *nearestEnd - i < layout::segmentSize) lineEndAfter[i] = *nearestEnd - i;
-            if (nearestCr && *nearestCr - i < layout::segmentSize) crAfter[i] = *nearestCr - i;
+        for (std::uint32_t at = twoLaps; at-- > 0;) {
+            const std::uint8_t byte = byteAt(at);
+            if (byte == cr || byte == lf) nearestEnd = at;
+            if (byte == cr) nearestCr = at;
+            if (at >= layout::segmentSize) continue;
+            if (nearestEnd && *nearestEnd - at < layout::segmentSize) bytesToLineEnd[at] = *nearestEnd - at;
+            if (nearestCr && *nearestCr - at < layout::segmentSize) bytesToCr[at] = *nearestCr - at;
         }
-        for (std::uint32_t k = 0; k < lines_; ++k) {
-            distance_.push_back(
-                static_cast<std::uint16_t>(std::min<std::uint32_t>(lineEndAfter[lineStart(k)], 0xFFFF)));
-            crAt_.push_back(crAfter[lineStart(k)]);
+        for (std::uint32_t line = 0; line < lineCount_; ++line) {
+            bytesBeforeLineEnd_.push_back(
+                static_cast<std::uint16_t>(std::min<std::uint32_t>(bytesToLineEnd[lineStart(line)], 0xFFFF)));
+            bytesBeforeCr_.push_back(bytesToCr[lineStart(line)]);
         }
     }
 
@@ -169,64 +172,71 @@ private:
     // each offset, once reached, is tried once on every line whose scan goes past it.
     void findOffsets() {
         const LabelScan scan(memory_);
-        for (int v = 0; v <= sidewaysLimit; v += sidewaysStep) reach(static_cast<std::uint32_t>(v));
-        // The scan of line k from `from` bytes after its start.
-        const auto scanFrom = [&](std::uint32_t k, std::uint32_t from) {
-            for (int d = 0; d < digits; ++d) {
-                const std::uint32_t label = scan.first(lineStart(k) + from, d);
-                if (label != none && label - lineStart(k) < layout::segmentSize) {
-                    labelAt(k, label - lineStart(k), static_cast<std::uint8_t>('0' + d));
+        for (int offset = 0; offset <= sidewaysLimit; offset += sidewaysStep) reach(static_cast<std::uint32_t>(offset));
+        const auto scanFrom = [&](std::uint32_t line, std::uint32_t from) {
+            for (int digit = 0; digit < labelDigits; ++digit) {
+                const std::uint32_t label = scan.first(lineStart(line) + from, digit);
+                if (label != noLabel && label - lineStart(line) < layout::segmentSize) {
+                    labelAt(line, label - lineStart(line), static_cast<std::uint8_t>('0' + digit));
                 }
             }
         };
         // From byte 0 of every line: the jump's search of the lines after the top line.
-        for (std::uint32_t k = 0; k < lines_; ++k) scanFrom(k, 0);
+        for (std::uint32_t line = 0; line < lineCount_; ++line) scanFrom(line, 0);
         runOnLabels();
         // Lines whose scan ends at their own CR: each offset reached is tried on those whose
         // scan goes past it, longest first. Their scans do not overlap, so this looks up at
         // most one start for each byte of the segment.
-        std::vector<std::uint32_t> own;
-        for (std::uint32_t k = 0; k < lines_; ++k) {
-            if (!runsOn(k)) own.push_back(k);
+        std::vector<std::uint32_t> endingAtOwnCr;
+        for (std::uint32_t line = 0; line < lineCount_; ++line) {
+            if (!runsOn(line)) endingAtOwnCr.push_back(line);
         }
-        std::sort(own.begin(), own.end(), [&](std::uint32_t a, std::uint32_t b) { return crAt_[a] > crAt_[b]; });
-        while (!pending_.empty()) {
-            const std::uint32_t from = pending_.back() + 1u;
-            pending_.pop_back();
-            for (const std::uint32_t k : own) {
-                if (from >= crAt_[k]) break;
-                scanFrom(k, from);
+        std::sort(endingAtOwnCr.begin(), endingAtOwnCr.end(),
+                  [&](std::uint32_t one, std::uint32_t other) { return bytesBeforeCr_[one] > bytesBeforeCr_[other]; });
+        while (!offsetsToTry_.empty()) {
+            const std::uint32_t from = offsetsToTry_.back() + 1u;
+            offsetsToTry_.pop_back();
+            for (const std::uint32_t line : endingAtOwnCr) {
+                if (from >= bytesBeforeCr_[line]) break;
+                scanFrom(line, from);
             }
         }
-        for (std::uint32_t v = 0; v < layout::segmentSize; ++v) {
-            if (reached_[v]) offsets_.push_back(static_cast<std::uint16_t>(v));
+        for (std::uint32_t offset = 0; offset < layout::segmentSize; ++offset) {
+            if (offsetReached_[offset]) offsets_.push_back(static_cast<std::uint16_t>(offset));
         }
     }
 
-    void reach(std::uint32_t v) {
-        if (v <= 0xFFFF && !reached_[v]) {
-            reached_[v] = true;
-            pending_.push_back(static_cast<std::uint16_t>(v));
+    void reach(std::uint32_t offset) {
+        if (offset <= 0xFFFF && !offsetReached_[offset]) {
+            offsetReached_[offset] = true;
+            offsetsToTry_.push_back(static_cast<std::uint16_t>(offset));
         }
     }
 
-    // A label jump from line k can set the offset to `byte`, at a label named `name`.
-    void labelAt(std::uint32_t k, std::uint32_t byte, std::uint8_t name) {
+    // A label jump from `line` can set the offset to `byte`, at a label named `name`.
+    void labelAt(std::uint32_t line, std::uint32_t byte, std::uint8_t name) {
         if (byte > 0xFFFF) return;
-        const std::size_t r = byte % sidewaysStep;
-        if (!labels_[r]) labels_[r] = LabelAt{static_cast<std::uint16_t>(k), static_cast<std::uint16_t>(byte), name};
-        if (static_cast<std::int32_t>(byte) <= highest_[r]) return;
+        const std::size_t remainder = byte % sidewaysStep;
+        if (!labels_[remainder]) {
+            labels_[remainder] = LabelAt{static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(byte), name};
+        }
+        if (static_cast<std::int32_t>(byte) <= highestLabel_[remainder]) return;
         // From the label's byte: Left down to its remainder (and 0), Right up to 1020.
-        highest_[r] = static_cast<std::int32_t>(byte);
+        highestLabel_[remainder] = static_cast<std::int32_t>(byte);
         const auto top = static_cast<std::int32_t>(std::max<std::uint32_t>(byte, sidewaysLimit - 1));
-        const std::int32_t from = stepped_[r] < 0 ? static_cast<std::int32_t>(r) : stepped_[r] + sidewaysStep;
-        for (std::int32_t v = from; v <= top; v += sidewaysStep) reach(static_cast<std::uint32_t>(v));
-        stepped_[r] = std::max(stepped_[r], top - (top - static_cast<std::int32_t>(r)) % sidewaysStep);
+        const auto lowest = static_cast<std::int32_t>(remainder);
+        const std::int32_t from = steppedUpTo_[remainder] < 0 ? lowest : steppedUpTo_[remainder] + sidewaysStep;
+        for (std::int32_t offset = from; offset <= top; offset += sidewaysStep) {
+            reach(static_cast<std::uint32_t>(offset));
+        }
+        steppedUpTo_[remainder] = std::max(steppedUpTo_[remainder], top - (top - lowest) % sidewaysStep);
     }
 
     // A line without a CR before its LF: the label jump's scan of it runs on into the lines
     // after it, up to the CR they share.
-    bool runsOn(std::uint32_t k) const { return k + 1 < lines_ && crAt_[k] >= lineStart(k + 1) - lineStart(k); }
+    bool runsOn(std::uint32_t line) const {
+        return line + 1 < lineCount_ && bytesBeforeCr_[line] >= lineStart(line + 1) - lineStart(line);
+    }
 
     // Lines that run on into each other share one scan, and an offset of one of them is a
     // different offset of each other: there every label the scan can stop at is taken as
@@ -234,21 +244,21 @@ private:
     // 20, which gives the largest offset of that remainder). So the run costs its labels
     // times 20, at the price of offsets that the viewer may not reach there.
     void runOnLabels() {
-        for (std::uint32_t first = 0; first < lines_;) {
+        for (std::uint32_t first = 0; first < lineCount_;) {
             std::uint32_t last = first;
             while (runsOn(last)) ++last;
             if (last > first) {
                 std::array<std::optional<std::uint32_t>, sidewaysStep> earliest{};
-                for (std::uint32_t k = first; k <= last; ++k) {
-                    auto& line = earliest[lineStart(k) % sidewaysStep];
-                    if (!line) line = k;
+                for (std::uint32_t line = first; line <= last; ++line) {
+                    auto& earliestLine = earliest[lineStart(line) % sidewaysStep];
+                    if (!earliestLine) earliestLine = line;
                 }
-                const std::uint32_t end = lineStart(last) + crAt_[last];
-                for (std::uint32_t t = lineStart(first) + 1; t + 2 < end; ++t) {
-                    const std::uint8_t name = byteAt(t + 2);
-                    if (byteAt(t) != '~' || byteAt(t + 1) != '#' || name < '0' || name > '9') continue;
+                const std::uint32_t end = lineStart(last) + bytesBeforeCr_[last];
+                for (std::uint32_t tilde = lineStart(first) + 1; tilde + 2 < end; ++tilde) {
+                    const std::uint8_t name = byteAt(tilde + 2);
+                    if (byteAt(tilde) != '~' || byteAt(tilde + 1) != '#' || name < '0' || name > '9') continue;
                     for (const auto& line : earliest) {
-                        if (line && lineStart(*line) < t) labelAt(*line, t - lineStart(*line), name);
+                        if (line && lineStart(*line) < tilde) labelAt(*line, tilde - lineStart(*line), name);
                     }
                 }
             }
@@ -259,7 +269,7 @@ private:
     const Step& stepAt(layout::Address at) {
         Step& step = steps_[at];
         if (!step.known) {
-            const MarkupStep read = readStep(memory_, at, &ends_);
+            const MarkupStep read = readStep(memory_, at, &braceEnds_);
             step = {read.next, read.nextWhenFull, read.kind, read.usesColumn, read.leavesPage, true};
         }
         return step;
@@ -270,18 +280,18 @@ private:
     // command are described.
     void walkPlain() {
         plainLine_.assign(layout::segmentSize, 0);
-        for (std::uint32_t k = 0; k < lines_; ++k) {
-            const std::uint32_t first = lineStart(k);
-            const std::uint32_t end = lineStart(k + 1);
-            std::uint32_t p = first;
+        for (std::uint32_t line = 0; line < lineCount_; ++line) {
+            const std::uint32_t first = lineStart(line);
+            const std::uint32_t end = lineStart(line + 1);
+            std::uint32_t at = first;
             int column = 0;
             PlainEnd why = PlainEnd::lineEnd;
-            while (p >= first && p < end) {
-                const Step& step = stepAt(static_cast<layout::Address>(p));
-                if (plainLine_[p] == 0) plainLine_[p] = static_cast<std::uint16_t>(k + 1);
+            while (at >= first && at < end) {
+                const Step& step = stepAt(static_cast<layout::Address>(at));
+                if (plainLine_[at] == 0) plainLine_[at] = static_cast<std::uint16_t>(line + 1);
                 if (step.kind == StepKind::lineEnd) break;
                 const bool leaves = step.kind == StepKind::command && step.leavesPage;
-                p = step.next;
+                at = step.next;
                 if (leaves) {
                     why = PlainEnd::leftPage;
                     break;
@@ -291,7 +301,7 @@ private:
                     break;
                 }
             }
-            plainEnd_.push_back({static_cast<layout::Address>(p), why});
+            plainEnd_.push_back({static_cast<layout::Address>(at), why});
         }
     }
 
@@ -299,77 +309,82 @@ private:
     // offset: a line drops out once the offsets pass its length.
     void findStarts() {
         std::vector<std::uint32_t> live;
-        for (std::uint32_t k = 0; k < lines_; ++k) live.push_back(k);
+        for (std::uint32_t line = 0; line < lineCount_; ++line) live.push_back(line);
         for (const std::uint16_t offset : offsets_) {
-            std::erase_if(live, [&](std::uint32_t k) { return distance_[k] < offset; });
+            std::erase_if(live, [&](std::uint32_t line) { return bytesBeforeLineEnd_[line] < offset; });
             if (live.empty()) break;
-            for (const std::uint32_t k : live) starts_.push_back({static_cast<std::uint16_t>(k), offset});
+            for (const std::uint32_t line : live) starts_.push_back({static_cast<std::uint16_t>(line), offset});
         }
     }
 
-    struct Place {
+    // A place a drawing stands at: the address of its next step, the columns it has used, the
+    // index of the start it came from, and whether the hotkey table is full.
+    struct WalkState {
         layout::Address at;
         std::uint8_t column;
-        std::uint32_t start;
-        bool full;
+        std::uint32_t startIndex;
+        bool tableFull;
     };
 
     void walkAll(bool branchWhenFull) {
         visited_.resize(std::size_t{layout::segmentSize} * screenColumns);
         drawn_.resize(layout::segmentSize);
-        std::vector<Place> pending;
-        for (std::uint32_t s = 0; s < starts_.size(); ++s) {
-            const Start& start = starts_[s];
-            pending.push_back({static_cast<layout::Address>(lineStart(start.line) + start.offset), 0, s, false});
+        std::vector<WalkState> pending;
+        for (std::uint32_t startIndex = 0; startIndex < starts_.size(); ++startIndex) {
+            const DrawingStart& start = starts_[startIndex];
+            pending.push_back(
+                {static_cast<layout::Address>(lineStart(start.line) + start.offset), 0, startIndex, false});
             while (!pending.empty()) {
-                const Place place = pending.back();
+                const WalkState state = pending.back();
                 pending.pop_back();
-                const std::size_t index = std::size_t{place.at} * screenColumns + place.column;
+                const std::size_t index = std::size_t{state.at} * screenColumns + state.column;
                 if (visited_[index]) continue;
                 visited_[index] = true;
-                drawn_[place.at] = true;
-                follow(place, branchWhenFull, pending);
+                drawn_[state.at] = true;
+                follow(state, branchWhenFull, pending);
             }
         }
     }
 
-    void follow(const Place& place, bool branchWhenFull, std::vector<Place>& pending) {
-        if (place.at < layout::textStart && !wrapsFrom_) wrapsFrom_ = starts_[place.start];
-        const Step& step = stepAt(place.at);
-        const auto next = [&](layout::Address at, bool usesColumn, bool full) {
-            const int column = place.column + (usesColumn ? 1 : 0);
-            if (column < screenColumns) pending.push_back({at, static_cast<std::uint8_t>(column), place.start, full});
+    void follow(const WalkState& state, bool branchWhenFull, std::vector<WalkState>& pending) {
+        if (state.at < layout::textStart && !wrapsFrom_) wrapsFrom_ = starts_[state.startIndex];
+        const Step& step = stepAt(state.at);
+        const auto next = [&](layout::Address at, bool usesColumn, bool tableFull) {
+            const int column = state.column + (usesColumn ? 1 : 0);
+            if (column < screenColumns) {
+                pending.push_back({at, static_cast<std::uint8_t>(column), state.startIndex, tableFull});
+            }
         };
         switch (step.kind) {
             case StepKind::lineEnd:
                 return;
             case StepKind::command:
-                found_.try_emplace(place.at, Found{place.start, place.full});
-                if (!step.leavesPage) next(step.next, false, place.full);
+                commands_.try_emplace(state.at, FirstReach{state.startIndex, state.tableFull});
+                if (!step.leavesPage) next(step.next, false, state.tableFull);
                 return;
             case StepKind::hotkeyDefinition:
-                keys_.insert(upperCase(byteAt(place.at + 2u)));
-                definitions_.try_emplace(place.at, Found{place.start, place.full});
-                next(step.next, true, place.full);
+                definedKeys_.insert(upperCase(byteAt(state.at + 2u)));
+                definitions_.try_emplace(state.at, FirstReach{state.startIndex, state.tableFull});
+                next(step.next, true, state.tableFull);
                 if (branchWhenFull) next(step.nextWhenFull, true, true);
                 return;
             default:
-                next(step.next, step.usesColumn, place.full);
+                next(step.next, step.usesColumn, state.tableFull);
         }
     }
 
-    ReachedCommand describe(layout::Address at, const Found& found) const {
+    ReachedCommand describe(layout::Address at, const FirstReach& first) const {
         ReachedCommand out;
-        const Start& start = starts_[found.start];
+        const DrawingStart& start = starts_[first.startIndex];
         out.place = placeOf(package_, at);
         out.startLine = start.line;
         out.offset = start.offset;
         const bool ownLine = out.place.line && *out.place.line == start.line;
-        out.plain = start.offset == 0 && !found.full && ownLine && plainLine_[at] == start.line + 1;
+        out.plain = start.offset == 0 && !first.tableFull && ownLine && plainLine_[at] == start.line + 1;
         if (!out.plain) {
             std::vector<std::string> parts;
             if (start.offset > 0) parts.push_back(offsetWords(start.offset));
-            if (found.full) parts.push_back("with the hotkey table full, which shows a 21st key's target as text");
+            if (first.tableFull) parts.push_back("with the hotkey table full, which shows a 21st key's target as text");
             if (!out.place.line) {
                 parts.push_back("when line " + std::to_string(start.line + 1) +
                                 " is drawn and its drawing runs on past the end of the text");
@@ -385,9 +400,9 @@ private:
             } else if (start.offset == 0) {
                 parts.push_back("inside other markup as the text reads");
             }
-            for (std::size_t i = 0; i < parts.size(); ++i) out.how += (i == 0 ? "" : ", ") + parts[i];
+            for (std::size_t part = 0; part < parts.size(); ++part) out.how += (part == 0 ? "" : ", ") + parts[part];
         }
-        out.step = readStep(memory_, at, &ends_);
+        out.step = readStep(memory_, at, &braceEnds_);
         return out;
     }
 
@@ -407,28 +422,32 @@ private:
 
     const DocumentPackage& package_;
     const Segment& memory_;
-    const BraceEnds ends_;
-    std::uint32_t lines_;
+    const BraceEnds braceEnds_;
+    std::uint32_t lineCount_;
     std::vector<Step> steps_;
-    std::vector<std::uint16_t> distance_;
-    std::vector<std::uint32_t> crAt_;
+    // For each line, the bytes before its first CR or LF, and before its first CR.
+    std::vector<std::uint16_t> bytesBeforeLineEnd_;
+    std::vector<std::uint32_t> bytesBeforeCr_;
+    // For each remainder by 20, the first label found that leaves the offset at it.
     std::array<std::optional<LabelAt>, sidewaysStep> labels_{};
     // The offsets reached, those still to be tried, and for each remainder by 20 the largest
-    // label byte and how far its steps are reached.
-    std::vector<bool> reached_ = std::vector<bool>(layout::segmentSize, false);
-    std::vector<std::uint16_t> pending_;
-    std::array<std::int32_t, sidewaysStep> highest_ = filled(-1);
-    std::array<std::int32_t, sidewaysStep> stepped_ = filled(-1);
+    // label byte and the largest offset its steps reach.
+    std::vector<bool> offsetReached_ = std::vector<bool>(layout::segmentSize, false);
+    std::vector<std::uint16_t> offsetsToTry_;
+    std::array<std::int32_t, sidewaysStep> highestLabel_ = filled(-1);
+    std::array<std::int32_t, sidewaysStep> steppedUpTo_ = filled(-1);
     std::vector<std::uint16_t> offsets_;
-    std::vector<Start> starts_;
+    std::vector<DrawingStart> starts_;
+    // For each address, the line (from 1) whose plain drawing takes a step there, or 0; and
+    // for each line, where its plain drawing stops and why.
     std::vector<std::uint16_t> plainLine_;
     std::vector<std::pair<layout::Address, PlainEnd>> plainEnd_;
     std::vector<bool> visited_;
     std::vector<bool> drawn_;
-    std::map<layout::Address, Found> found_;
-    std::map<layout::Address, Found> definitions_;
-    std::set<std::uint8_t> keys_;
-    std::optional<Start> wrapsFrom_;
+    std::map<layout::Address, FirstReach> commands_;
+    std::map<layout::Address, FirstReach> definitions_;
+    std::set<std::uint8_t> definedKeys_;
+    std::optional<DrawingStart> wrapsFrom_;
 };
 
 }  // namespace

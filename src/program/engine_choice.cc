@@ -6,7 +6,8 @@
 namespace selfdoc {
 namespace {
 
-// The C++ viewer keeps its view in its ViewerState and its fields in its PromptFields.
+// The C++ viewer keeps its view and insert mode in its ViewerState and its search field in a
+// PromptField.
 ViewAccess viewOf(Viewer& viewer) {
     return ViewAccess{[&viewer] {
                           ViewState view;
@@ -17,9 +18,7 @@ ViewAccess viewOf(Viewer& viewer) {
                               view.searchField[i] = viewer.searchField[i];
                           }
                           view.searchLength = viewer.searchLength;
-                          for (std::size_t i = 0; i < view.lineNumberField.size(); ++i) {
-                              view.lineNumberField[i] = viewer.lineNumberField[i];
-                          }
+                          view.insertMode = viewer.state.insertMode;
                           return view;
                       },
                       [&viewer](const ViewState& view) {
@@ -29,9 +28,7 @@ ViewAccess viewOf(Viewer& viewer) {
                               viewer.searchField[i] = view.searchField[i];
                           }
                           viewer.searchLength = view.searchLength;
-                          for (std::size_t i = 0; i < view.lineNumberField.size(); ++i) {
-                              viewer.lineNumberField[i] = view.lineNumberField[i];
-                          }
+                          viewer.state.insertMode = view.insertMode;
                       }};
 }
 

@@ -16,34 +16,29 @@ void setWord(const SegmentWriter& write, std::uint16_t at, std::uint16_t value) 
     write(static_cast<std::uint16_t>(at + 1), static_cast<std::uint8_t>(value >> 8));
 }
 
-// The image keeps its view and its prompt fields at the layout's addresses.
+// The image keeps its view, its search field and its insert mode at the layout's addresses.
 ViewAccess viewIn(const SegmentReader& read, const SegmentWriter& write) {
-    return ViewAccess{
-        [read] {
-            ViewState view;
-            view.topLine = static_cast<std::int16_t>(wordAt(read, layout::topLine));
-            view.columnOffset = static_cast<std::int16_t>(wordAt(read, layout::columnOffset));
-            view.keysLocked = read(layout::keysLocked) != 0;
-            for (std::size_t i = 0; i < view.searchField.size(); ++i) {
-                view.searchField[i] = read(static_cast<std::uint16_t>(layout::searchField + 1 + i));
-            }
-            view.searchLength = wordAt(read, layout::searchLength);
-            for (std::size_t i = 0; i < view.lineNumberField.size(); ++i) {
-                view.lineNumberField[i] = read(static_cast<std::uint16_t>(layout::lineNumberField + 1 + i));
-            }
-            return view;
-        },
-        [write](const ViewState& view) {
-            setWord(write, layout::topLine, static_cast<std::uint16_t>(view.topLine));
-            setWord(write, layout::columnOffset, static_cast<std::uint16_t>(view.columnOffset));
-            for (std::size_t i = 0; i < view.searchField.size(); ++i) {
-                write(static_cast<std::uint16_t>(layout::searchField + 1 + i), view.searchField[i]);
-            }
-            setWord(write, layout::searchLength, view.searchLength);
-            for (std::size_t i = 0; i < view.lineNumberField.size(); ++i) {
-                write(static_cast<std::uint16_t>(layout::lineNumberField + 1 + i), view.lineNumberField[i]);
-            }
-        }};
+    return ViewAccess{[read] {
+                          ViewState view;
+                          view.topLine = static_cast<std::int16_t>(wordAt(read, layout::topLine));
+                          view.columnOffset = static_cast<std::int16_t>(wordAt(read, layout::columnOffset));
+                          view.keysLocked = read(layout::keysLocked) != 0;
+                          for (std::size_t i = 0; i < view.searchField.size(); ++i) {
+                              view.searchField[i] = read(static_cast<std::uint16_t>(layout::searchField + 1 + i));
+                          }
+                          view.searchLength = wordAt(read, layout::searchLength);
+                          view.insertMode = read(layout::insertMode);
+                          return view;
+                      },
+                      [write](const ViewState& view) {
+                          setWord(write, layout::topLine, static_cast<std::uint16_t>(view.topLine));
+                          setWord(write, layout::columnOffset, static_cast<std::uint16_t>(view.columnOffset));
+                          for (std::size_t i = 0; i < view.searchField.size(); ++i) {
+                              write(static_cast<std::uint16_t>(layout::searchField + 1 + i), view.searchField[i]);
+                          }
+                          setWord(write, layout::searchLength, view.searchLength);
+                          write(layout::insertMode, view.insertMode);
+                      }};
 }
 
 // The image's HotkeyTable stands in its segment at the layout's address: 20 key characters

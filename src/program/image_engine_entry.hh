@@ -15,18 +15,19 @@ namespace selfdoc {
 using HotkeyQuery = std::function<bool(std::uint8_t character)>;
 
 // What the front end reads of a running viewer between keys, and sets: its view, the keyboard
-// lock, and the fields of its find and go-to-line prompts, as either engine keeps them.
+// lock, the field of its find prompt and the insert mode its prompts share, as either engine
+// keeps them.
 struct ViewState {
     std::int16_t topLine = 0;
     std::int16_t columnOffset = 0;
     bool keysLocked = false;
     std::array<std::uint8_t, 64> searchField{};  // the 63 positions and the terminator
     std::uint16_t searchLength = 0;
-    std::array<std::uint8_t, 4> lineNumberField{};
+    std::uint8_t insertMode = 0;
 };
 struct ViewAccess {
     std::function<ViewState()> read;
-    // Sets the view and the fields (not the lock); the viewer draws it at its next redisplay.
+    // Sets the view, the field and the insert mode (not the lock); the viewer draws it at its next redisplay.
     std::function<void(const ViewState&)> set;
 };
 

@@ -8,9 +8,11 @@
 #include "base/screen_geometry.hh"
 #include "control/key_codes.hh"
 #include "control/viewer.hh"
+#include "package/layout.hh"
 #include "pc/forwarding_pc.hh"
 #include "program/text_search.hh"
 #include "tools/go_to_line.hh"
+#include "tools/prompt_field.hh"
 
 namespace selfdoc {
 namespace {
@@ -38,7 +40,11 @@ struct PartMove {
 };
 
 // What a key of the main loop left for the next key read to look at.
-enum class Pending { nothing, find, findAgain, lineNumber };
+enum class Pending { nothing, find, findAgain };
+
+// The go-to-line field of a text in parts: the viewer's holds four digits, and a long text has
+// lines past 9999. Ten digits reach any line of a text under 10 GB.
+constexpr std::uint8_t lineNumberDigits = 10;
 
 // The machine as the viewer of one part sees it: every call passed on, and the keys of the
 // main loop looked at first, so that those that leave the part end the run with a PartMove.
@@ -46,7 +52,8 @@ enum class Pending { nothing, find, findAgain, lineNumber };
 // Esc (a NUL character, which no hotkey takes) and the quitting's calls go nowhere.
 class PartMoves final : public ForwardingPc {
 public:
-    PartMoves(Pc& machine, PartedText& text, const KeyTable& keys) : ForwardingPc(machine), text_(text), keys_(keys) {}
+    PartMoves(Pc& machine, PartedText& text, const KeyTable& keys, const PromptText& lineNumberPrompt)
+        : ForwardingPc(machine), machine_(machine), text_(text), keys_(keys), lineNumberPrompt_(lineNumberPrompt) {}
 
     // The viewer starts on part `part`; its first key read sets the view.
     void startPart(std::size_t part, const ViewState& view) {
@@ -183,7 +190,7 @@ private:
     }
 
     // The view after a key that may take the reader to another part: the key that ends the
-    // run when it does.
+    // run when it does, or that redraws the page once the front end has done what it asks.
     std::optional<KeyWord> look(KeyWord key) {
         const ViewState view = access_.read();
         if (view.keysLocked || key == altK) return std::nullopt;
@@ -211,11 +218,12 @@ private:
                 if (atLastPage && text_.part(part_ + 1)) return moveTo(part_ + 1, view, 0, view.columnOffset);
                 break;
             case DispatchIndex::find:
-            case DispatchIndex::lineNumber:
                 before_ = view;
                 inPrompt_ = true;
-                pending_ = index == DispatchIndex::find ? Pending::find : Pending::lineNumber;
+                pending_ = Pending::find;
                 break;
+            case DispatchIndex::lineNumber:
+                return goToLine(view);
             case DispatchIndex::writeOut:
                 inPrompt_ = true;
                 writing_ = true;
@@ -230,11 +238,11 @@ private:
         return std::nullopt;
     }
 
-    // After a find or a go-to-line that the viewer did within its part: where the whole text
-    // says the view goes. A key that redraws it there, or nothing when the viewer is there.
+    // After a find that the viewer did within its part: where the whole text says the view
+    // goes. A key that redraws it there, or nothing when the viewer is there.
     std::optional<KeyWord> settle(Pending pending) {
         const ViewState view = access_.read();
-        const auto wanted = pending == Pending::lineNumber ? lineTarget(view) : findTarget(pending, view);
+        const auto wanted = findTarget(pending, view);
         if (!wanted) return std::nullopt;
         if (wanted->part != part_) return leave(*wanted);
         if (wanted->view.topLine == view.topLine && wanted->view.columnOffset == view.columnOffset) return std::nullopt;
@@ -259,13 +267,30 @@ private:
         return move;
     }
 
-    std::optional<PartMove> lineTarget(const ViewState& view) {
-        const auto number = parseLineNumber(view.lineNumberField);  // as the viewer reads it
+    // N: the viewer's go-to-line prompt, drawn as it draws it but with a field that holds the
+    // whole text's line numbers; then the page at the line, redrawn as the viewer redraws it
+    // after its prompt (where it was, when the prompt is left or the number refused).
+    KeyWord goToLine(const ViewState& view) {
+        ViewState at = view;
+        const std::uint8_t end =
+            promptOnStatusRow(machine_, lineNumberPrompt_, lineNumberFieldColumn, at.insertMode, lineNumber_);
+        if (end == PromptEnd::accepted && lineNumber_[0] != 0) {
+            const std::span<const std::uint8_t> positions(&lineNumber_[0], lineNumber_.capacity());
+            if (const auto number = parseLineNumber(positions)) {
+                if (const auto move = lineTarget(*number, at)) {
+                    if (move->part != part_) return leave(*move);
+                    at = move->view;
+                }
+            }
+        }
+        return redrawAt(at);
+    }
+
+    // Line `number` of the whole text at the top, as the viewer's own prompt puts a line of its
+    // document; nothing past the end.
+    std::optional<PartMove> lineTarget(std::uint64_t number, const ViewState& view) {
+        const std::uint64_t line = number == 0 ? 0 : number - 1;
         PartMove move{part_, view};
-        move.view.topLine = before_.topLine;
-        move.view.columnOffset = before_.columnOffset;
-        if (!number) return std::nullopt;  // refused by the viewer too
-        const std::uint64_t line = *number == 0 ? 0 : static_cast<std::uint64_t>(*number - 1);
         if (const auto part = text_.partOfLine(line)) {
             move.part = *part;
             move.view.topLine = static_cast<std::int16_t>(line - text_.part(*part)->firstLine);
@@ -273,12 +298,17 @@ private:
             // One more than the lines: the end of the text at the top.
             move.part = text_.lastPart();
             move.view.topLine = static_cast<std::int16_t>(lines(move.part));
+        } else {
+            return std::nullopt;
         }
-        return move;  // a number past the end leaves the view where it was
+        return move;
     }
 
+    Pc& machine_;
     PartedText& text_;
     const KeyTable& keys_;
+    const PromptText lineNumberPrompt_;  // the image's
+    PromptField lineNumber_{lineNumberDigits};
     std::size_t part_ = 0;
     std::optional<ViewState> start_;
     ViewAccess access_;
@@ -318,7 +348,11 @@ std::uint8_t runTextViewer(Engine engine, Pc& pc, PartedText& text, std::size_t 
         auto& package = std::get<DocumentPackage>(read);
         if (!keys) {
             keys = keyTableFromImage(package.segment());
-            machine.emplace(pc, text, *keys);
+            PromptText prompt{};
+            for (unsigned i = 0; i < promptSize; ++i) {
+                prompt[i] = package.segment().byte(static_cast<layout::Address>(layout::lineNumberPrompt + i));
+            }
+            machine.emplace(pc, text, *keys, prompt);
         }
         machine->startPart(at.part, at.view);
         ViewerWatch watch;

@@ -4,8 +4,9 @@
 // Down and PgDn on a part's last page go on to the first page of the next part, Up and PgUp
 // on its first page back to the last page of the one before, End to the last page of the
 // last part, Home to the first part; a find goes on through every part (and round to the
-// start), the go-to-line prompt takes the whole text's line numbers, and writing out (T)
-// writes the whole text. Each part's title says which lines of the whole text it shows.
+// start), the go-to-line prompt takes the whole text's line numbers (the front end draws it
+// as the viewer does, with a field of ten digits), and writing out (T) writes the whole text.
+// Each part's title says which lines of the whole text it shows.
 //
 // It does so from outside either engine: between keys it reads the running viewer's view
 // and fields (ViewAccess), and to show another part it ends the run and starts the viewer on

@@ -1,9 +1,9 @@
 #pragma once
 // The N key: a line number typed on the status row becomes the top line.
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "control/next.hh"
 
@@ -14,8 +14,9 @@ struct Viewer;
 constexpr int lineNumberFieldColumn = 19;  // after "Enter line number:" on row 24
 
 Next goToLine(Viewer& viewer);
-// Up to three spaces, then digits, then a space, an empty position or the end of the four
-// positions; whatever follows is ignored. Everything else is no number.
-std::optional<int> parseLineNumber(const std::array<std::uint8_t, 4>& positions);
+// Spaces (all but the last position), then digits, then a space, an empty position or the end
+// of the positions; whatever follows is ignored. Everything else is no number. The viewer's
+// field has four positions; a front end whose line numbers outgrow them keeps a wider field.
+std::optional<std::uint64_t> parseLineNumber(std::span<const std::uint8_t> positions);
 
 }  // namespace selfdoc

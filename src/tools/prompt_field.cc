@@ -1,5 +1,6 @@
 #include "tools/prompt_field.hh"
 
+#include "base/screen_geometry.hh"
 #include "control/key_codes.hh"
 #include "control/viewer.hh"
 
@@ -11,12 +12,12 @@ constexpr std::uint8_t cr = 0x0D;
 // One editing run: the field's place on the screen and the position under the cursor.
 class Editor {
 public:
-    Editor(Viewer& v, PromptField& field) : pc_(v.pc), insertMode_(v.state.insertMode), field_(field) {
+    Editor(Pc& pc, std::uint8_t& insertMode, PromptField& field) : pc_(pc), insertMode_(insertMode), field_(field) {
         start_ = pc_.readCursorPosition();
     }
 
-    std::uint8_t run(Viewer& v) {
-        drawPromptField(v, field_);
+    std::uint8_t run() {
+        drawPromptField(pc_, field_);
         for (;;) {
             const KeyWord key = pc_.waitKey();
             const std::uint8_t character = charCode(key);
@@ -27,7 +28,7 @@ public:
             }
             if (character == PromptEnd::accepted) return PromptEnd::accepted;
             if (scan == ScanCode::del) {
-                deleteAt(v);
+                deleteAt();
             } else if (scan == ScanCode::left) {
                 left();
             } else if (scan == ScanCode::right) {
@@ -36,14 +37,14 @@ public:
                 insertMode_ ^= 1;
             } else if (scan == ScanCode::home || scan == ScanCode::end) {
                 clearPromptField(field_);
-                redraw(v);
+                redraw();
             } else if (character == KeyChar::backspace) {
                 if (i_ > 0) {
                     moveTo(i_ - 1);
-                    deleteAt(v);
+                    deleteAt();
                 }
             } else {
-                type(v, character);
+                type(character);
             }
         }
     }
@@ -56,9 +57,9 @@ private:
         pc_.setCursorPosition({start_.row, static_cast<std::uint8_t>(start_.column + i_)});
     }
 
-    void redraw(Viewer& v) {
+    void redraw() {
         pc_.setCursorPosition(start_);
-        drawPromptField(v, field_);
+        drawPromptField(pc_, field_);
         moveTo(i_);
     }
 
@@ -75,18 +76,18 @@ private:
         moveTo(i_ + 1);
     }
 
-    void deleteAt(Viewer& v) {
+    void deleteAt() {
         for (std::size_t j = i_; j < capacity(); ++j) field_[j] = field_[j + 1];
-        redraw(v);
+        redraw();
     }
 
-    void type(Viewer& v, std::uint8_t character) {
+    void type(std::uint8_t character) {
         // Code page 437's letters above 0x7F are taken too: a German or French keyboard types
         // them, and a text that holds them must be found.
         if (i_ == capacity() || character < 0x1C) return;
         if (insertMode_) {
             for (std::size_t j = capacity() - 1; j > i_; --j) field_[j] = field_[j - 1];
-            redraw(v);
+            redraw();
         }
         field_[i_] = character;
         pc_.writeCharAttribute(character, Attribute::promptBlank, 1);
@@ -102,6 +103,8 @@ private:
 
 }  // namespace
 
+PromptField::PromptField(std::uint8_t capacity) : capacity_(capacity) { SELFDOC_INVARIANT(capacity <= maxCapacity); }
+
 PromptField::PromptField(std::uint8_t capacity, const Segment& image, layout::Address chars) : capacity_(capacity) {
     for (std::size_t i = 0; i < capacity_; ++i) chars_[i] = image.byte(static_cast<layout::Address>(chars + i));
 }
@@ -112,17 +115,34 @@ std::span<const std::uint8_t> PromptField::content() const {
     return std::span(chars_).first(n);
 }
 
-std::uint8_t editPromptField(Viewer& v, PromptField& field) { return Editor(v, field).run(v); }
+std::uint8_t editPromptField(Pc& pc, std::uint8_t& insertMode, PromptField& field) {
+    return Editor(pc, insertMode, field).run();
+}
 
-void drawPromptField(Viewer& v, const PromptField& field) {
-    const CursorPosition start = v.pc.readCursorPosition();
-    v.pc.writeCharAttribute(' ', Attribute::promptBlank, field.capacity());
+std::uint8_t promptOnStatusRow(Pc& pc, const PromptText& prompt, int fieldColumn, std::uint8_t& insertMode,
+                               PromptField& field) {
+    pc.setCursorPosition({static_cast<std::uint8_t>(ScreenSize::statusRow), 0});
+    // The prompt's CR and 79 characters leave column 79 alone: a teletype write there would
+    // scroll the whole screen.
+    for (const std::uint8_t b : prompt) {
+        if (b == 0) break;
+        pc.teletype(b);
+    }
+    pc.setCursorPosition({static_cast<std::uint8_t>(ScreenSize::statusRow), static_cast<std::uint8_t>(fieldColumn)});
+    return editPromptField(pc, insertMode, field);
+}
+
+std::uint8_t editPromptField(Viewer& v, PromptField& field) { return editPromptField(v.pc, v.state.insertMode, field); }
+
+void drawPromptField(Pc& pc, const PromptField& field) {
+    const CursorPosition start = pc.readCursorPosition();
+    pc.writeCharAttribute(' ', Attribute::promptBlank, field.capacity());
     for (std::size_t k = 0; k < field.capacity(); ++k) {
         if (field[k] == 0 || field[k] == cr) break;
-        v.pc.setCursorPosition({start.row, static_cast<std::uint8_t>(start.column + k)});
-        v.pc.writeCharAttribute(field[k], Attribute::bar, 1);
+        pc.setCursorPosition({start.row, static_cast<std::uint8_t>(start.column + k)});
+        pc.writeCharAttribute(field[k], Attribute::bar, 1);
     }
-    v.pc.setCursorPosition(start);
+    pc.setCursorPosition(start);
 }
 
 void clearPromptField(PromptField& field) {

@@ -8,6 +8,7 @@
 
 #include "base/invariant.hh"
 #include "package/segment.hh"
+#include "pc/pc.hh"
 
 namespace selfdoc {
 
@@ -17,8 +18,10 @@ class PromptField {
 public:
     static constexpr std::size_t maxCapacity = 64;
 
-    // The capacity is fixed by the field's buffer; the stored characters come from the image.
+    // The capacity is fixed by the field's buffer; the stored characters come from the image,
+    // or the field starts empty.
     PromptField(std::uint8_t capacity, const Segment& image, layout::Address chars);
+    explicit PromptField(std::uint8_t capacity);
 
     std::uint8_t capacity() const { return capacity_; }
     // Position i for 0 <= i <= capacity; position capacity is the terminator.
@@ -45,16 +48,26 @@ constexpr std::uint8_t search = 63;
 constexpr std::uint8_t fileName = 64;
 }  // namespace FieldCapacity
 
+constexpr unsigned promptSize = 81;  // a prompt's CR, 79 characters and NUL
+using PromptText = std::array<std::uint8_t, promptSize>;
+
 // Ending keys of the editor.
 namespace PromptEnd {
 constexpr std::uint8_t accepted = 0x0D;
 constexpr std::uint8_t cancelled = 0x1B;
 }  // namespace PromptEnd
 
-// Edits the field from the BIOS cursor until Enter (content kept) or Esc (field emptied).
+// Edits the field from the BIOS cursor until Enter (content kept) or Esc (field emptied); Ins
+// flips `insertMode`, which holds from one prompt to the next.
+std::uint8_t editPromptField(Pc& pc, std::uint8_t& insertMode, PromptField& field);
+// The same with the viewer's PC and insert mode.
 std::uint8_t editPromptField(Viewer& viewer, PromptField& field);
+// Writes a NUL-terminated prompt on row 24 by teletype and edits the field at `fieldColumn`;
+// returns how the editor ended.
+std::uint8_t promptOnStatusRow(Pc& pc, const PromptText& prompt, int fieldColumn, std::uint8_t& insertMode,
+                               PromptField& field);
 // Draws the field from the BIOS cursor, which ends where it was.
-void drawPromptField(Viewer& viewer, const PromptField& field);
+void drawPromptField(Pc& pc, const PromptField& field);
 void clearPromptField(PromptField& field);
 
 }  // namespace selfdoc

@@ -25,16 +25,9 @@ bool startsHotkeyTarget(const Viewer& v, layout::Address at) {
 }  // namespace
 
 std::uint8_t promptOnStatusRow(Viewer& v, unsigned promptAddress, int fieldColumn, PromptField& field) {
-    v.screen.placeHardwareCursor(ScreenSize::statusRow, 0);
-    // The prompt's CR and 79 characters leave column 79 alone: a teletype write there would
-    // scroll the whole screen.
-    for (unsigned i = 0; i < promptSize; ++i) {
-        const std::uint8_t b = v.byteAt(static_cast<layout::Address>(promptAddress + i));
-        if (b == 0) break;
-        v.pc.teletype(b);
-    }
-    v.screen.placeHardwareCursor(ScreenSize::statusRow, fieldColumn);
-    return editPromptField(v, field);
+    PromptText prompt{};
+    for (unsigned i = 0; i < promptSize; ++i) prompt[i] = v.byteAt(static_cast<layout::Address>(promptAddress + i));
+    return promptOnStatusRow(v.pc, prompt, fieldColumn, v.state.insertMode, field);
 }
 
 Next findText(Viewer& v) {

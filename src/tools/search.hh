@@ -13,7 +13,6 @@ namespace selfdoc {
 struct Viewer;
 
 constexpr int searchFieldColumn = 15;  // after "Enter string:" on row 24
-constexpr unsigned promptSize = 81;    // a prompt's CR, 79 characters and NUL
 
 // The F key: the search prompt, then startSearch.
 Next findText(Viewer& viewer);
@@ -27,8 +26,8 @@ bool searchLines(Viewer& viewer, int startLine, int startByte);
 // The first position from byte b of line k where the search string stands.
 std::optional<int> matchInLine(const Viewer& viewer, int k, int b);
 
-// Writes a NUL-terminated prompt of the image on row 24 by teletype and edits the field at
-// `fieldColumn`; returns how the editor ended.
+// The prompt of the image at `promptAddress`, as promptOnStatusRow writes one, with the
+// viewer's PC and insert mode.
 std::uint8_t promptOnStatusRow(Viewer& viewer, unsigned promptAddress, int fieldColumn, PromptField& field);
 
 }  // namespace selfdoc

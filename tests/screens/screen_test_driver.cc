@@ -1,8 +1,9 @@
 // Runs golden-screen cases: each directory with a `doc` (or a Markdown `doc.md`, written as a
-// document as every command writes one) is packed, run headless on the virtual
-// PC with its keys and options, and what the run left is compared with the expected files
-// beside it. SELFDOC_UPDATE_GOLDEN=yes rewrites the expected files that differ instead, showing
-// for each the diff a failure shows; any other value shows those diffs and writes nothing.
+// document as every command writes one) is packed, or with `lines` (a count of numbered lines)
+// has that text read as a plain text is (a part at a time when longer than one document); it
+// is run headless on the virtual PC with its keys and options, and what the run left is compared with the expected
+// files beside it. SELFDOC_UPDATE_GOLDEN=yes rewrites the expected files that differ instead, showing for each the diff
+// a failure shows; any other value shows those diffs and writes nothing.
 //
 //   selfdoc_screen_tests [--engine native|image] [--compare] DIR...
 //
@@ -24,6 +25,7 @@
 #include "../unit/temp_directory.hh"
 #include "attribute_letters.hh"
 #include "authoring/screen_dump.hh"
+#include "cli/document_input.hh"
 #include "cli/play_session.hh"
 #include "codepage/utf8.hh"
 #include "image_engine/image_fault.hh"
@@ -160,32 +162,10 @@ public:
         if (auto* problem = std::get_if<std::string>(&parsed)) return broken("keys or args: " + *problem);
         auto& settings = std::get<PlaySettings>(parsed);
         if (!settings.positional.empty()) return broken("args: unexpected '" + settings.positional[0] + "'");
-
-        const bool markdown = fs::exists(dir_ / "doc.md");
-        auto doc = readFile(dir_ / (markdown ? "doc.md" : "doc"));
-        if (!doc) return broken("no doc file");
-        std::string title = "Test";
-        if (const auto titleFile = readFile(dir_ / "title")) title = trimmed(*titleFile);
-        auto titleBytes = utf8ToCp437(title).value_or(bytesOf(title));
-        if (markdown) {
-            MarkdownOptions options = settings.form.markdown;
-            options.text = settings.text;
-            const MarkdownDocument document = writeMarkdownDocument(bytesOf(*doc), options);
-            if (!document.conversion.unmappable.empty()) return broken("doc.md holds what code page 437 lacks");
-            doc = std::string(document.text.begin(), document.text.end());
-            if (!fs::exists(dir_ / "title")) titleBytes = document.title;
-        }
-
-        auto packed = packDocument(bytesOf(*doc), titleBytes);
-        if (auto* error = std::get_if<PackageError>(&packed)) return broken("doc does not pack: " + error->message);
-        auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
-        if (auto* error = std::get_if<PackageError>(&read))
-            return broken("packed doc does not read: " + error->message);
+        if (auto problem = prepare(settings)) return broken(*problem);
 
         RunResult result;
-        if (!runOn(options_.engine, settings, std::get<DocumentPackage>(read), result)) {
-            return broken("cannot make a temporary directory");
-        }
+        if (auto problem = runOn(options_.engine, settings, result)) return broken(*problem);
         if (!result.fault.empty()) fault("the image engine stopped the run: " + result.fault);
         if (result.callsAfterExit != 0) {
             fault("the viewer called the PC " + std::to_string(result.callsAfterExit) + " times after it ended");
@@ -201,25 +181,71 @@ public:
         compareFiles(result.files);
         if (options_.compare) {
             const Engine other = options_.engine == Engine::native ? Engine::image : Engine::native;
-            auto again = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(packed));
             RunResult otherResult;
-            if (!runOn(other, settings, std::get<DocumentPackage>(again), otherResult)) {
-                return broken("cannot make a temporary directory");
-            }
+            if (auto problem = runOn(other, settings, otherResult)) return broken(*problem);
             compareEngines(other, result, otherResult);
         }
         return finish();
     }
 
 private:
-    // Runs the case on an engine in a fresh directory; false when there is none to be had.
-    static bool runOn(Engine engine, const PlaySettings& settings, DocumentPackage& package, RunResult& result) {
+    // Packs the case's document, or writes its text of numbered lines; why it cannot, if not.
+    std::optional<std::string> prepare(const PlaySettings& settings) {
+        if (const auto count = readFile(dir_ / "lines")) {
+            if (textDirectory_.path().empty()) return "cannot make a temporary directory";
+            std::string text;
+            const unsigned long lines = std::strtoul(count->c_str(), nullptr, 10);
+            for (unsigned long n = 1; n <= lines; ++n) text += "line " + std::to_string(n) + "\n";
+            textFile_ = textDirectory_.path() / "numbered.txt";
+            if (lines == 0 || !writeFile(textFile_, text))
+                return "lines: a count of lines from 1, and room to write them";
+            return std::nullopt;
+        }
+        const bool markdown = fs::exists(dir_ / "doc.md");
+        auto doc = readFile(dir_ / (markdown ? "doc.md" : "doc"));
+        if (!doc) return "no doc file";
+        std::string title = "Test";
+        if (const auto titleFile = readFile(dir_ / "title")) title = trimmed(*titleFile);
+        auto titleBytes = utf8ToCp437(title).value_or(bytesOf(title));
+        if (markdown) {
+            MarkdownOptions options = settings.form.markdown;
+            options.text = settings.text;
+            const MarkdownDocument document = writeMarkdownDocument(bytesOf(*doc), options);
+            if (!document.conversion.unmappable.empty()) return "doc.md holds what code page 437 lacks";
+            doc = std::string(document.text.begin(), document.text.end());
+            if (!fs::exists(dir_ / "title")) titleBytes = document.title;
+        }
+        auto packed = packDocument(bytesOf(*doc), titleBytes);
+        if (auto* error = std::get_if<PackageError>(&packed)) return "doc does not pack: " + error->message;
+        packed_ = std::move(std::get<std::vector<std::uint8_t>>(packed));
+        const auto read = DocumentPackage::read(packed_);
+        if (const auto* error = std::get_if<PackageError>(&read)) return "packed doc does not read: " + error->message;
+        return std::nullopt;
+    }
+
+    // What a run shows, read afresh: the packed document, or the text as `selfdoc play` reads
+    // a plain text (a part at a time when it is longer than one document).
+    std::optional<ShownViewer> shown(const PlaySettings& settings) const {
+        if (!textFile_.empty()) {
+            auto read = readShownViewer(textFile_.string(), settings.text, nullptr, settings.part, settings.form);
+            if (auto* viewer = std::get_if<ShownViewer>(&read)) return std::move(*viewer);
+            return std::nullopt;
+        }
+        ShownViewer viewer;
+        viewer.package.emplace(std::get<DocumentPackage>(DocumentPackage::read(packed_)));
+        return viewer;
+    }
+
+    // Runs the case on an engine in a fresh directory; why it could not, if not.
+    std::optional<std::string> runOn(Engine engine, const PlaySettings& settings, RunResult& result) const {
         TempDirectory runDirectory("selfdoc-screen");
-        if (runDirectory.path().empty()) return false;
+        if (runDirectory.path().empty()) return "cannot make a temporary directory";
+        auto viewer = shown(settings);
+        if (!viewer) return "the text does not read";
         VirtualPc pc(runDirectory.path());
         setUp(pc, settings);
         try {
-            playViewer(pc, package, engine);
+            pc.run([&](Pc& machine) { return runShownViewer(engine, machine, *viewer); });
         } catch (const ImageFault& stopped) {
             result.fault = stopped.what();
         }
@@ -234,7 +260,7 @@ private:
         result.files = filesBelow(runDirectory.path());
         result.calls = pc.calls();
         result.callsAfterExit = pc.callsAfterExit();
-        return true;
+        return std::nullopt;
     }
 
     // The two engines must leave the same run, down to the number of calls into the PC.
@@ -461,6 +487,9 @@ private:
 
     fs::path dir_;
     Options options_;
+    std::vector<std::uint8_t> packed_;  // the document
+    TempDirectory textDirectory_{"selfdoc-screen-text"};
+    fs::path textFile_;  // or the text, in textDirectory_
     bool said_ = false;
     bool runFailed_ = false;
     std::vector<std::pair<std::string, std::string>> rewrites_;  // name, content
@@ -468,7 +497,7 @@ private:
 };
 
 void findCases(const fs::path& root, std::vector<fs::path>& cases) {
-    if (fs::exists(root / "doc") || fs::exists(root / "doc.md")) {
+    if (fs::exists(root / "doc") || fs::exists(root / "doc.md") || fs::exists(root / "lines")) {
         cases.push_back(root);
         return;
     }

@@ -3,8 +3,10 @@ add_executable(selfdoc_screen_tests ${CMAKE_CURRENT_LIST_DIR}/screen_test_driver
   ${CMAKE_CURRENT_LIST_DIR}/attribute_letters.cc)
 target_link_libraries(selfdoc_screen_tests PRIVATE selfdoc_with_image_engine selfdoc_cli)
 
-# A Markdown case holds doc.md instead, which the driver writes as a document first.
-file(GLOB SCREEN_CASE_DOCS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*/doc ${CMAKE_CURRENT_LIST_DIR}/*/*/doc.md)
+# A Markdown case holds doc.md instead, which the driver writes as a document first; a case of
+# a plain text holds `lines`, the count of numbered lines the driver writes as its text.
+file(GLOB SCREEN_CASE_DOCS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*/*/doc ${CMAKE_CURRENT_LIST_DIR}/*/*/doc.md
+  ${CMAKE_CURRENT_LIST_DIR}/*/*/lines)
 foreach(doc ${SCREEN_CASE_DOCS})
   get_filename_component(case_dir ${doc} DIRECTORY)
   file(RELATIVE_PATH case_name ${CMAKE_CURRENT_LIST_DIR} ${case_dir})

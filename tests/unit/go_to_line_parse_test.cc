@@ -1,26 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/go_to_line.hh"
 
 namespace selfdoc {
 namespace {
 
-// The four positions of the line-number field, written as a string of exactly four
-// characters in which '_' stands for an empty (NUL) position.
-std::array<std::uint8_t, 4> positions(const std::string& text) {
-    std::array<std::uint8_t, 4> p{};
-    for (std::size_t i = 0; i < p.size(); ++i) p[i] = text[i] == '_' ? 0 : static_cast<std::uint8_t>(text[i]);
+// The positions of a line-number field, one character each, '_' standing for an empty (NUL)
+// position: four as the viewer's field has, or more as a long text's is.
+std::vector<std::uint8_t> positions(const std::string& text) {
+    std::vector<std::uint8_t> p;
+    for (const char c : text) p.push_back(c == '_' ? 0 : static_cast<std::uint8_t>(c));
     return p;
 }
 
 struct ParseCase {
     std::string field;
-    std::optional<int> number;
+    std::optional<std::uint64_t> number;
 };
 
 class LineNumberParse : public ::testing::TestWithParam<ParseCase> {};
@@ -45,6 +45,14 @@ INSTANTIATE_TEST_SUITE_P(Edges, LineNumberParse,
                                            ParseCase{"1_x5", 1}, ParseCase{"7  -", 7}, ParseCase{"123x", std::nullopt},
                                            ParseCase{"_1__", std::nullopt}, ParseCase{" _1_", std::nullopt},
                                            ParseCase{"x1__", std::nullopt}, ParseCase{"+1__", std::nullopt}));
+
+// A wider field reads by the same rules: spaces up to its last position, and numbers past
+// what four digits hold.
+INSTANTIATE_TEST_SUITE_P(WideField, LineNumberParse,
+                         ::testing::Values(ParseCase{"10500_____", 10500}, ParseCase{"9999999999", 9999999999},
+                                           ParseCase{"         7", 7}, ParseCase{"     12345", 12345},
+                                           ParseCase{"          ", std::nullopt}, ParseCase{"12345x____", std::nullopt},
+                                           ParseCase{"123 4x____", 123}));
 
 }  // namespace
 }  // namespace selfdoc

@@ -90,6 +90,11 @@ TEST_P(TextInParts, EndFindAndGoToLineReachEveryPart) {
     ASSERT_THAT(rows[0], HasSubstr("lines "));
     EXPECT_GT(std::stoul(rows[0].substr(rows[0].find("lines ") + 6)), 1500u) << rows[0];
     EXPECT_THAT(rows[24], HasSubstr("Row=2500,Col=001"));
+    // Any of its numbers, however many digits: the line that holds the word in the last part.
+    const std::string nearEnd = std::to_string(std::stoul(lines) - 2);
+    rows = play("N \"" + nearEnd + "\" Enter");
+    EXPECT_THAT(rows[1], StartsWith("line " + nearEnd + ":"));
+    EXPECT_THAT(rows[1], HasSubstr(" zanzibar"));
     // A number past the end is refused: the view stays.
     if (std::stoul(lines) < 9998) {
         EXPECT_THAT(play("N \"2500\" Enter N \"9999\" Enter")[1], StartsWith("line 2500:"));

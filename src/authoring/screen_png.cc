@@ -1,7 +1,9 @@
 // The screen drawn pixel by pixel with the VGA's glyphs, and written as a PNG by libpng.
+#include <dlfcn.h>
 #include <png.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "authoring/screen_picture.hh"
 #include "authoring/vga_glyphs.hh"
@@ -18,6 +20,31 @@ constexpr int cursorLastLine = 14;
 // The VGA's line-graphics mode: these characters' eighth column carries on into the ninth,
 // so that the box-drawing lines join from cell to cell.
 bool extendsIntoNinthColumn(std::uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
+
+#define SELFDOC_PNG_QUOTED(number) #number
+#define SELFDOC_PNG_NUMBER(number) SELFDOC_PNG_QUOTED(number)
+constexpr const char* pngLibrary =
+    "libpng" SELFDOC_PNG_NUMBER(PNG_LIBPNG_VER_DLLNUM) ".so." SELFDOC_PNG_NUMBER(PNG_LIBPNG_VER_SONUM);
+
+using WriteToMemory = decltype(&png_image_write_to_memory);
+
+// libpng is opened the first time a picture is written: linked in, it brings the maths
+// library, which every command would then load and relocate (`view` for 0.4 MB).
+WriteToMemory pngWriter() {
+    static const WriteToMemory writer = [] {
+        void* handle = dlopen(pngLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* error = dlerror();
+            throw std::runtime_error(std::string("libpng could not be loaded (") + (error ? error : pngLibrary) +
+                                     "); install libpng16-16");
+        }
+        auto* function = reinterpret_cast<WriteToMemory>(dlsym(handle, "png_image_write_to_memory"));
+        if (function == nullptr)
+            throw std::runtime_error(std::string(pngLibrary) + " has no png_image_write_to_memory");
+        return function;
+    }();
+    return writer;
+}
 
 }  // namespace
 
@@ -61,12 +88,13 @@ std::vector<std::uint8_t> screenPng(const VirtualPc& pc, std::span<const std::ui
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
     // libpng's simplified interface reports faults in the image's message, with no longjmp.
+    const WriteToMemory writePng = pngWriter();
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colourMap)) {
+    if (!writePng(&image, nullptr, &size, 0, pixels.data(), 0, colourMap)) {
         throw std::runtime_error(std::string("libpng: ") + image.message);
     }
     std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, colourMap)) {
+    if (!writePng(&image, out.data(), &size, 0, pixels.data(), 0, colourMap)) {
         throw std::runtime_error(std::string("libpng: ") + image.message);
     }
     out.resize(size);

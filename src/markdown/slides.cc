@@ -1,7 +1,6 @@
 #include "markdown/slides.hh"
 
 #include <algorithm>
-#include <cmath>
 
 namespace selfdoc {
 namespace {
@@ -12,8 +11,10 @@ bool isBlank(const DocumentLine& line) { return line.lead.empty() && line.cells.
 
 }  // namespace
 
+// Rounded by adding a half (the lines are never negative), not by std::lround: the maths library
+// is then no library that selfdoc loads.
 std::size_t slideShowLines(unsigned seconds) {
-    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * ticksPerSecond / ticksPerLine)));
+    return std::max<std::size_t>(1, static_cast<std::size_t>(seconds * ticksPerSecond / ticksPerLine + 0.5));
 }
 
 std::vector<DocumentLine> asSlides(const WrittenBlocks& written, const std::optional<unsigned>& autoSeconds) {

@@ -61,22 +61,10 @@ bool writeImageLayout(const char* path) {
     return std::fclose(cmake) == 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The addresses before the viewer's code: the start-up code and its messages, the flags
+// and the hotkey table.
+void writeStartAddresses() {
     using namespace selfdoc;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: image_constants OUT.inc OUT.cmake\n");
-        return 2;
-    }
-    if (!writeImageLayout(argv[2])) return 1;
-    out = std::fopen(argv[1], "w");
-    if (out == nullptr) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    std::fprintf(out, "; Written by the build from the engine's headers (src/dos/image_constants.cc).\n");
-
     LAYOUT(startupCode);
     LAYOUT(notice);
     LAYOUT(endOfFileMark);
@@ -99,6 +87,12 @@ int main(int argc, char** argv) {
     LAYOUT(hotkeyKeys);
     LAYOUT(hotkeyTargetAddresses);
     LAYOUT(hotkeyTargets);
+}
+
+// The addresses from the viewer's code on: its regions with what stands between them, the
+// document's header, the stack, the text; and the widths of the bars.
+void writeViewerAddresses() {
+    using namespace selfdoc;
     LAYOUT(viewerCode);
     LAYOUT(autoScrollDirection);
     LAYOUT(viewerCodeAfterDirection);
@@ -137,7 +131,11 @@ int main(int argc, char** argv) {
     emit("imageEnd", layout::imageStart + layout::imageSize);
     emit("titleWidth", layout::titleWidth);
     emit("statusWidth", layout::statusWidth);
+}
 
+// The dispatch indices, the keys the viewer reads and the command line's limit.
+void writeKeys() {
+    using namespace selfdoc;
     emit("keyTableSize", std::tuple_size_v<KeyTable>);
     emit("dispatchLabelJump", DispatchIndex::labelJump);
     emit("dispatchEsc", DispatchIndex::esc);
@@ -159,7 +157,11 @@ int main(int argc, char** argv) {
     emit("scanDel", ScanCode::del);
     emit("altK", altK);
     emit("commandLimit", commandLimit);
+}
 
+// The page and sideways steps, the text window and the prompts' fields.
+void writeStepsAndFields() {
+    using namespace selfdoc;
     emit("pageLines", pageLines);
     emit("sidewaysStep", sidewaysStep);
     emit("sidewaysLimit", sidewaysLimit);
@@ -174,7 +176,11 @@ int main(int argc, char** argv) {
     emit("lineNumberFieldColumn", lineNumberFieldColumn);
     emit("searchFieldColumn", searchFieldColumn);
     emit("promptSize", promptSize);
+}
 
+// The hotkey table's sizes, the status bar's columns and the attributes.
+void writeHotkeysAndScreen() {
+    using namespace selfdoc;
     emit("hotkeySlots", HotkeyTable::slots);
     emit("hotkeyTargetSize", HotkeyTable::targetSize);
     emit("hotkeyTargetLimit", HotkeyTable::targetLimit);
@@ -189,7 +195,11 @@ int main(int argc, char** argv) {
     emit("promptBlankAttribute", Attribute::promptBlank);
     emit("exitStatusAttribute", Attribute::exitStatusRow);
     emit("commandScreenAttribute", Attribute::commandScreen);
+}
 
+// The pending motions, the video modes and adapters, and the output paths.
+void writeModesAndFlags() {
+    using namespace selfdoc;
     emit("motionNone", PendingMotion::none);
     emit("motionForward", PendingMotion::autoScrollForward);
     emit("motionBackward", PendingMotion::autoScrollBackward);
@@ -206,6 +216,29 @@ int main(int argc, char** argv) {
     emit("iretOpcode", MouseDriver::iretOpcode);
     emit("outputBios", OutputPath::bios);
     emit("outputDirect", OutputPath::direct);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: image_constants OUT.inc OUT.cmake\n");
+        return 2;
+    }
+    if (!writeImageLayout(argv[2])) return 1;
+    out = std::fopen(argv[1], "w");
+    if (out == nullptr) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    std::fprintf(out, "; Written by the build from the engine's headers (src/dos/image_constants.cc).\n");
+
+    writeStartAddresses();
+    writeViewerAddresses();
+    writeKeys();
+    writeStepsAndFields();
+    writeHotkeysAndScreen();
+    writeModesAndFlags();
 
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -112,66 +112,43 @@ struct TildeKey {
 };
 
 std::optional<TildeKey> tildeKey(int number) {
-    switch (number) {
-        case 1:
-            return TildeKey{NamedKey::home, 0};
-        case 2:
-            return TildeKey{NamedKey::insert, 0};
-        case 3:
-            return TildeKey{NamedKey::del, 0};
-        case 4:
-            return TildeKey{NamedKey::end, 0};
-        case 5:
-            return TildeKey{NamedKey::pageUp, 0};
-        case 6:
-            return TildeKey{NamedKey::pageDown, 0};
-        case 7:
-            return TildeKey{NamedKey::home, 0};
-        case 8:
-            return TildeKey{NamedKey::end, 0};
-        case 11:
-            return TildeKey{NamedKey::f1, 0};
-        case 12:
-            return TildeKey{NamedKey::f2, 0};
-        case 13:
-            return TildeKey{NamedKey::f3, 0};
-        case 14:
-            return TildeKey{NamedKey::f4, 0};
-        case 15:
-            return TildeKey{NamedKey::f5, 0};
-        case 17:
-            return TildeKey{NamedKey::f6, 0};
-        case 18:
-            return TildeKey{NamedKey::f7, 0};
-        case 19:
-            return TildeKey{NamedKey::f8, 0};
-        case 20:
-            return TildeKey{NamedKey::f9, 0};
-        case 21:
-            return TildeKey{NamedKey::f10, 0};
-        case 23:
-            return TildeKey{NamedKey::f11, 0};
-        case 24:
-            return TildeKey{NamedKey::f12, 0};
-        case 25:
-            return TildeKey{NamedKey::f3, modifier::shift};
-        case 26:
-            return TildeKey{NamedKey::f4, modifier::shift};
-        case 28:
-            return TildeKey{NamedKey::f5, modifier::shift};
-        case 29:
-            return TildeKey{NamedKey::f6, modifier::shift};
-        case 31:
-            return TildeKey{NamedKey::f7, modifier::shift};
-        case 32:
-            return TildeKey{NamedKey::f8, modifier::shift};
-        case 33:
-            return TildeKey{NamedKey::f9, modifier::shift};
-        case 34:
-            return TildeKey{NamedKey::f10, modifier::shift};
-        default:
-            return std::nullopt;
+    static constexpr struct {
+        int number;
+        TildeKey key;
+    } keys[] = {
+        {1, {NamedKey::home, 0}},
+        {2, {NamedKey::insert, 0}},
+        {3, {NamedKey::del, 0}},
+        {4, {NamedKey::end, 0}},
+        {5, {NamedKey::pageUp, 0}},
+        {6, {NamedKey::pageDown, 0}},
+        {7, {NamedKey::home, 0}},
+        {8, {NamedKey::end, 0}},
+        {11, {NamedKey::f1, 0}},
+        {12, {NamedKey::f2, 0}},
+        {13, {NamedKey::f3, 0}},
+        {14, {NamedKey::f4, 0}},
+        {15, {NamedKey::f5, 0}},
+        {17, {NamedKey::f6, 0}},
+        {18, {NamedKey::f7, 0}},
+        {19, {NamedKey::f8, 0}},
+        {20, {NamedKey::f9, 0}},
+        {21, {NamedKey::f10, 0}},
+        {23, {NamedKey::f11, 0}},
+        {24, {NamedKey::f12, 0}},
+        {25, {NamedKey::f3, modifier::shift}},
+        {26, {NamedKey::f4, modifier::shift}},
+        {28, {NamedKey::f5, modifier::shift}},
+        {29, {NamedKey::f6, modifier::shift}},
+        {31, {NamedKey::f7, modifier::shift}},
+        {32, {NamedKey::f8, modifier::shift}},
+        {33, {NamedKey::f9, modifier::shift}},
+        {34, {NamedKey::f10, modifier::shift}},
+    };
+    for (const auto& entry : keys) {
+        if (entry.number == number) return entry.key;
     }
+    return std::nullopt;
 }
 
 KeyWord characterWord(char32_t character) {

@@ -287,7 +287,7 @@ void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::str
 }
 
 void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, std::string& out) {
-    Shown* shown = &shown_[static_cast<std::size_t>(row * columns)];
+    const Shown* shown = &shown_[static_cast<std::size_t>(row * columns)];
     int forced = 0;
     auto changed = [&](int column) {
         return column < forced || !shown[column].known || !shown[column].look.sameAs(looks[column]);
@@ -298,75 +298,84 @@ void TerminalPainter::paintRow(int row, const std::array<Look, columns>& looks, 
     int last = columns - 1;
     while (!changed(last)) --last;
 
-    // Rewriting a few unchanged cells at the row's start can cost less than placing the cursor.
-    if (first > 0 && cursorRow_ >= 0) {
-        const std::size_t place = motion(row, first, true).bytes.size();
-        bool cheap = motion(row, 0, true).bytes.size() + static_cast<std::size_t>(first) <= place;
-        const Look& target = looks[first];
-        for (int k = 0; cheap && k < first; ++k) {
-            const Look& look = looks[k];
-            cheap = glyphBytes(look.glyph) == 1 && look.background == target.background &&
-                    (look.blank() ||
-                     (!target.blank() && look.foreground == target.foreground && !look.blink && !target.blink));
-        }
-        if (cheap) {
-            forced = first;
-            first = 0;
-        }
+    if (first > 0 && cursorRow_ >= 0 && rowStartRewriteIsCheaper(row, first, looks)) {
+        forced = first;
+        first = 0;
     }
     bool rowStarted = false;
     int column = first;
     while (column <= last) {
         if (!changed(column)) {
-            // Rewrite a short unchanged stretch when that costs less than moving over it.
             int next = column;
             while (!changed(next)) ++next;
-            std::size_t rewrite = 0;
-            bool sameLook = true;
-            for (int k = column; k < next; ++k) {
-                rewrite += glyphBytes(looks[k].glyph);
-                sameLook = sameLook && (looks[k].blank() ? looks[k].background == sgr_.background
-                                                         : looks[k].foreground == sgr_.foreground &&
-                                                               looks[k].background == sgr_.background &&
-                                                               looks[k].blink == sgr_.blink);
-            }
-            const std::size_t move = motion(row, next, false).bytes.size();
-            if (!(sameLook && rewrite <= move && cursorRow_ == row && cursorColumn_ == column && cursorExact_)) {
+            if (!stretchRewriteIsCheaper(row, column, next, looks)) {
                 column = next;
                 continue;
             }
         }
-        const Look& look = looks[column];
-        if (look.blank()) {
-            int end = column;
-            while (end + 1 < columns && looks[end + 1].blank() && looks[end + 1].background == look.background) ++end;
-            const int length = end - column + 1;
-            if ((end == columns - 1 && length >= eraseAtEnd && end >= last) || length >= eraseInside) {
-                moveTo(row, column, !rowStarted, out);
-                rowStarted = true;
-                setLook(look, out);
-                if (end == columns - 1 && width_ == columns) {
-                    out += "\x1B[K";
-                } else {
-                    out += "\x1B[";
-                    appendNumber(out, length);
-                    out += 'X';
-                }
-                for (int k = column; k <= end; ++k) shown[k] = {looks[k], true};
-                column = end + 1;
-                continue;
-            }
-        }
-        moveTo(row, column, !rowStarted, out);
+        column = paintCells(row, column, last, looks, !rowStarted, out);
         rowStarted = true;
-        setLook(look, out);
-        appendGlyph(look.glyph, out);
-        if (glyphBytes(look.glyph) > 1) cursorExact_ = false;  // its width is the terminal's to choose
-        shown[column] = {look, true};
-        ++column;
-        // Past the last column the terminal waits to wrap: only CR or an absolute move go on.
-        cursorColumn_ = column;
     }
+}
+
+bool TerminalPainter::rowStartRewriteIsCheaper(int row, int first, const std::array<Look, columns>& looks) const {
+    const std::size_t place = motion(row, first, true).bytes.size();
+    bool cheap = motion(row, 0, true).bytes.size() + static_cast<std::size_t>(first) <= place;
+    const Look& target = looks[first];
+    for (int k = 0; cheap && k < first; ++k) {
+        const Look& look = looks[k];
+        cheap =
+            glyphBytes(look.glyph) == 1 && look.background == target.background &&
+            (look.blank() || (!target.blank() && look.foreground == target.foreground && !look.blink && !target.blink));
+    }
+    return cheap;
+}
+
+bool TerminalPainter::stretchRewriteIsCheaper(int row, int column, int next,
+                                              const std::array<Look, columns>& looks) const {
+    std::size_t rewrite = 0;
+    bool sameLook = true;
+    for (int k = column; k < next; ++k) {
+        rewrite += glyphBytes(looks[k].glyph);
+        sameLook =
+            sameLook && (looks[k].blank() ? looks[k].background == sgr_.background
+                                          : looks[k].foreground == sgr_.foreground &&
+                                                looks[k].background == sgr_.background && looks[k].blink == sgr_.blink);
+    }
+    const std::size_t move = motion(row, next, false).bytes.size();
+    return sameLook && rewrite <= move && cursorRow_ == row && cursorColumn_ == column && cursorExact_;
+}
+
+int TerminalPainter::paintCells(int row, int column, int last, const std::array<Look, columns>& looks, bool rowStart,
+                                std::string& out) {
+    Shown* shown = &shown_[static_cast<std::size_t>(row * columns)];
+    const Look& look = looks[column];
+    if (look.blank()) {
+        int end = column;
+        while (end + 1 < columns && looks[end + 1].blank() && looks[end + 1].background == look.background) ++end;
+        const int length = end - column + 1;
+        if ((end == columns - 1 && length >= eraseAtEnd && end >= last) || length >= eraseInside) {
+            moveTo(row, column, rowStart, out);
+            setLook(look, out);
+            if (end == columns - 1 && width_ == columns) {
+                out += "\x1B[K";
+            } else {
+                out += "\x1B[";
+                appendNumber(out, length);
+                out += 'X';
+            }
+            for (int k = column; k <= end; ++k) shown[k] = {looks[k], true};
+            return end + 1;
+        }
+    }
+    moveTo(row, column, rowStart, out);
+    setLook(look, out);
+    appendGlyph(look.glyph, out);
+    if (glyphBytes(look.glyph) > 1) cursorExact_ = false;  // its width is the terminal's to choose
+    shown[column] = {look, true};
+    // Past the last column the terminal waits to wrap: only CR or an absolute move go on.
+    cursorColumn_ = column + 1;
+    return column + 1;
 }
 
 std::optional<CursorPosition> TerminalPainter::cellAt(int terminalColumn, int terminalRow) const {
@@ -414,11 +423,19 @@ TerminalPainter::Motion TerminalPainter::motion(int row, int column, bool rowSta
     const bool columnTrusted = !wrapPending;
     if (row == cursorRow_ && column == cursorColumn_ && columnTrusted) return Motion{{}, cursorExact_};
 
-    struct Part {
-        std::string bytes;
-        bool exact;
-    };
-    std::vector<Part> horizontal;
+    for (const Motion& across : columnMotions(column, columnTrusted)) {
+        for (const std::string& upOrDown : rowMotions(row)) {
+            // The column is set first: CR or CHA also end a wait to wrap.
+            if (across.bytes.size() + upOrDown.size() < best.bytes.size()) {
+                best = Motion{across.bytes + upOrDown, across.exact};
+            }
+        }
+    }
+    return best;
+}
+
+std::vector<TerminalPainter::Motion> TerminalPainter::columnMotions(int column, bool columnTrusted) const {
+    std::vector<Motion> horizontal;
     if (column == cursorColumn_ && columnTrusted) horizontal.push_back({{}, cursorExact_});
     if (terminalColumn(column) == 0) horizontal.push_back({"\r", true});
     {
@@ -436,44 +453,39 @@ TerminalPainter::Motion TerminalPainter::motion(int row, int column, bool rowSta
         }
         horizontal.push_back({relative, cursorExact_});
     }
+    return horizontal;
+}
 
+std::vector<std::string> TerminalPainter::rowMotions(int row) const {
     std::vector<std::string> vertical;
     const int down = row - cursorRow_;
     if (down == 0) {
         vertical.emplace_back();
+        return vertical;
+    }
+    std::string vpa;
+    appendControl(vpa, terminalRow(row) + 1, 'd');
+    vertical.push_back(vpa);
+    if (down > 0) {
+        // LF scrolls at the region's bottom and at the terminal's: only above both.
+        bool lineFeeds = down <= 4;
+        for (int r = cursorRow_; lineFeeds && r < row; ++r) lineFeeds = r != regionBottom_ && r < lastTerminalRow();
+        if (lineFeeds) vertical.emplace_back(static_cast<std::size_t>(down), '\n');
+        // CUD stops at the region's bottom when it starts inside the region.
+        if (regionBottom_ >= 0 && (row <= regionBottom_ || cursorRow_ > regionBottom_)) {
+            std::string cud;
+            appendControl(cud, down, 'B');
+            vertical.push_back(cud);
+        }
     } else {
-        std::string vpa;
-        appendControl(vpa, terminalRow(row) + 1, 'd');
-        vertical.push_back(vpa);
-        if (down > 0) {
-            // LF scrolls at the region's bottom and at the terminal's: only above both.
-            bool lineFeeds = down <= 4;
-            for (int r = cursorRow_; lineFeeds && r < row; ++r) lineFeeds = r != regionBottom_ && r < lastTerminalRow();
-            if (lineFeeds) vertical.emplace_back(static_cast<std::size_t>(down), '\n');
-            // CUD stops at the region's bottom when it starts inside the region.
-            if (regionBottom_ >= 0 && (row <= regionBottom_ || cursorRow_ > regionBottom_)) {
-                std::string cud;
-                appendControl(cud, down, 'B');
-                vertical.push_back(cud);
-            }
-        } else {
-            if (down == -1 && cursorRow_ != regionTop_ && regionTop_ >= 0) vertical.emplace_back("\x1BM");
-            if (regionTop_ >= 0 && (row >= regionTop_ || cursorRow_ < regionTop_)) {
-                std::string cuu;
-                appendControl(cuu, -down, 'A');
-                vertical.push_back(cuu);
-            }
+        if (down == -1 && cursorRow_ != regionTop_ && regionTop_ >= 0) vertical.emplace_back("\x1BM");
+        if (regionTop_ >= 0 && (row >= regionTop_ || cursorRow_ < regionTop_)) {
+            std::string cuu;
+            appendControl(cuu, -down, 'A');
+            vertical.push_back(cuu);
         }
     }
-    for (const Part& across : horizontal) {
-        for (const std::string& upOrDown : vertical) {
-            // The column is set first: CR or CHA also end a wait to wrap.
-            if (across.bytes.size() + upOrDown.size() < best.bytes.size()) {
-                best = Motion{across.bytes + upOrDown, across.exact};
-            }
-        }
-    }
-    return best;
+    return vertical;
 }
 
 void TerminalPainter::moveTo(int row, int column, bool rowStart, std::string& out) {

@@ -111,6 +111,16 @@ private:
     // True when setting `look` would send nothing.
     bool inEffect(const Look& look);
     void paintRow(int row, const std::array<Look, columns>& looks, std::string& out);
+    // Whether rewriting the unchanged cells before `first` costs no more than placing the
+    // cursor at `first` does.
+    bool rowStartRewriteIsCheaper(int row, int first, const std::array<Look, columns>& looks) const;
+    // Whether rewriting the unchanged cells from `column` up to `next`, where the cursor
+    // stands, costs no more than moving over them.
+    bool stretchRewriteIsCheaper(int row, int column, int next, const std::array<Look, columns>& looks) const;
+    // Paints the cells from `column` on: a long enough run of blanks as one erase, else the
+    // one cell. Returns the column after them.
+    int paintCells(int row, int column, int last, const std::array<Look, columns>& looks, bool rowStart,
+                   std::string& out);
     // The shortest bytes that take the cursor to a cell from where it stands, and whether
     // its column is then known exactly; a row's first write (`rowStart`) is placed from an
     // exact column.
@@ -119,6 +129,12 @@ private:
         bool exact = true;
     };
     Motion motion(int row, int column, bool rowStart) const;
+    // The ways to reach a column from the cursor's, each with whether it leaves the column
+    // known; `columnTrusted` false when the terminal waits to wrap.
+    std::vector<Motion> columnMotions(int column, bool columnTrusted) const;
+    // The ways to reach a row from the cursor's that the scroll region allows; on the
+    // cursor's own row, the empty one.
+    std::vector<std::string> rowMotions(int row) const;
     void moveTo(int row, int column, bool rowStart, std::string& out);
     void setLook(const Look& look, std::string& out);
     void setMonochromeLook(const Look& look, std::string& out);

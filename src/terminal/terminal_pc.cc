@@ -80,6 +80,28 @@ std::int64_t nanosecondsSinceMidnight() {
     return seconds * 1'000'000'000 + now.tv_nsec;
 }
 
+// Runs a command and waits for it as a shell does: the interrupt keys are the command's,
+// and a stop stops both. Nothing when it could not be started.
+std::optional<pid_t> runInForeground(const std::vector<std::string>& arguments) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction standard = ignore;
+    standard.sa_handler = SIG_DFL;
+    struct sigaction savedInterrupt {};
+    struct sigaction savedQuit {};
+    struct sigaction savedStop {};
+    sigaction(SIGINT, &ignore, &savedInterrupt);
+    sigaction(SIGQUIT, &ignore, &savedQuit);
+    sigaction(SIGTSTP, &standard, &savedStop);
+    const std::optional<pid_t> program = spawnProgram(arguments, environ);
+    if (program) waitProgram(*program);
+    sigaction(SIGINT, &savedInterrupt, nullptr);
+    sigaction(SIGQUIT, &savedQuit, nullptr);
+    sigaction(SIGTSTP, &savedStop, nullptr);
+    return program;
+}
+
 }  // namespace
 
 TerminalPc::TerminalPc(Options options)
@@ -578,6 +600,13 @@ bool TerminalPc::execute(const ExecRequest& request) {
     if (!*consented) return false;
     awaitStartUpAnswers();
     flush();
+    handOverScreen();
+    const std::optional<pid_t> program = runInForeground(arguments);
+    takeBackScreen();
+    return program.has_value();
+}
+
+void TerminalPc::handOverScreen() {
     // The command gets the screen as the viewer left it, writing in the colours of 0x1F
     // from the cursor on.
     session_->handOver();
@@ -589,25 +618,9 @@ bool TerminalPc::execute(const ExecRequest& request) {
             "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(painter_.terminalColumn(cursor.column) + 1) + "H";
     }
     writeOut(start);
+}
 
-    // As a shell does: the interrupt keys are the command's, and a stop stops both.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction standard = ignore;
-    standard.sa_handler = SIG_DFL;
-    struct sigaction savedInterrupt {};
-    struct sigaction savedQuit {};
-    struct sigaction savedStop {};
-    sigaction(SIGINT, &ignore, &savedInterrupt);
-    sigaction(SIGQUIT, &ignore, &savedQuit);
-    sigaction(SIGTSTP, &standard, &savedStop);
-    const std::optional<pid_t> program = spawnProgram(arguments, environ);
-    if (program) waitProgram(*program);
-    sigaction(SIGINT, &savedInterrupt, nullptr);
-    sigaction(SIGQUIT, &savedQuit, nullptr);
-    sigaction(SIGTSTP, &savedStop, nullptr);
-
+void TerminalPc::takeBackScreen() {
     session_->takeBack();
     modesReentered();
     const SessionEvents events = TerminalSession::takeEvents();
@@ -626,7 +639,6 @@ bool TerminalPc::execute(const ExecRequest& request) {
     painter_.forgetModes();
     repaintAfterKey_ = true;
     dirty_ = true;
-    return program.has_value();
 }
 
 void TerminalPc::awaitStartUpAnswers() {

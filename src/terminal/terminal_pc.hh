@@ -137,6 +137,11 @@ private:
     // gives back the rows and the cursor as they were, so that the program finds the screen
     // it left.
     bool askToRun(std::span<const std::uint8_t> command);
+    // Gives the terminal to a command, its cursor where the viewer's stands.
+    void handOverScreen();
+    // Takes the terminal back from a command: the session's modes again, the terminal's
+    // size and the cursor where the command left it; the next paint redraws.
+    void takeBackScreen();
 
     TerminalOptions options_;
     HotkeyQuery hotkeyDefined_;

@@ -502,44 +502,34 @@ std::optional<std::string_view> nearForm(char32_t character) {
     return found->form;
 }
 
-ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions& options) {
-    ConvertedText result;
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
-    std::optional<std::u32string> decoded;
-    if (options.input == TextInput::automatic && !ascii) {
-        decoded = decodeUtf8(bytes);
-        if (!decoded) result.notUtf8 = firstInvalidByte(bytes);
-    }
-    const bool cp437 = !decoded;  // each byte is its own character
-    if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end() &&
-        std::find(bytes.begin(), bytes.end(), 0x1B) == bytes.end()) {
-        // Nothing to resolve or look up: only the tabs to expand.
-        readTildes(bytes, options, result);
-        Writer writer(options, !result.tildesAreMarkup, bytes.size());
-        for (const std::uint8_t byte : bytes) writer.textByte(byte, normalAttribute);
-        result.bytes = writer.finish();
-        foldAsItIs(options, result);
-        return result;
-    }
-    std::u32string characters;
-    if (cp437) {
-        characters.assign(bytes.begin(), bytes.end());
-    } else {
-        characters = std::move(*decoded);
-        if (characters.starts_with(U'\uFEFF')) characters.erase(0, 1);
-    }
+namespace {
 
-    Transliterator transliterator(options, result, std::any_of(characters.begin(), characters.end(), uyghurLetter));
-    if (!cp437 && std::any_of(characters.begin(), characters.end(), combiningMark)) {
-        // Letters written with combining marks are the same letters as composed ones.
-        if (const auto* icu = transliterator.open()) characters = icu->composed(characters);
-    }
+// Bytes that are each their own character, with no overstrike and no escape: nothing to
+// resolve or look up, only the tabs to expand.
+void convertPlainBytes(std::span<const std::uint8_t> bytes, const TextOptions& options, ConvertedText& result) {
+    readTildes(bytes, options, result);
+    Writer writer(options, !result.tildesAreMarkup, bytes.size());
+    for (const std::uint8_t byte : bytes) writer.textByte(byte, normalAttribute);
+    result.bytes = writer.finish();
+    foldAsItIs(options, result);
+}
+
+// The text's ANSI colours and overstrike turned into attributes (none where the options
+// strip them), each kind counted in `result`.
+Resolved resolveStyles(std::u32string&& characters, const TextOptions& options, ConvertedText& result) {
     AnsiColours ansi = resolveAnsiColours(std::move(characters), normalAttribute);
     result.ansiSequences = ansi.sequences;
     if (options.ansi == Ansi::strip || !options.markup) ansi.attributes.clear();
     Resolved resolved = resolveOverstrike(std::move(ansi.characters), std::move(ansi.attributes),
                                           options.overstrike == Overstrike::colour && options.markup);
     result.overstruck = resolved.overstruck;
+    return resolved;
+}
+
+// Writes each character in code page 437: as itself, in its near form or through the
+// transliterator; a character none of them writes is reported with its line and column.
+void writeCharacters(const Resolved& resolved, bool cp437, const TextOptions& options, Transliterator& transliterator,
+                     ConvertedText& result) {
     const std::u32string_view text = resolved.characters;
     auto styleAt = [&](std::size_t i) {
         return resolved.attributes.empty() ? normalAttribute : resolved.attributes[i];
@@ -576,6 +566,38 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
     }
     result.bytes = writer.finish();
     foldAsItIs(options, result);
+}
+
+}  // namespace
+
+ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions& options) {
+    ConvertedText result;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+    std::optional<std::u32string> decoded;
+    if (options.input == TextInput::automatic && !ascii) {
+        decoded = decodeUtf8(bytes);
+        if (!decoded) result.notUtf8 = firstInvalidByte(bytes);
+    }
+    const bool cp437 = !decoded;  // each byte is its own character
+    if (cp437 && std::find(bytes.begin(), bytes.end(), '\b') == bytes.end() &&
+        std::find(bytes.begin(), bytes.end(), 0x1B) == bytes.end()) {
+        convertPlainBytes(bytes, options, result);
+        return result;
+    }
+    std::u32string characters;
+    if (cp437) {
+        characters.assign(bytes.begin(), bytes.end());
+    } else {
+        characters = std::move(*decoded);
+        if (characters.starts_with(U'\uFEFF')) characters.erase(0, 1);
+    }
+
+    Transliterator transliterator(options, result, std::any_of(characters.begin(), characters.end(), uyghurLetter));
+    if (!cp437 && std::any_of(characters.begin(), characters.end(), combiningMark)) {
+        // Letters written with combining marks are the same letters as composed ones.
+        if (const auto* icu = transliterator.open()) characters = icu->composed(characters);
+    }
+    writeCharacters(resolveStyles(std::move(characters), options, result), cp437, options, transliterator, result);
     return result;
 }
 

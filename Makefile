@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: pictures all build test test-sanitize run install clean format format-check lint fuzz bench fuzz-build fuzz-replay fuzz-merge
+.PHONY: pictures all build test test-sanitize run install clean format format-check lint long-functions fuzz bench fuzz-build fuzz-replay fuzz-merge
 
 all: build
 
@@ -73,6 +73,11 @@ lint: build
 	$(RUN_CLANG_TIDY) -clang-tidy-binary $(CLANG_TIDY) -extra-arg=-Wno-unknown-warning-option -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/src/' >$(BUILD)/lint.log 2>&1 \
 	  || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: findings above (all of it in $(BUILD)/lint.log)"; exit 1; }
 	@echo "lint: no findings"
+
+# Lists every function of src/ over 60 lines (a table or a help text is let through by a
+# NOLINT that says so) and fails when there is one.
+long-functions: build
+	scripts/long_functions.sh $(BUILD)
 
 # libFuzzer targets (clang, ASan, UBSan) in their own build; `make fuzz` runs each for
 # FUZZ_SECONDS, the four side by side on one core each (FUZZ_FORK=N: N processes each).

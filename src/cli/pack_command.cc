@@ -23,7 +23,7 @@
 namespace selfdoc {
 namespace {
 
-std::string usage() {
+std::string usage() {  // NOLINT(readability-function-size): the help text
     return "Usage: selfdoc pack TEXT -o OUT [--title TITLE] [--cp437] [--encoding NAME]\n"
            "                    [--translit [--replace C]] [--overstrike colour|strip] [--ansi colour|strip]\n"
            "                    [--tabs N] [--exe]\n"

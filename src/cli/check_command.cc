@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "authoring/document_check.hh"
@@ -57,9 +58,9 @@ constexpr std::string_view usage =
     "            'selfdoc play'\n"
     "  --markup, --literal  read a plain text's tildes as markup, or as it is (default:\n"
     "            as 'selfdoc view --help' says)\n"
-    "  --part K  of a text too long for one document, check part K of the cut that\n"
-    "            'selfdoc pack --split' makes (default 1), its lines numbered as in the whole "
-    "text\n" SELFDOC_TEXT_FORM_HELP
+    "  --part K  of a text too long for one document, check part K alone of the cut that\n"
+    "            'selfdoc pack --split' makes (default: every part in turn); lines are\n"
+    "            numbered as in the whole text\n" SELFDOC_TEXT_FORM_HELP
     "\n"
     "A plain text's characters that code page 437 lacks are written in its letters, or\n"
     "as '?'; how many is said on standard error.\n"
@@ -125,6 +126,108 @@ std::variant<TextOptions, int> checkTextOptions(const ParsedOptions& options) {
     return textOptions;
 }
 
+// The findings of one document, its lines numbered from `linesBefore` + 1.
+std::vector<Finding> documentFindings(const DocumentPackage& package, std::span<const std::uint8_t> file,
+                                      bool foreignProgram, bool run, std::uint64_t linesBefore) {
+    auto check = checkDocument(package);
+    if (foreignProgram) {
+        check.findings.push_back(
+            {FindingLevel::warning, 0, 0, "foreign-program", "the program: " + std::string(foreignProgramNote)});
+    }
+    if (const auto damage = dosLoadDamage(package)) {
+        check.findings.push_back({FindingLevel::warning, damage->firstLine, 1, "dos-overwrites", damage->message});
+    }
+    if (run) {
+        auto loops = findLoops(file, check.starts, check.hotkeyTableMatters);
+        check.findings.insert(check.findings.end(), loops.begin(), loops.end());
+    }
+    sortFindings(check.findings);
+    for (Finding& finding : check.findings) {
+        if (finding.line > 0) finding.line += static_cast<std::size_t>(linesBefore);
+    }
+    return check.findings;
+}
+
+// The findings of part k of a text, added to `into`; those about the whole document once for
+// all parts. False when the part cannot be packed (said).
+bool addPartFindings(LongText& text, std::size_t k, bool run, std::vector<Finding>& into) {
+    const auto file = text.file(k);
+    if (!file) return false;
+    const auto package = DocumentPackage::read(*file);
+    if (!std::holds_alternative<DocumentPackage>(package)) return false;
+    for (Finding& finding :
+         documentFindings(std::get<DocumentPackage>(package), *file, false, run, text.part(k)->firstLine)) {
+        const bool said = finding.line == 0 && std::any_of(into.begin(), into.end(), [&](const Finding& f) {
+                              return f.line == 0 && f.kind == finding.kind && f.message == finding.message;
+                          });
+        if (!said) into.push_back(std::move(finding));
+    }
+    return true;
+}
+
+// The findings of a text in parts: of part `part` (from 1) alone when given, else of every part
+// in turn, one at a time, so that a text of any length is checked in the memory of a part.
+// Or the exit code once the reason is said.
+std::variant<std::vector<Finding>, int> textFindings(const std::string& path, LongText& text,
+                                                     std::optional<std::size_t> part, bool run,
+                                                     std::string& afterwards) {
+    const std::string where = path == "-" ? "standard input" : shownName(path);
+    std::vector<Finding> findings;
+    if (part) {
+        if (!text.part(*part - 1)) {
+            const std::size_t parts = text.lastPart() + 1;
+            return fail(where + ": --part " + std::to_string(*part) + ": " +
+                        (parts == 1 ? std::string("there is only part 1")
+                                    : "the text has " + std::to_string(parts) + " parts"));
+        }
+        if (!addPartFindings(text, *part - 1, run, findings)) return fail(where + ": cannot pack part");
+        if (*part > 1 || !text.complete() || text.partsFound() > 1) {
+            const LongText::Part& p = *text.part(*part - 1);
+            afterwards += "selfdoc: " + where + ": more than one document holds: part " + std::to_string(*part) +
+                          " checked, lines " + std::to_string(p.firstLine + 1) + "-" +
+                          std::to_string(p.firstLine + p.lines) + " (without --part, every part is checked)\n";
+        }
+        return findings;
+    }
+    std::size_t k = 0;
+    for (; text.part(k); ++k) {
+        if (!addPartFindings(text, k, run, findings))
+            return fail(where + ": cannot pack part " + std::to_string(k + 1));
+    }
+    if (k > 1) {
+        afterwards += "selfdoc: " + where + ": more than one document holds: checked in " + std::to_string(k) +
+                      " parts, as 'selfdoc pack --split' cuts it, its lines numbered as in the whole text\n";
+    }
+    return findings;
+}
+
+// The findings of the input, or the exit code once the reason is said.
+std::variant<std::vector<Finding>, int> inputFindings(const std::string& path, const ParsedOptions& options,
+                                                      const TextOptions& textOptions, std::string& afterwards) {
+    const auto part = partOption(options, "check");
+    if (const int* refused = std::get_if<int>(&part)) return *refused;
+    const auto form = textFormOf(options, "check");
+    if (const int* refused = std::get_if<int>(&form)) return *refused;
+    auto input = readShownText(path, textOptions, &afterwards, std::get<TextForm>(form));
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    auto& shown = std::get<ShownText>(input);
+    const bool run = !options.has("no-run");
+    if (shown.text) {
+        auto findings = textFindings(path, *shown.text,
+                                     options.has("part") ? std::optional(std::get<std::size_t>(part)) : std::nullopt,
+                                     run, afterwards);
+        afterwards += textNotices(path, *shown.text, textOptions);
+        return findings;
+    }
+    const std::string where = path == "-" ? "standard input" : shownName(path);
+    if (std::get<std::size_t>(part) > 1) {
+        return fail(where + ": --part " + std::to_string(std::get<std::size_t>(part)) + ": there is only part 1");
+    }
+    auto read = DocumentPackage::read(shown.file);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
+    return documentFindings(std::get<DocumentPackage>(read), shown.file, shown.foreignProgram, run, 0);
+}
+
 int runCheck(std::span<char*> args) {
     auto parsed = commandLine(args, knownOptions, "check", usage, "needs exactly one FILE or TEXT");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
@@ -132,47 +235,16 @@ int runCheck(std::span<char*> args) {
     const std::string& path = options.positional[0];
     auto taken = checkTextOptions(options);
     if (const int* refused = std::get_if<int>(&taken)) return *refused;
-    const TextOptions& textOptions = std::get<TextOptions>(taken);
-    const auto part = partOption(options, "check");
-    if (const int* refused = std::get_if<int>(&part)) return *refused;
-    const auto form = textFormOf(options, "check");
-    if (const int* refused = std::get_if<int>(&form)) return *refused;
     std::string afterwards;
-    bool foreignProgram = false;
-    std::size_t linesBefore = 0;
-    auto input = readShownFile(path, textOptions, &afterwards, std::get<std::size_t>(part), &foreignProgram,
-                               std::get<TextForm>(form), &linesBefore);
-    if (const int* failed = std::get_if<int>(&input)) return *failed;
-    const auto& file = std::get<std::vector<std::uint8_t>>(input);
-
-    auto read = DocumentPackage::read(file);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
-    auto check = checkDocument(std::get<DocumentPackage>(read));
-    if (foreignProgram) {
-        check.findings.push_back(
-            {FindingLevel::warning, 0, 0, "foreign-program", "the program: " + std::string(foreignProgramNote)});
-        sortFindings(check.findings);
-    }
-    if (const auto damage = dosLoadDamage(std::get<DocumentPackage>(read))) {
-        check.findings.push_back({FindingLevel::warning, damage->firstLine, 1, "dos-overwrites", damage->message});
-        sortFindings(check.findings);
-    }
-    if (!options.has("no-run")) {
-        auto loops = findLoops(file, check.starts, check.hotkeyTableMatters);
-        check.findings.insert(check.findings.end(), loops.begin(), loops.end());
-        sortFindings(check.findings);
-    }
-    // Of a part, the lines are named as the whole text numbers them.
-    for (Finding& finding : check.findings) {
-        if (finding.line > 0) finding.line += linesBefore;
-    }
-    if (!writeOut(options.has("json") ? findingsJson(path, check.findings)
-                                      : findingsText(shownName(path), check.findings))) {
+    auto found = inputFindings(path, options, std::get<TextOptions>(taken), afterwards);
+    if (const int* failed = std::get_if<int>(&found)) return *failed;
+    const auto& findings = std::get<std::vector<Finding>>(found);
+    if (!writeOut(options.has("json") ? findingsJson(path, findings) : findingsText(shownName(path), findings))) {
         return fail("cannot write to standard output");
     }
     writeError(afterwards);
     const bool strict = options.has("strict");
-    const bool failed = std::any_of(check.findings.begin(), check.findings.end(),
+    const bool failed = std::any_of(findings.begin(), findings.end(),
                                     [&](const Finding& f) { return strict || f.level != FindingLevel::note; });
     return failed ? exitFindings : exitSuccess;
 }

@@ -298,10 +298,11 @@ std::variant<ShownText, int> textFromStream(std::variant<std::vector<std::uint8_
     }
     const CarriedPackage carried = carriedPackage(bytes);
     if (carried.kind == Carried::document) {
-        return ShownText{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), nullptr};
+        return ShownText{std::vector<std::uint8_t>(carried.package.begin(), carried.package.end()), nullptr,
+                         !sameProgramOutsideSlot(bytes, viewerProgram())};
     }
     if (const auto why = whyNoDocument(carried, bytes)) return fail(where + ": " + std::string(*why));
-    if (isDocument(bytes) || !readsAsText(bytes, input.options)) return ShownText{std::move(bytes), nullptr};
+    if (isDocument(bytes) || !readsAsText(bytes, input.options)) return ShownText{std::move(bytes), nullptr, false};
     return heldText(std::move(bytes), name, std::move(title), input);
 }
 
@@ -387,7 +388,7 @@ std::variant<ShownText, int> readShownText(const std::string& path, const TextOp
         auto title = titleForName(baseName(path), options);
         if (compressionOf(file->bytes)) return textFromStream(std::move(file->bytes), path, input, std::move(title));
         if (file->executableSize != 0 || isDocument(file->bytes) || !readsAsText(file->bytes, options)) {
-            return ShownText{std::move(file->bytes), nullptr};
+            return ShownText{std::move(file->bytes), nullptr, file->foreignProgram};
         }
         return heldText(std::move(file->bytes), path, std::move(title), input);
     }

@@ -65,6 +65,8 @@ std::optional<std::string> plainTextInstead(const std::string& path);
 struct ShownText {
     std::vector<std::uint8_t> file;  // a self-displaying file, when the input is one
     std::unique_ptr<LongText> text;  // else the plain text
+    // A document program that is not selfdoc's own viewer program outside its slot.
+    bool foreignProgram = false;
 };
 
 // The input, or the exit code once the reason is said; a plain text's first part is found,

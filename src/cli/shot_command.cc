@@ -15,7 +15,6 @@
 #include "cli/play_session.hh"
 #include "host/console.hh"
 #include "image_engine/image_fault.hh"
-#include "package/document_package.hh"
 #include "pc/virtual_pc.hh"
 #include "program/file_io.hh"
 #include "program/option_parser.hh"
@@ -151,18 +150,19 @@ int shotCommand(std::span<char*> args) {
 
     const std::string& path = settings.positional[0];
     std::string afterwards;
-    auto input = readShownFile(path, settings.text, &afterwards, settings.part, nullptr, settings.form);
-    if (const int* failed = std::get_if<int>(&input)) return *failed;
-    auto read = DocumentPackage::read(std::get<std::vector<std::uint8_t>>(input));
-    if (auto* problem = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + problem->message);
+    // Run as play runs it, so that the keys go across a long text's parts as in view.
+    auto read = readShownViewer(path, settings.text, &afterwards, settings.part, settings.form);
+    if (const int* failed = std::get_if<int>(&read)) return *failed;
+    auto& viewer = std::get<ShownViewer>(read);
 
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
     try {
-        (void)playViewer(pc, std::get<DocumentPackage>(read), settings.engine);
+        (void)pc.run([&](Pc& machine) { return runShownViewer(settings.engine, machine, viewer); });
     } catch (const ImageFault& fault) {
         return fail(std::string("image engine: ") + fault.what());
     }
+    if (viewer.text) afterwards += textNotices(path, *viewer.text, settings.text);
 
     const auto drawn = pictureOf(pc, format);
     if (const int* failed = std::get_if<int>(&drawn)) return *failed;

@@ -64,7 +64,10 @@ TEST_F(AuthorCommands, CheckOfAPartNamesTheWholeTextsLines) {
     EXPECT_NE(part.out.find(path("long.txt") + ":3501:5: error: colour code with a bad second digit"),
               std::string::npos)
         << part.out << part.err;
-    EXPECT_NE(part.err.find("this is part 2"), std::string::npos) << part.err;
+    EXPECT_NE(part.err.find("part 2 checked"), std::string::npos) << part.err;
+    // Without --part every part is checked, and the line is the same.
+    Outcome whole = run({"check", "--markup", "--no-run", path("long.txt")});
+    EXPECT_EQ(whole.out, part.out);
 }
 
 TEST_F(AuthorCommands, CheckReadsPackedFilesAndExecutablesAsTheTextTheyCarry) {

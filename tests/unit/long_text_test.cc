@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,17 @@ std::string belowTitle(const std::string& screen) {
     return rows.substr(0, rows.rfind('\n', rows.size() - 2));
 }
 
+// The text rows of a shot's HTML picture, as play writes the screen.
+std::string screenOfHtml(const std::string& html) {
+    const std::size_t start = html.find("<pre>") + 5;
+    std::string rows = html.substr(start, html.find("</pre>") - start);
+    rows = std::regex_replace(rows, std::regex("<[^>]*>"), "");
+    for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+        rows = std::regex_replace(rows, std::regex(entity), character);
+    }
+    return rows.ends_with('\n') ? rows : rows + "\n";
+}
+
 TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
     ASSERT_EQ(shell(selfdoc_ + " pack guide.txt --split").exitCode, 0);
     for (const std::string part : {"1", "3", "4"}) {
@@ -178,16 +190,15 @@ TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
         EXPECT_EQ(r.err, "");
         r = shell(selfdoc_ + " check " + shown);
         EXPECT_EQ(r.out, "guide.txt: no findings\n") << part;
-        EXPECT_THAT(shell(selfdoc_ + " check " + shown).err,
-                    ::testing::MatchesRegex("selfdoc: guide.txt: [0-9]+ bytes as stored, more than the 58883 "
-                                            "one document holds: cut into 4 parts, this is part " +
-                                            part + " \\(--part K shows another\\)\n"));
+        EXPECT_THAT(r.err, ::testing::MatchesRegex("selfdoc: guide.txt: more than one document holds: part " + part +
+                                                   " checked, lines [0-9]+-[0-9]+ \\(without --part, every part is "
+                                                   "checked\\)\n"));
+        // shot starts there as play does, and shows what play shows.
+        ASSERT_EQ(shell(selfdoc_ + " shot --keys PgDn " + shown + " -o shot.html").exitCode, 0);
+        EXPECT_EQ(screenOfHtml(readText(path("shot.html"))), shell(selfdoc_ + " play --keys PgDn " + shown).out);
     }
     EXPECT_EQ(belowTitle(shell(selfdoc_ + " play guide.txt").out),
               belowTitle(shell(selfdoc_ + " play GUIDE01.EXE").out));
-    ASSERT_EQ(shell(selfdoc_ + " shot --part 2 guide.txt -o two.svg").exitCode, 0);
-    ASSERT_EQ(shell(selfdoc_ + " shot GUIDE02.EXE -o GUIDE2.svg").exitCode, 0);
-    EXPECT_EQ(readText(path("two.svg")), readText(path("GUIDE2.svg")));
 
     struct Case {
         std::string command;
@@ -211,6 +222,45 @@ TEST_F(LongText, ViewPlayCheckAndShotTakeOnePartOfTheSameCut) {
         EXPECT_EQ(r.exitCode, 2) << c.command;
         EXPECT_EQ(r.err, c.err) << c.command;
     }
+}
+
+// Some 4.5 MB, past the 4 MiB that a text was once held to: numbered lines, a blank line every
+// 13, and near the end a colour code with a bad digit.
+std::string textPastFourMebibytes(std::size_t& faultLine) {
+    std::string text;
+    std::size_t n = 1;
+    for (; text.size() < 4'500'000; ++n) {
+        text += n % 13 == 0 ? "\n" : "Line " + std::to_string(n) + " of a text past the old bound\n";
+    }
+    faultLine = n;
+    return text + "bad ~1G here\nThe last line\n";
+}
+
+TEST_F(LongText, ATextPastFourMebibytesIsCheckedShotAndSplitAPartAtATime) {
+    std::size_t faultLine = 0;
+    const std::string text = textPastFourMebibytes(faultLine);
+    write("big.txt", text);
+    const std::string fault = ":" + std::to_string(faultLine) + ":5: error: colour code with a bad second digit";
+    // Every part in turn, the lines numbered as in the whole text.
+    Outcome r = shell(selfdoc_ + " check --no-run big.txt");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("big.txt" + fault));
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(r.err, said, std::regex("checked in ([0-9]+) parts"))) << r.err;
+    const std::string parts = said[1];
+    // The last part alone, and no part past it.
+    r = shell(selfdoc_ + " check --no-run --part " + parts + " big.txt");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("big.txt" + fault));
+    r = shell(selfdoc_ + " check --part " + std::to_string(std::stoi(parts) + 1) + " big.txt");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "selfdoc: big.txt: --part " + std::to_string(std::stoi(parts) + 1) + ": the text has " + parts +
+                         " parts\n");
+    // shot goes on into the parts with the keys as view does: End shows the last line.
+    ASSERT_EQ(shell(selfdoc_ + " shot --keys End big.txt -o end.html").exitCode, 0);
+    const std::string screen = screenOfHtml(readText(path("end.html")));
+    EXPECT_EQ(screen, shell(selfdoc_ + " play --keys End big.txt").out);
+    EXPECT_THAT(screen, HasSubstr("\nThe last line "));
 }
 
 using WhichFileIsAText = SelfdocBinaryTest;

@@ -296,6 +296,9 @@ TEST_F(AuthorCommands, OutOfMemoryIsAMessage) {
             if (outcome.exitCode == 127 &&
                 outcome.err.find("error while loading shared libraries") != std::string::npos)
                 continue;
+            // Mapped, but with no heap left: the first allocation fails, and the C++ runtime
+            // cannot make even the exception that would say so.
+            if (outcome.err.starts_with("terminate called without an active exception\n")) continue;
             if (outcome.exitCode <= 1) {
                 ++finished;
                 continue;

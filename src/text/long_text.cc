@@ -32,13 +32,20 @@ bool endsLine(std::span<const std::uint8_t> bytes, std::size_t i) {
 }
 
 // The offsets just after each line end of `bytes`, counted as withCrLfLineEnds ends lines,
-// plus `base`; a last line without an end counts when `last` says the text ends there.
-void addLineEnds(std::span<const std::uint8_t> bytes, std::uint64_t base, bool last, std::vector<std::uint64_t>& ends) {
+// plus `base`. A stretch's last line ends with it, at the end of the text or where a line too
+// long was cut.
+void addLineEnds(std::span<const std::uint8_t> bytes, std::uint64_t base, std::vector<std::uint64_t>& ends) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (endsLine(bytes, i)) ends.push_back(base + i + 1);
     }
-    (void)last;  // a stretch's last line ends with it, at the end of the text or where a line too long was cut
     if (!bytes.empty() && !endsLine(bytes, bytes.size() - 1)) ends.push_back(base + bytes.size());
+}
+
+// How many lines of `bytes` end within its first `head` bytes.
+std::uint64_t lineEndsBefore(std::span<const std::uint8_t> bytes, std::size_t head) {
+    std::uint64_t ends = 0;
+    for (std::size_t i = 0; i < head && i < bytes.size(); ++i) ends += endsLine(bytes, i) ? 1 : 0;
+    return ends;
 }
 
 std::uint64_t lineCount(std::span<const std::uint8_t> stored) {
@@ -168,85 +175,104 @@ bool LongText::findNext() {
     const std::uint64_t start = parts_.empty() ? 0 : parts_.back().nextStart;
     const std::uint64_t skip = parts_.empty() ? 0 : parts_.back().nextSkip;
     const std::uint64_t firstLine = parts_.empty() ? 0 : parts_.back().firstLine + parts_.back().lines;
-    std::uint64_t read = 0;               // source bytes converted
-    std::vector<std::uint64_t> lineEnds;  // from `start`
-    std::vector<std::uint8_t> stored;
-    bool linesMatch = true;
-    while (storedSize(stored) - rowsSize(stored, skip) <= capacity_) {
-        const std::uint64_t at = start + read;
-        const std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(stored), read));
-        if (stretch.empty()) break;
-        const std::size_t before = lineEnds.size();
-        addLineEnds(stretch, read, at + stretch.size() >= input_.size, lineEnds);
-        // What was converted once is counted once, however often it is converted again.
-        const std::uint64_t counted = countedUpTo_;
-        const bool count = at >= counted;
-        countedUpTo_ = std::max(counted, at + stretch.size());
-        const std::size_t had = stored.size();
-        if (!convertLines(stretch, count ? firstLine + before : noCount, stored)) break;
-        if (!count && at + stretch.size() > counted) {
-            // A stretch read again for this part runs on past what the last part counted
-            // (it overflowed that part): its lines from there are counted now, or a byte
-            // that is not UTF-8 in them would go unsaid.
-            const auto head = static_cast<std::size_t>(counted - at);
-            const auto headLines = static_cast<std::uint64_t>(
-                std::count_if(lineEnds.begin() + static_cast<std::ptrdiff_t>(before), lineEnds.end(),
-                              [&](std::uint64_t end) { return end <= read + head; }));
-            addChanges(changes_, convertText(std::span(stretch).subspan(head), options_),
-                       firstLine + before + headLines);
-        }
-        linesMatch = linesMatch && lineCount(std::span(stored).subspan(had)) == lineEnds.size() - before;
-        read += stretch.size();
-    }
-    if (skip > 0) return findWithin(start, skip, firstLine, lineEnds, std::move(stored));
-    if (stored.empty()) {
+    PartSource source = convertPartSource(start, skip, firstLine);
+    if (skip > 0) return findWithin(start, skip, firstLine, source.lineEnds, std::move(source.stored));
+    if (source.stored.empty()) {
         // An empty text is one empty part.
         if (parts_.empty()) parts_.push_back(Part{});
         complete_ = true;
         return parts_.size() == 1 && start == 0;
     }
-    const auto cut = cutIntoParts(stored, capacity_);
+    return cutPart(start, firstLine, std::move(source));
+}
+
+LongText::PartSource LongText::convertPartSource(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine) {
+    PartSource source;
+    std::uint64_t read = 0;  // source bytes converted
+    while (storedSize(source.stored) - rowsSize(source.stored, skip) <= capacity_) {
+        const std::uint64_t at = start + read;
+        const std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(source.stored), read));
+        if (stretch.empty()) break;
+        const std::size_t linesBefore = source.lineEnds.size();
+        addLineEnds(stretch, read, source.lineEnds);
+        const std::size_t storedBefore = source.stored.size();
+        if (!convertCounted(stretch, at, firstLine + linesBefore, source.stored)) break;
+        const std::uint64_t storedLines = lineCount(std::span(source.stored).subspan(storedBefore));
+        source.linesMatch = source.linesMatch && storedLines == source.lineEnds.size() - linesBefore;
+        read += stretch.size();
+    }
+    return source;
+}
+
+bool LongText::convertCounted(std::span<const std::uint8_t> stretch, std::uint64_t at, std::uint64_t firstLine,
+                              std::vector<std::uint8_t>& stored) {
+    const std::uint64_t counted = countedUpTo_;
+    const bool counts = at >= counted;
+    countedUpTo_ = std::max(counted, at + stretch.size());
+    if (!convertLines(stretch, counts ? firstLine : noCount, stored)) return false;
+    if (!counts && at + stretch.size() > counted) {
+        // A stretch read again for this part runs on past what the last part counted (it
+        // overflowed that part): its lines from there are counted now, or a byte that is not
+        // UTF-8 in them would go unsaid.
+        const auto countedHead = static_cast<std::size_t>(counted - at);
+        addChanges(changes_, convertText(stretch.subspan(countedHead), options_),
+                   firstLine + lineEndsBefore(stretch, countedHead));
+    }
+    return true;
+}
+
+bool LongText::cutPart(std::uint64_t start, std::uint64_t firstLine, PartSource source) {
+    const auto cut = cutIntoParts(source.stored, capacity_);
     if (const auto* tooLong = std::get_if<LineTooLong>(&cut)) {
         stoppedBy_ = LineTooLong{tooLong->line + firstLine, tooLong->size};
         return false;
     }
     Part part{
         start, 0, start, start, 0, firstLine, lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0])};
-    if (linesMatch) {
-        part.sourceEnd = part.nextStart = start + lineEnds[part.lines - 1];
-    } else if (sourceLineOfRows(stored, lineEnds.size())) {
-        return findWithin(start, 0, firstLine, lineEnds, std::move(stored));
+    if (source.linesMatch) {
+        part.sourceEnd = part.nextStart = start + source.lineEnds[part.lines - 1];
+    } else if (sourceLineOfRows(source.stored, source.lineEnds.size())) {
+        return findWithin(start, 0, firstLine, source.lineEnds, std::move(source.stored));
     } else {
         // Conversion made lines of its own: the most source lines whose conversion, in one
         // piece, fits.
-        std::size_t fits = 0;
-        for (std::size_t low = 1, high = lineEnds.size(); low <= high;) {
-            const std::size_t middle = low + (high - low) / 2;
-            std::vector<std::uint8_t> converted;
-            if (convertLines(readLines(start, lineEnds[middle - 1]), noCount, converted) &&
-                storedSize(converted) <= capacity_) {
-                fits = middle;
-                part.lines = lineCount(converted);
-                low = middle + 1;
-            } else {
-                high = middle - 1;
-            }
-        }
-        if (fits == 0) {
-            stoppedBy_ = LineTooLong{firstLine + 1, storedSize(stored)};
+        const auto fits = mostLinesInOnePiece(start, source.lineEnds);
+        if (!fits) {
+            stoppedBy_ = LineTooLong{firstLine + 1, storedSize(source.stored)};
             return false;
         }
-        part.sourceEnd = part.nextStart = start + lineEnds[fits - 1];
+        part.lines = fits->storedLines;
+        part.sourceEnd = part.nextStart = start + source.lineEnds[fits->sourceLines - 1];
         part.inOnePiece = true;
     }
+    addPart(part, std::move(source.stored));
+    return true;
+}
+
+std::optional<LongText::OnePiece> LongText::mostLinesInOnePiece(std::uint64_t start,
+                                                                const std::vector<std::uint64_t>& lineEnds) {
+    std::optional<OnePiece> fits;
+    for (std::size_t low = 1, high = lineEnds.size(); low <= high;) {
+        const std::size_t middle = low + (high - low) / 2;
+        std::vector<std::uint8_t> converted;
+        if (convertLines(readLines(start, lineEnds[middle - 1]), noCount, converted) &&
+            storedSize(converted) <= capacity_) {
+            fits = OnePiece{middle, lineCount(converted)};
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return fits;
+}
+
+void LongText::addPart(const Part& part, std::vector<std::uint8_t> stored) {
     parts_.push_back(part);
     if (part.nextStart >= input_.size) complete_ = true;
-    if (!part.inOnePiece) {
-        // Kept, so that the reader reaching the part now converts it once.
-        keepLines(stored, part.lines);
-        keep(parts_.size() - 1, std::move(stored));
-    }
-    return true;
+    if (part.inOnePiece) return;
+    // Kept, so that the reader reaching the part now converts it once.
+    keepLines(stored, part.lines);
+    keep(parts_.size() - 1, std::move(stored));
 }
 
 // A part cut among the rows of folded lines: its rows are those of `stored` (the conversion
@@ -274,10 +300,7 @@ bool LongText::findWithin(std::uint64_t start, std::uint64_t skip, std::uint64_t
         part.nextStart = start + (line == 0 ? 0 : lineEnds[line - 1]);
         part.nextSkip = last + 1 - static_cast<std::uint64_t>(std::find(of->begin(), of->end(), line) - of->begin());
     }
-    parts_.push_back(part);
-    if (part.nextStart >= input_.size) complete_ = true;
-    keepLines(stored, rows);
-    keep(parts_.size() - 1, std::move(stored));
+    addPart(part, std::move(stored));
     return true;
 }
 

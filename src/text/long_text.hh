@@ -88,7 +88,36 @@ private:
     // convertLines counts nothing of a conversion made with this first line.
     static constexpr std::uint64_t noCount = ~std::uint64_t{0};
 
+    // What the stretches from where a part begins give, converted until they hold more than a
+    // part: the stored text, where each source line ends (from that beginning), and whether
+    // conversion kept the source's lines one for one.
+    struct PartSource {
+        std::vector<std::uint8_t> stored;
+        std::vector<std::uint64_t> lineEnds;
+        bool linesMatch = true;
+    };
+    // The most source lines from a part's beginning whose conversion in one piece fits a
+    // part, and the lines it stores.
+    struct OnePiece {
+        std::size_t sourceLines = 0;
+        std::uint64_t storedLines = 0;
+    };
+
     bool findNext();
+    // The stretches from `start` (line `firstLine` of the whole text) converted until, past
+    // the first `skip` rows (those the part before holds), they hold more than a part.
+    PartSource convertPartSource(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine);
+    // convertLines for a stretch from `at`, counting what it changes once however often the
+    // stretch is converted again.
+    bool convertCounted(std::span<const std::uint8_t> stretch, std::uint64_t at, std::uint64_t firstLine,
+                        std::vector<std::uint8_t>& stored);
+    // The next part, from `start` at a line's beginning: as cut from its conversion, else
+    // among a folded line's rows (findWithin), else converted in one piece.
+    bool cutPart(std::uint64_t start, std::uint64_t firstLine, PartSource source);
+    std::optional<OnePiece> mostLinesInOnePiece(std::uint64_t start, const std::vector<std::uint64_t>& lineEnds);
+    // Adds the part found next and keeps its stored text (`stored` from its first row on),
+    // unless it is converted in one piece.
+    void addPart(const Part& part, std::vector<std::uint8_t> stored);
     bool findWithin(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine,
                     const std::vector<std::uint64_t>& lineEnds, std::vector<std::uint8_t> stored);
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);

@@ -83,26 +83,36 @@ int textCommand(std::span<char*> args) {
     auto input = readShownText(path, textOptions, nullptr, std::get<TextForm>(form));
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto& shown = std::get<ShownText>(input);
-    // A text in parts comes out whole: the parts hold its lines in order.
+    // A text in parts comes out whole: the parts hold its lines in order, and each is drawn as
+    // the document it is.
+    const bool raw = options.has("raw");
     std::vector<std::uint8_t> stored;
+    ReadableText readable;
+    const auto take = [&](std::span<const std::uint8_t> part) {
+        if (raw) {
+            stored.insert(stored.end(), part.begin(), part.end());
+        } else {
+            readable.add(part);
+        }
+    };
     if (shown.text) {
-        for (std::size_t k = 0; const auto part = shown.text->stored(k); ++k)
-            stored.insert(stored.end(), part->begin(), part->end());
+        for (std::size_t k = 0; const auto part = shown.text->stored(k); ++k) take(*part);
         writeError(textNotices(path, *shown.text, textOptions));
     } else {
         auto read = DocumentPackage::read(shown.file);
         if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
-        const auto text = std::get<DocumentPackage>(read).text();
-        stored.assign(text.begin(), text.end());
+        take(std::get<DocumentPackage>(read).text());
     }
 
-    std::string readable;
-    // The rows a long line was folded into are one line again.
-    stored = unfoldedText(stored);
-    std::span<const std::uint8_t> out = stored;
-    if (!options.has("raw")) {
-        readable = readableText(stored);
-        out = std::span(reinterpret_cast<const std::uint8_t*>(readable.data()), readable.size());
+    std::string readableOut;
+    std::span<const std::uint8_t> out;
+    if (raw) {
+        // The rows a long line was folded into are one line again.
+        stored = unfoldedText(stored);
+        out = stored;
+    } else {
+        readableOut = readable.finish();
+        out = std::span(reinterpret_cast<const std::uint8_t*>(readableOut.data()), readableOut.size());
     }
     const auto output = options.value("output");
     if (output) {
@@ -110,7 +120,7 @@ int textCommand(std::span<char*> args) {
         return exitSuccess;
     }
     bool shownVisibly = false;
-    const auto error = options.has("raw") ? writeStoredBytes(out, shownVisibly) : writeStandardOutput(out);
+    const auto error = raw ? writeStoredBytes(out, shownVisibly) : writeStandardOutput(out);
     if (error) return fail(error->message);
     if (shownVisibly) writeError("selfdoc: text: " + std::string(shownVisiblyNote) + "\n");
     return exitSuccess;

@@ -5,11 +5,30 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace selfdoc {
 
-// The text as the viewer shows it, in UTF-8: see shownText; tab and form feed stay control
-// characters, every other byte becomes its PC glyph.
+// The text as the viewer shows it, in UTF-8: see drawShownRows. Tab and form feed stay control
+// characters, every other cell becomes its PC glyph (a CR or LF that markup draws too); the
+// blanks at a line's end are dropped, and the rows a long line was folded into are one line
+// again. The parts of a long text are added one after the other, each drawn as the document
+// it is.
+class ReadableText {
+public:
+    void add(std::span<const std::uint8_t> stored);
+    // The text, its last line ended.
+    std::string finish();
+
+private:
+    void endLine();
+
+    std::string out_;
+    std::vector<std::uint8_t> line_;  // the cells of the line not yet ended
+    bool lineOpen_ = false;
+};
+
+// One document's text as ReadableText gives it.
 std::string readableText(std::span<const std::uint8_t> stored);
 
 }  // namespace selfdoc

@@ -7,14 +7,22 @@
 #include <vector>
 
 #include "selfdoc_binary_fixture.hh"
-#include "text/shown_text.hh"
+#include "text/text_out.hh"
 
 namespace selfdoc {
 namespace {
 
-std::string shown(const std::string& stored) {
-    const auto out = shownText(std::span(reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()));
-    return {out.begin(), out.end()};
+std::span<const std::uint8_t> bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string shown(const std::string& stored) { return readableText(bytes(stored)); }
+
+// Twenty hotkey definitions, which fill the table.
+std::string twentyKeys() {
+    std::string keys;
+    for (char key = 'a'; key < 'a' + 20; ++key) keys += std::string("~=") + key + "\"t\"";
+    return keys;
 }
 
 TEST(ShownText, LeavesOutMarkupAsTheDrawingTakesIt) {
@@ -44,29 +52,82 @@ TEST(ShownText, LeavesOutMarkupAsTheDrawingTakesIt) {
         {"~/F{never closed\r\nnext\r\n", "\nnext\n"},
         {"shown\rnot shown\r\n", "shown\n"},  // a CR ends what the row shows
         {std::string("a\0b\r\n", 5), "a b\n"},
-        {"no line end", "no line end\n"},
         {"\r\n\r\n", "\n\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(shown(c.stored), c.shown) << c.stored;
 }
 
-TEST(ShownText, KeepsTheLinesOfTheStoredText) {
-    // A definition running to the line end takes nothing of the next line.
-    EXPECT_EQ(shown("~=k\"unclosed\r\nsecond\r\n"), "\nsecond\n");
-    EXPECT_EQ(shown("~=\r\nsecond\r\n"), "\nsecond\n");
+TEST(ShownText, ReadsOnPastALineEndAsTheDrawingDoes) {
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        // The target takes the line end and the next line's first bytes; the row goes on with
+        // the rest of that line, which then has its own row.
+        {"x~=A\"abc\r\nde\"fghij\r\n", "x fghij\nde\"fghij\n"},
+        {"~=k\"unclosed\r\nsecond\r\n", " second\nsecond\n"},
+        // A deletion draws the byte after its key, the CR of the line end too ...
+        {"a~= \r\nnext\r\n", "a\u266A\nnext\n"},
+        // ... and with the CR as the key, the LF, after which the next line is drawn.
+        {"~=\r\nabc\r\n", "\u25D9abc\nabc\n"},
+        // Past the last line the target reads the line table (0x19FD, 0x1A01, ...); the
+        // drawing goes on with its last word, 0x1A0F.
+        {"ab\r\nab\r\nab\r\n~=k\"\r\n", "ab\nab\nab\n \u263C\u2192\n"},
+        // A row shows no more of what follows its line than a row's width.
+        {"~=\r\n" + std::string(200, 'x') + "\r\n",
+         "\u25D9" + std::string(79, 'x') + "\n" + std::string(200, 'x') + "\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(c.stored), c.shown) << c.stored;
+}
+
+TEST(ShownText, AFullHotkeyTableShowsTheKeyAndTheTargetAsText) {
+    const std::string full = twentyKeys();
+    const std::string blanks(20, ' ');
+    struct Case {
+        std::string stored;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {full + "~=u\"next\"!\r\n", blanks + "Unext\"!\n"},
+        // The table fills from the first line down; a key it holds is defined again.
+        {full + "\r\n~=u\"x\"|~=A\"y\"|\r\n", "\nUx\"| |\n"},
+        // A deletion frees a slot for the next new key.
+        {full + "\r\n~=ax~=u\"x\"|\r\n", "\nx |\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown(c.stored), c.shown) << c.stored;
+}
+
+TEST(ShownText, EachPartIsItsOwnDocument) {
+    // A long text's parts each start with an empty hotkey table; a fold crosses from one part
+    // into the next.
+    ReadableText text;
+    text.add(bytes(twentyKeys() + "\r\n"));
+    text.add(bytes("~=u\"x\"|\r\nfolded \r\n"));
+    text.add(bytes("~70\xAF~07here\r\n"));
+    EXPECT_EQ(text.finish(), "\n |\nfolded here\n");
     EXPECT_EQ(shown(""), "");
 }
 
 using TextOut = SelfdocBinaryTest;
 
 TEST_F(TextOut, APipedDocumentProgramReadsAsTheScreenShowsIt) {
+    std::string eighteenKeys;
+    for (const char key : std::string("abcdefghijkmnopqrs")) eighteenKeys += std::string("~=") + key + "\"t\"";
     write("notes.txt",
           "~1E~#1~/F{Esc=Quit  F1=Licence}1. ABOUT ~=l\"LICENCE\"SELFDOC~1F\n"
           "Caf\xC3\xA9 ~~ costs ~{5}\n"
-          "~#2Released under the MIT License.\n");
+          "run ~=z\"ab\n"
+          "cd\"efg\n"
+          "keys" +
+              eighteenKeys +
+              "~=u\"x\"!\n"
+              "~#2Released under the MIT License.\n");
     ASSERT_EQ(run({"pack", "--exe", path("notes.txt"), "-o", path("notes")}).exitCode, 0);
-    // The hotkey definition's cell shows blank, as on the screen.
-    const std::string readable = "1. ABOUT  SELFDOC\nCaf\xC3\xA9 ~ costs {5}\nReleased under the MIT License.\n";
+    // The hotkey definition's cell shows blank, as on the screen; the target that runs over
+    // its line end takes the next line's first bytes; the 21st key shows with its target.
+    const std::string readable = "1. ABOUT  SELFDOC\nCaf\xC3\xA9 ~ costs {5}\nrun  efg\ncd\"efg\nkeys" +
+                                 std::string(18, ' ') + "Ux\"!\nReleased under the MIT License.\n";
 
     Outcome r = shell("./notes | grep 'License\\.$'");
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -3,9 +3,10 @@
 "~/.bashrc", a man page's "~/", terminfo's "~~", Lua's "a ~= b", git's "HEAD~1", a command
 behind a sideways cut, an authored document (the manual's source) and a document with colour
 codes alone. Each goes through `play`, `text`, `html`, `pack`, `check` and `view` under tmux (80 x 25):
-a text shown as it is shows every tilde as the file has it (`text` gives the file back), the
-manual is read as markup, the colour codes only with --markup, and what was chosen is said on
-standard error, after the screen for `view`. A line of 5,000 bytes shows folded in `view` as in
+a text shown as it is shows every tilde as the file has it (`text` gives the file back) in the
+window's one colour, the manual is read as markup (`text` gives every page that going down it
+shows), the colour codes only with --markup (then in their colours), `view` shows the colours
+`play` shows, and what was chosen is said on standard error, after the screen for `view`. A line of 5,000 bytes shows folded in `view` as in
 `play`, out to the last sideways offset.
 
     tildes_test.py SELFDOC SOURCE_DIR
@@ -14,6 +15,7 @@ Exits 77 (skipped) when tmux is not installed.
 """
 
 import html
+import json
 import os
 import re
 import subprocess
@@ -31,30 +33,32 @@ CUT = "x" * 19 + "~/Q{gone}\n" + "y" * 18 + "~~/Q\nlast line\n"
 
 
 def cases():
-    """(name, file, text, options, reading: "as it is" or what made it markup, {row: text})."""
+    """(name, file, text, options, reading: None for as it is, else what made it markup,
+    {row: text}, {row: [(text in the row, its attribute)]})."""
     with open(os.path.join(SOURCE, "docs", "manual.txt"), "rb") as f:
         manual = f.read().decode("cp437")
     return [
         ("a package log", "dpkg.log",
          "2024-05-01 status installed libc6:amd64 2.36-9+deb12u1\n"
-         "2024-05-01 upgrade openssl:amd64 3.0.11-1~deb12u2 3.0.13-1~deb12u1\n", [], None, {}),
+         "2024-05-01 upgrade openssl:amd64 3.0.11-1~deb12u2 3.0.13-1~deb12u1\n", [], None, {}, {}),
         ("a dotfile", ".bashrc",
          "# ~/.bashrc: executed by bash(1) for non-login shells.\n"
          "if [ -f ~/.bash_aliases ]; then\n    . ~/.bash_aliases\nfi\nexport PATH=~/bin:~/Documents:$PATH\n",
-         [], None, {}),
+         [], None, {}, {}),
         ("a man page", "bash.1.txt",
          "FILES\n       ~/.bash_profile\n              The personal initialization file\n"
          "       ~/.bashrc\n              The individual per-interactive-shell startup file\n"
-         "       ~/{bin,src} and ~/Templates, ~/2024/notes\n", [], None, {}),
+         "       ~/{bin,src} and ~/Templates, ~/2024/notes\n", [], None, {}, {}),
         ("terminfo", "xterm.src", "xterm|xterm terminal emulator,\n\tkend=\\E[4~~, kf1=\\EOP, rmso=\\E[27m~,\n",
-         [], None, {}),
-        ("Lua", "cmp.lua", "if a ~= b then\n  print(a ~= \"x\")\nend\n", [], None, {}),
-        ("git", "git.txt", "git diff HEAD~1\ngit rebase -i HEAD~~3\ngit show HEAD~12:README\n", [], None, {}),
-        ("a command behind a sideways cut", "cut.txt", CUT, [], None, {}),
-        ("the manual's source", "manual.txt", manual, [], "*", {}),
-        ("colour codes alone", "colours.txt", "~1EWarning~1F: the disk is ~4Efull~1F.\n", [], None, {}),
+         [], None, {}, {}),
+        ("Lua", "cmp.lua", "if a ~= b then\n  print(a ~= \"x\")\nend\n", [], None, {}, {}),
+        ("git", "git.txt", "git diff HEAD~1\ngit rebase -i HEAD~~3\ngit show HEAD~12:README\n", [], None, {}, {}),
+        ("a command behind a sideways cut", "cut.txt", CUT, [], None, {}, {}),
+        ("the manual's source", "manual.txt", manual, [], "*", {}, {}),
+        ("colour codes alone", "colours.txt", "~1EWarning~1F: the disk is ~4Efull~1F.\n", [], None, {}, {}),
         ("colour codes alone, --markup", "colours.txt", "~1EWarning~1F: the disk is ~4Efull~1F.\n",
-         ["--markup"], "", {1: "Warning: the disk is full."}),
+         ["--markup"], "", {1: "Warning: the disk is full."},
+         {1: [("Warning", 0x1E), (": the disk is ", 0x1F), ("full", 0x4E), (".", 0x1F)]}),
     ]
 
 
@@ -79,7 +83,41 @@ def says(stderr, expected):
     return stderr.startswith(head) and stderr.endswith(tail) and "\n" not in stderr[:-1]
 
 
-def check_case(tmux, work, name, file_name, text, options, reading, rows):
+def attributes_of(attrs_text):
+    return [[int(row[i:i + 2], 16) for i in range(0, len(row), 2)] for row in attrs_text.strip("\n").split("\n")]
+
+
+def check_colours(screen, attrs, reading, colours):
+    """A text shown as it is keeps the window's one colour; each piece named is in its own."""
+    if reading is None and len({a for row in attrs[1:24] for a in row}) != 1:
+        raise t.Failure(f"play: the text changes colour: attributes {sorted({a for r in attrs[1:24] for a in r})}")
+    for row, pieces in colours.items():
+        at = 0
+        for piece, attribute in pieces:
+            at = screen[row].find(piece, at)
+            shown = attrs[row][at:at + len(piece)]
+            if at < 0 or shown != [attribute] * len(piece):
+                raise t.Failure(f"play: |{piece}| on row {row} is not in attribute {attribute:02X}: {shown}")
+            at += len(piece)
+
+
+def text_gives_every_page(path, options, text):
+    """Going down a page at a time, each screen is a run of the lines that text gives, one
+    after the other, to the last line."""
+    lines = [line.replace("\t", "\u25CB").replace("\f", "\u2640")[:80].rstrip() for line in text.split("\n")[:-1]]
+    keys = " ".join(["PgDn"] * (len(lines) // 23 + 2))
+    screens = run([SELFDOC, "play", path, *options, "--keys", keys, "--screens", "each"]).stdout.decode()
+    at = 0
+    for number, line in enumerate(screens.splitlines()):
+        rows = [row.replace("\u0000", " ").rstrip() for row in json.loads(line)["rows"][1:24]]
+        at = next((i for i in range(at, len(lines)) if (lines[i:i + 23] + [""] * 23)[:23] == rows), None)
+        if at is None:
+            raise t.Failure(f"text: screen {number} going down by PgDn is no run of its lines:\n" + "\n".join(rows))
+    if at + 23 < len(lines):
+        raise t.Failure(f"play: PgDn stopped at line {at}, not at the last page of {len(lines)} lines")
+
+
+def check_case(tmux, work, name, file_name, text, options, reading, rows, colours):
     path = os.path.join(work, file_name)
     data = text.encode("cp437")
     with open(path, "wb") as f:
@@ -97,6 +135,8 @@ def check_case(tmux, work, name, file_name, text, options, reading, rows):
     for row, line in rows.items():
         if screen[row] != line:
             raise t.Failure(f"play: row {row} is |{screen[row]}|, not |{line}|")
+    attrs_text = run([SELFDOC, "play", path, *options, "--screen", "attrs"]).stdout.decode()
+    check_colours(screen, attributes_of(attrs_text), reading, colours)
 
     # text gives the file back when it is shown as it is, and the screen's text otherwise.
     out = run([SELFDOC, "text", path, *options])
@@ -104,6 +144,8 @@ def check_case(tmux, work, name, file_name, text, options, reading, rows):
         raise t.Failure(f"text: exit {out.returncode}, said {out.stderr.decode()!r}")
     if reading is None and out.stdout.decode().replace("\n", "") != text.expandtabs(8).replace("\n", ""):
         raise t.Failure(f"text gives {out.stdout.decode()[:200]!r}, not the file")
+    if reading is not None:
+        text_gives_every_page(path, options, out.stdout.decode())
 
     # html: the page holds the text as it reads, the same as text gives.
     page = os.path.join(work, file_name + ".html")
@@ -136,7 +178,7 @@ def check_case(tmux, work, name, file_name, text, options, reading, rows):
 
     t.start_from_shell(tmux, " ".join([SELFDOC, "view", *options, path]), work, screen)
     t.type_script(tmux, "Right Left")
-    t.wait_for_screen(tmux, screen, f"{name}: Right Left")
+    t.wait_for_screen(tmux, screen, f"{name}: Right Left", attrs=attrs_text)
     t.esc_leaves_shell(tmux, work, name)
     # The notice wraps at the pane's edge: looked for with blanks and line ends left out.
     if said and "".join(said.split("*")[0].split()) not in "".join(tmux.capture().split()):

@@ -158,44 +158,45 @@ private:
 
     // A line's bytes are its characters and its closing CR LF; a CR or LF among them ends
     // the drawing early.
-    void checkLineEnds(std::size_t k) {
-        const std::uint32_t start = lineStart(k);
-        const std::uint32_t next = lineStart(k + 1);
+    void checkLineEnds(std::size_t line) {
+        const std::uint32_t start = lineStart(line);
+        const std::uint32_t next = lineStart(line + 1);
         // A line ended by LF alone is that warning, not a line end inside the line.
         const bool crLf = next >= start + 2 && byteAt(next - 2) == cr && byteAt(next - 1) == lf;
         const bool lfAlone = !crLf && next > start && byteAt(next - 1) == lf;
         const std::uint32_t body = crLf ? next - 2 : lfAlone ? next - 1 : next;
         for (std::uint32_t i = start; i < body; ++i) {
-            const std::uint8_t b = byteAt(i);
-            if (!isLineEnd(b)) continue;
+            const std::uint8_t byte = byteAt(i);
+            if (!isLineEnd(byte)) continue;
             const std::uint32_t rest = body - i - 1;
-            add(FindingLevel::warning, k, i, "stray-line-end",
-                "a " + shown(b) + " inside the line, which ends with CR LF only at its end: the drawing stops at it" +
+            add(FindingLevel::warning, line, i, "stray-line-end",
+                "a " + shown(byte) +
+                    " inside the line, which ends with CR LF only at its end: the drawing stops at it" +
                     (rest > 0 ? ", so the " + std::to_string(rest) + " bytes after it never show" : ""));
             return;
         }
         if (!crLf && next > start) {
-            add(FindingLevel::warning, k, next - 1, "stray-line-end", "the line does not end with CR LF");
+            add(FindingLevel::warning, line, next - 1, "stray-line-end", "the line does not end with CR LF");
         }
     }
 
-    // Draws line k from its start as the view with offset 0 does, with the hotkey table
+    // Draws a line from its start as the view with offset 0 does, with the hotkey table
     // filling in the order of the text, up to where the drawing leaves the line's own bytes
     // (markup that runs on across the line end is the reach's to follow): each byte of the
     // text is so read once.
-    void drawLine(std::size_t k) {
-        const std::uint32_t first = lineStart(k);
-        const std::uint32_t end = lineStart(k + 1);
+    void drawLine(std::size_t line) {
+        const std::uint32_t first = lineStart(line);
+        const std::uint32_t end = lineStart(line + 1);
         int column = 0;
-        for (std::uint32_t p = first; p >= first && p < end;) {
-            MarkupStep step = readStep(memory_, static_cast<layout::Address>(p), &ends_);
+        for (std::uint32_t position = first; position >= first && position < end;) {
+            MarkupStep step = readStep(memory_, static_cast<layout::Address>(position), &ends_);
             if (step.kind == StepKind::lineEnd) return;
-            p = step.next;
+            position = step.next;
             switch (step.kind) {
                 case StepKind::loneTilde: {
                     const std::uint8_t after = byteAt(step.at + 1u);
                     if (after > 0x20 && after < 0x7F) {
-                        add(FindingLevel::warning, k, step.at, "lone-tilde",
+                        add(FindingLevel::warning, line, step.at, "lone-tilde",
                             "'~" + cp437GlyphUtf8(after) +
                                 "' is no markup: the tilde is shown as it stands; write '~~' for a tilde");
                     }
@@ -203,32 +204,32 @@ private:
                 }
                 case StepKind::droppedTilde:
                     if (step.byte != '{') {
-                        add(FindingLevel::error, k, step.at, "colour-code",
+                        add(FindingLevel::error, line, step.at, "colour-code",
                             "colour code with a bad second digit " + shown(byteAt(step.at + 2u)) +
                                 ": the tilde is dropped and the digit shown; a colour code is '~' and two of 0-9, A-F");
                     }
                     break;
                 case StepKind::label:
                     if (step.byte == cr) {
-                        add(FindingLevel::warning, k, step.at, "label-name",
+                        add(FindingLevel::warning, line, step.at, "label-name",
                             "a label at the end of the line takes the line's CR as its name; no key reaches it");
                     }
                     break;
                 case StepKind::hotkeyDefinition:
-                    p = hotkeyDefinition(k, step);
+                    position = hotkeyDefinition(line, step);
                     break;
                 case StepKind::hotkeyDeletion:
                     if (step.byte == cr) {
-                        add(FindingLevel::warning, k, step.at, "hotkey-markup",
+                        add(FindingLevel::warning, line, step.at, "hotkey-markup",
                             "hotkey markup at the end of the line takes the line's CR as its key and draws the LF, so "
                             "the "
                             "drawing runs on into the next line");
                     } else {
-                        deletions_.push_back({step.byte, {}, 0, k, step.at - lineStart(k)});
+                        deletions_.push_back({step.byte, {}, 0, line, step.at - lineStart(line)});
                     }
                     break;
                 case StepKind::command:
-                    command(k, step);
+                    command(line, step);
                     if (step.leavesPage) return;
                     break;
                 default:
@@ -239,22 +240,22 @@ private:
     }
 
     // Returns where the drawing reads on: after the target, or after the key of a 21st.
-    std::uint32_t hotkeyDefinition(std::size_t k, const MarkupStep& step) {
+    std::uint32_t hotkeyDefinition(std::size_t line, const MarkupStep& step) {
         const std::uint8_t key = step.byte;
         if (key == cr) {
-            add(FindingLevel::warning, k, step.at, "hotkey-markup",
+            add(FindingLevel::warning, line, step.at, "hotkey-markup",
                 "hotkey markup at the end of the line takes the line's CR as its key");
         }
         const bool known = std::find(slots_.begin(), slots_.end(), key) != slots_.end();
         if (!known && slots_.size() == HotkeyTable::slots) {
-            add(FindingLevel::warning, k, step.at, "hotkey-table-full",
+            add(FindingLevel::warning, line, step.at, "hotkey-table-full",
                 "a 21st hotkey " + shown(key) +
                     ": the table holds 20 keys, so the key and its target are shown as text");
             return step.nextWhenFull;
         }
         if (!known) slots_.push_back(key);
         if (const auto taken = keysTakenBy(memory_, key); !taken.empty()) {
-            add(FindingLevel::warning, k, step.at, "viewer-key",
+            add(FindingLevel::warning, line, step.at, "viewer-key",
                 "hotkey " + shown(key) + " takes the viewer's own " + listed(taken) +
                     " away: pressing it jumps to the target instead");
         }
@@ -262,61 +263,62 @@ private:
         if (!step.closed) {
             // Where the closing quotation mark stands, when the line holds one after the target.
             std::optional<std::uint32_t> closing;
-            for (std::uint32_t i = step.next, end = lineEnd(k); i < end && !crossed && !closing; ++i) {
+            for (std::uint32_t i = step.next, end = lineEnd(line); i < end && !crossed && !closing; ++i) {
                 if (byteAt(i) == quote) closing = i;
             }
             if (closing && step.text.size() == HotkeyTable::targetLimit) {
                 const std::uint32_t length = *closing - (step.at + 4u);
-                add(FindingLevel::warning, k, step.at, "target-shows",
+                add(FindingLevel::warning, line, step.at, "target-shows",
                     "the target of hotkey " + shown(key) + " has " + std::to_string(length) +
                         " characters: the key searches for the first 10, and " +
                         (length == HotkeyTable::targetLimit
                              ? std::string("the closing quotation mark is drawn as text after the blank cell")
                              : "the rest and the closing quotation mark are drawn as text"));
             } else {
-                add(FindingLevel::error, k, step.at, "unclosed-brace",
+                add(FindingLevel::error, line, step.at, "unclosed-brace",
                     "the target of hotkey " + shown(key) + " has no closing quotation mark" +
                         (crossed ? ": it runs on across the end of the line"
                                  : ": 10 characters are taken, the rest is shown"));
             }
         }
-        definitions_.push_back({key, step.text, static_cast<layout::Address>(step.at + 4), k, step.at - lineStart(k)});
+        definitions_.push_back(
+            {key, step.text, static_cast<layout::Address>(step.at + 4), line, step.at - lineStart(line)});
         return step.next;
     }
 
-    void command(std::size_t k, const MarkupStep& step) {
+    void command(std::size_t line, const MarkupStep& step) {
         const std::uint8_t letter = step.byte;
         if (letter == cr) {
-            add(FindingLevel::error, k, step.at, "unknown-command", "'~/' at the end of the line names no command");
+            add(FindingLevel::error, line, step.at, "unknown-command", "'~/' at the end of the line names no command");
             return;
         }
         if (!isCommandLetter(letter)) {
-            add(FindingLevel::error, k, step.at, "unknown-command",
+            add(FindingLevel::error, line, step.at, "unknown-command",
                 "'~/" + cp437GlyphUtf8(letter) + "' is no command: it is dropped and nothing is shown" +
                     (letter >= 'a' && letter <= 'z' ? "; command letters are capitals" : ""));
             return;
         }
-        if (letter >= '0' && letter <= '9') labelCommands_.push_back({letter, {k, step.at - lineStart(k)}});
+        if (letter >= '0' && letter <= '9') labelCommands_.push_back({letter, {line, step.at - lineStart(line)}});
         if ((letter == 'F' || letter == 'H' || letter == 'X') && !step.opened) {
             const std::string what = letter == 'X'   ? "runs nothing and goes to the top"
                                      : letter == 'F' ? "blanks the status help"
                                                      : "blanks the title";
-            add(FindingLevel::error, k, step.at, "unclosed-brace",
+            add(FindingLevel::error, line, step.at, "unclosed-brace",
                 "'~/" + std::string(1, static_cast<char>(letter)) + "' without '{': it " + what + " and drops " +
                     shown(byteAt(step.at + 3u)));
             return;
         }
         if (step.opened && !step.closed && !(letter == '{' && step.text.size() == searchTextLimit)) {
-            add(FindingLevel::error, k, step.at, "unclosed-brace",
+            add(FindingLevel::error, line, step.at, "unclosed-brace",
                 "the text of '~/" + cp437GlyphUtf8(letter) + "' has no closing '}': the end of the line ends it");
         }
     }
 
     // Text that no drawing reaches, from any column offset the viewer can take: the part
     // of a long line past the last byte that Right (or a label jump) brings into view.
-    void checkCut(std::size_t k) {
-        const std::uint32_t start = lineStart(k);
-        const std::uint32_t end = lineEnd(k);
+    void checkCut(std::size_t line) {
+        const std::uint32_t start = lineStart(line);
+        const std::uint32_t end = lineEnd(line);
         std::optional<std::uint32_t> last;
         for (std::uint32_t i = start; i < end; ++i) {
             if (reach_.drawn[static_cast<layout::Address>(i)]) last = i;
@@ -332,7 +334,7 @@ private:
             markup = markup || byteAt(i) == '~';
             if (i < first + 20) words += cp437GlyphUtf8(byteAt(i));
         }
-        add(FindingLevel::warning, k, first, "line-cut",
+        add(FindingLevel::warning, line, first, "line-cut",
             "the line runs on past the last column any view shows (byte " + std::to_string(first - start) + "): \"" +
                 words + (end - first > 20 ? "...\"" : "\"") + " is never shown" +
                 (markup ? ", and the markup there never acts" : ""));
@@ -355,23 +357,23 @@ private:
             lineStart(k + 1) - start);
     }
 
-    // Where a label jump can leave the view: each label the jump's search of line k from its
+    // Where a label jump can leave the view: each label the jump's search of a line from its
     // first byte stops at, the line at the top and the offset its byte. The scan of a line
     // without a CR runs on into the lines after it, but a view whose offset passes every line
     // of its page draws nothing, and so runs no markup: the scan stops there. It so reads at
     // most the bytes of the 23 lines of each page.
     void labelStarts() {
         std::array<std::vector<Place>, 10> found;
-        for (std::size_t k = 0; k < lines_; ++k) {
+        for (std::size_t line = 0; line < lines_; ++line) {
             std::uint32_t widest = 0;
-            for (std::size_t j = k; j < lines_ && j < k + pageRows; ++j) {
+            for (std::size_t j = line; j < lines_ && j < line + pageRows; ++j) {
                 widest = std::max(widest, lineEnd(j) - lineStart(j));
             }
             const auto label = [&](std::uint32_t tilde, std::uint8_t name) {
                 if ((tilde == 0 || tilde < widest) && name >= '0' && name <= '9')
-                    found[name - '0'].push_back({k, tilde});
+                    found[name - '0'].push_back({line, tilde});
             };
-            forEachLabel(memory_, lineStart(k), 0, label, std::max<std::uint32_t>(widest, 1));
+            forEachLabel(memory_, lineStart(line), 0, label, std::max<std::uint32_t>(widest, 1));
         }
         for (int d = 0; d < 10; ++d) {
             for (const Place& place : found[static_cast<std::size_t>(d)]) {
@@ -424,19 +426,19 @@ private:
             }
         }
         std::vector<std::uint8_t> key;
-        for (std::size_t k = 0; k < lines_ && !found.empty(); ++k) {
-            const std::uint32_t start = lineStart(k);
+        for (std::size_t line = 0; line < lines_ && !found.empty(); ++line) {
+            const std::uint32_t start = lineStart(line);
             std::uint32_t end = start;
-            while (end < lineStart(k + 1) && byteAt(end) != cr) ++end;
-            for (std::uint32_t i = start; i < end; ++i) {
-                if (targetStart[static_cast<layout::Address>(i)]) continue;
+            while (end < lineStart(line + 1) && byteAt(end) != cr) ++end;
+            for (std::uint32_t keyStart = start; keyStart < end; ++keyStart) {
+                if (targetStart[static_cast<layout::Address>(keyStart)]) continue;
                 key.clear();
-                for (std::uint32_t j = i; j < end && key.size() < HotkeyTable::targetLimit; ++j) {
+                for (std::uint32_t j = keyStart; j < end && key.size() < HotkeyTable::targetLimit; ++j) {
                     key.push_back(upperCase(byteAt(j)));
                     if (!lengths[key.size()]) continue;
                     const auto target = found.find(key);
                     if (target == found.end()) continue;
-                    if (target->second.empty() || target->second.back() != k) target->second.push_back(k);
+                    if (target->second.empty() || target->second.back() != line) target->second.push_back(line);
                 }
             }
         }
@@ -449,39 +451,41 @@ private:
         landingKeys_.assign(lines_, {});
         std::vector<bool> startHere(lines_, false);
         std::set<std::pair<std::uint8_t, std::vector<std::uint8_t>>> followed;
-        for (const auto& d : definitions_) {
-            const std::uint32_t at = static_cast<std::uint32_t>(lineStart(d.line) + d.byte);
-            if (const HotkeyDefinition* earlier = first[d.key]; earlier && d.target != earlier->target) {
-                add(FindingLevel::warning, d.line, at, "hotkey-twice",
-                    "hotkey " + shown(d.key) + " is defined again (first on line " + std::to_string(earlier->line + 1) +
-                        ", column " + std::to_string(earlier->byte + 1) +
+        for (const auto& definition : definitions_) {
+            const std::uint32_t at = static_cast<std::uint32_t>(lineStart(definition.line) + definition.byte);
+            if (const HotkeyDefinition* earlier = first[definition.key];
+                earlier && definition.target != earlier->target) {
+                add(FindingLevel::warning, definition.line, at, "hotkey-twice",
+                    "hotkey " + shown(definition.key) + " is defined again (first on line " +
+                        std::to_string(earlier->line + 1) + ", column " + std::to_string(earlier->byte + 1) +
                         "): the definition drawn last is the one in force");
             } else if (earlier) {
-                add(FindingLevel::note, d.line, at, "hotkey-twice",
-                    "hotkey " + shown(d.key) + " is defined a second time with the same target (first on line " +
+                add(FindingLevel::note, definition.line, at, "hotkey-twice",
+                    "hotkey " + shown(definition.key) +
+                        " is defined a second time with the same target (first on line " +
                         std::to_string(earlier->line + 1) + ")");
             }
-            if (!first[d.key]) first[d.key] = &d;
-            if (d.target.empty()) {
-                add(FindingLevel::warning, d.line, at, "target-empty",
-                    "hotkey " + shown(d.key) + " has an empty target: the key is taken and does nothing");
+            if (!first[definition.key]) first[definition.key] = &definition;
+            if (definition.target.empty()) {
+                add(FindingLevel::warning, definition.line, at, "target-empty",
+                    "hotkey " + shown(definition.key) + " has an empty target: the key is taken and does nothing");
                 continue;
             }
-            const std::vector<std::size_t>& lines = landingsOf.at(d.target);
+            const std::vector<std::size_t>& lines = landingsOf.at(definition.target);
             if (lines.empty()) {
-                add(FindingLevel::warning, d.line, at, "hotkey-target",
-                    "the target \"" + shownText(d.target) + "\" of hotkey " + shown(d.key) +
+                add(FindingLevel::warning, definition.line, at, "hotkey-target",
+                    "the target \"" + shownText(definition.target) + "\" of hotkey " + shown(definition.key) +
                         " stands nowhere else in the text: the key leaves the view as it is");
             }
             // The same key and target lead to the same lines, however often they are defined.
-            if (!followed.insert({d.key, d.target}).second) continue;
+            if (!followed.insert({definition.key, definition.target}).second) continue;
             for (const std::size_t k : lines) {
-                landingKeys_[k].set(d.key);
+                landingKeys_[k].set(definition.key);
                 // One run from each line: the view a landing leaves is the line at the top.
                 if (startHere[k]) continue;
                 startHere[k] = true;
-                result_.starts.push_back(
-                    {static_cast<std::uint16_t>(k), 0, "hotkey " + shown(d.key), d.line + 1, d.byte + 1});
+                result_.starts.push_back({static_cast<std::uint16_t>(k), 0, "hotkey " + shown(definition.key),
+                                          definition.line + 1, definition.byte + 1});
             }
         }
         for (const auto& del : deletions_) {
@@ -493,25 +497,26 @@ private:
         }
     }
 
-    // What brings line k onto the screen: the opening, label jumps and hotkeys whose landing
+    // What brings a line onto the screen: the opening, label jumps and hotkeys whose landing
     // puts it on the page, and the reader's scrolling, which reaches every line.
-    std::string waysTo(std::size_t k) const {
+    std::string waysTo(std::size_t shownLine) const {
         std::vector<std::string> ways;
-        if (k < static_cast<std::size_t>(pageRows))
+        if (shownLine < static_cast<std::size_t>(pageRows))
             ways.push_back("as the document opens (and after every return from a command)");
-        const std::size_t from = k >= pageRows - 1u ? k - (pageRows - 1u) : 0;
+        const std::size_t from = shownLine >= pageRows - 1u ? shownLine - (pageRows - 1u) : 0;
         for (int d = 1; d <= 10; ++d) {
             // The labels of a digit lie in the order of the lines.
             const auto& labels = labels_[static_cast<std::size_t>(d % 10)];
             const auto label = std::lower_bound(labels.begin(), labels.end(), from,
                                                 [](const Place& p, std::size_t line) { return p.line < line; });
-            if (label != labels.end() && label->line <= k) {
+            if (label != labels.end() && label->line <= shownLine) {
                 ways.push_back("by " + functionKey(d % 10) + " (label " + std::to_string(d % 10) + " on line " +
                                std::to_string(label->line + 1) + ")");
             }
         }
         std::bitset<256> keys;
-        for (std::size_t line = from; line <= k && line < landingKeys_.size(); ++line) keys |= landingKeys_[line];
+        for (std::size_t line = from; line <= shownLine && line < landingKeys_.size(); ++line)
+            keys |= landingKeys_[line];
         for (unsigned key = 0; key < keys.size(); ++key) {
             if (keys[key]) ways.push_back("by hotkey " + shown(static_cast<std::uint8_t>(key)));
         }
@@ -546,32 +551,32 @@ private:
                     "own data, whose bytes change as the viewer runs: what markup it meets there cannot be told from "
                     "the file");
         }
-        for (const ReachedCommand& c : reach_.commands) {
-            if (c.step.byte != 'X' || !c.step.opened) continue;
-            std::string program = "\"" + shownText(c.step.text) + "\"";
-            if (c.step.textLength > c.step.text.size()) {
-                program += " (the first " + std::to_string(c.step.text.size()) + " of its " +
-                           std::to_string(c.step.textLength) + " bytes, all that a command holds)";
+        for (const ReachedCommand& command : reach_.commands) {
+            if (command.step.byte != 'X' || !command.step.opened) continue;
+            std::string program = "\"" + shownText(command.step.text) + "\"";
+            if (command.step.textLength > command.step.text.size()) {
+                program += " (the first " + std::to_string(command.step.text.size()) + " of its " +
+                           std::to_string(command.step.textLength) + " bytes, all that a command holds)";
             }
-            const std::string drawn = "line " + std::to_string(c.startLine + 1);
+            const std::string drawn = "line " + std::to_string(command.startLine + 1);
             const auto push = [&](FindingLevel level, std::string kind, std::string message) {
-                if (c.place.line) {
-                    add(level, *c.place.line, c.step.at, std::move(kind), std::move(message));
+                if (command.place.line) {
+                    add(level, *command.place.line, command.step.at, std::move(kind), std::move(message));
                 } else {
                     addWhole(level, std::move(kind), std::move(message));
                 }
             };
-            if (c.plain) {
+            if (command.plain) {
                 push(FindingLevel::note, "runs-program",
                      "runs the program " + program + " through the command interpreter when " + drawn +
-                         " is drawn: " + waysTo(c.startLine));
+                         " is drawn: " + waysTo(command.startLine));
             } else {
                 push(FindingLevel::warning, "hidden-command",
-                     "a command the text does not show runs the program " + program + " " + c.how + " (" +
-                         (c.place.line
-                              ? "line " + std::to_string(*c.place.line + 1) + ", byte " + std::to_string(c.place.byte)
-                              : c.place.outside) +
-                         "); " + drawn + " is drawn " + waysTo(c.startLine));
+                     "a command the text does not show runs the program " + program + " " + command.how + " (" +
+                         (command.place.line ? "line " + std::to_string(*command.place.line + 1) + ", byte " +
+                                                   std::to_string(command.place.byte)
+                                             : command.place.outside) +
+                         "); " + drawn + " is drawn " + waysTo(command.startLine));
             }
         }
     }

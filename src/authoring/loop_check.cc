@@ -160,27 +160,27 @@ private:
     static constexpr KeyWord enter = 0x1C0D;
 
     State stateOf(std::uint8_t kind) const {
-        const Viewer& v = *viewer_;
-        const ViewerState& s = v.state;
+        const Viewer& viewer = *viewer_;
+        const ViewerState& state = viewer.state;
         StateBytes bytes;
         bytes.add(kind, 1);
-        bytes.add(static_cast<std::uint16_t>(s.topLine), 2);
+        bytes.add(static_cast<std::uint16_t>(state.topLine), 2);
         // Scrolling forward by itself with an offset past every line from the top down, the
         // view draws nothing until the end, whatever the offset: one state for all of them.
-        const bool blank = kind == watchedKind && s.pendingMotion == PendingMotion::autoScrollForward &&
-                           s.pendingLabel == 0 && s.columnOffset >= 0 && s.topLine >= 0 &&
-                           static_cast<std::size_t>(s.topLine) < blankOffsets_.size() &&
-                           s.columnOffset > blankOffsets_[static_cast<std::size_t>(s.topLine)];
+        const bool blank = kind == watchedKind && state.pendingMotion == PendingMotion::autoScrollForward &&
+                           state.pendingLabel == 0 && state.columnOffset >= 0 && state.topLine >= 0 &&
+                           static_cast<std::size_t>(state.topLine) < blankOffsets_.size() &&
+                           state.columnOffset > blankOffsets_[static_cast<std::size_t>(state.topLine)];
         bytes.add(blank ? 1 : 0, 1);
-        bytes.add(blank ? 0 : static_cast<std::uint16_t>(s.columnOffset), 2);
-        bytes.add(s.pendingMotion, 1);
-        bytes.add(s.pendingLabel, 1);
-        bytes.add(s.quitRequested != 0, 1);
-        bytes.add(s.keysLocked != 0, 1);
+        bytes.add(blank ? 0 : static_cast<std::uint16_t>(state.columnOffset), 2);
+        bytes.add(state.pendingMotion, 1);
+        bytes.add(state.pendingLabel, 1);
+        bytes.add(state.quitRequested != 0, 1);
+        bytes.add(state.keysLocked != 0, 1);
         if (table_) {
             for (int slot = 0; slot < HotkeyTable::slots; ++slot) {
-                bytes.add(v.hotkeys.keyChar[slot], 1);
-                for (const std::uint8_t b : v.hotkeys.target[slot]) bytes.add(b, 1);
+                bytes.add(viewer.hotkeys.keyChar[slot], 1);
+                for (const std::uint8_t b : viewer.hotkeys.target[slot]) bytes.add(b, 1);
             }
         }
         return bytes.state();

@@ -10,10 +10,10 @@ MarkupSummary summarizeMarkup(const DocumentPackage& package) {
     const Segment& memory = package.segment();
     const BraceEnds ends(memory);
     // Every line is read from its own start, whatever markup of the line before ran into it.
-    for (std::uint16_t k = 0; k + 1 < package.entryCount(); ++k) {
-        const std::uint32_t end = package.lineStart(static_cast<std::uint16_t>(k + 1));
-        for (std::uint32_t p = package.lineStart(k); p < end;) {
-            const MarkupStep step = readStep(memory, static_cast<layout::Address>(p), &ends);
+    for (std::uint16_t line = 0; line + 1 < package.entryCount(); ++line) {
+        const std::uint32_t end = package.lineStart(static_cast<std::uint16_t>(line + 1));
+        for (std::uint32_t position = package.lineStart(line); position < end;) {
+            const MarkupStep step = readStep(memory, static_cast<layout::Address>(position), &ends);
             if (step.kind == StepKind::lineEnd) break;
             switch (step.kind) {
                 case StepKind::label:
@@ -36,8 +36,8 @@ MarkupSummary summarizeMarkup(const DocumentPackage& package) {
                     break;
             }
             // A text in braces may run round the segment's end: the line is done then.
-            if (step.next <= p) break;
-            p = step.next;
+            if (step.next <= position) break;
+            position = step.next;
         }
     }
     return summary;

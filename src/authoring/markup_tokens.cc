@@ -24,9 +24,9 @@ public:
     }
 
     MarkupStep read() {
-        const std::uint8_t b = take();
-        if (b == cr || b == lf) return done(StepKind::lineEnd, false, b);
-        if (b != '~') return done(StepKind::character, true, b);
+        const std::uint8_t byte = take();
+        if (byte == cr || byte == lf) return done(StepKind::lineEnd, false, byte);
+        if (byte != '~') return done(StepKind::character, true, byte);
         const std::uint8_t after = peek();
         switch (after) {
             case '~':
@@ -72,19 +72,19 @@ private:
     MarkupStep hotkey() {
         take();  // the '='
         const std::uint8_t key = upperCase(take());
-        const std::uint8_t x = take();
-        if (x != quote) {
-            step_.drawn = x;
+        const std::uint8_t afterKey = take();
+        if (afterKey != quote) {
+            step_.drawn = afterKey;
             return done(StepKind::hotkeyDeletion, true, key);
         }
         step_.nextWhenFull = p_;
         while (step_.text.size() < HotkeyTable::targetLimit) {
-            const std::uint8_t b = upperCase(take());
-            if (b == quote) {
+            const std::uint8_t byte = upperCase(take());
+            if (byte == quote) {
                 step_.closed = true;
                 break;
             }
-            step_.text.push_back(b);
+            step_.text.push_back(byte);
         }
         return done(StepKind::hotkeyDefinition, true, key);
     }

@@ -87,18 +87,18 @@ void forEachLabel(const Segment& segment, std::uint32_t lineStart, std::uint32_t
                   std::uint32_t to = layout::segmentSize) {
     constexpr std::uint8_t cr = 0x0D;
     const auto byteAt = [&](std::uint32_t i) { return segment.byte(static_cast<layout::Address>(lineStart + i)); };
-    std::uint32_t i = from;
-    while (i < std::min(to, layout::segmentSize) && byteAt(i) != cr) {
-        if (byteAt(i) != '~') {
-            ++i;
+    std::uint32_t at = from;
+    while (at < std::min(to, layout::segmentSize) && byteAt(at) != cr) {
+        if (byteAt(at) != '~') {
+            ++at;
             continue;
         }
-        std::uint32_t tilde = i;
+        std::uint32_t tilde = at;
         for (;;) {
             const std::uint8_t after = byteAt(tilde + 1);
             if (after == cr) return;
             if (after != '#') {
-                i = tilde + 2;
+                at = tilde + 2;
                 break;
             }
             const std::uint8_t name = byteAt(tilde + 2);
@@ -108,7 +108,7 @@ void forEachLabel(const Segment& segment, std::uint32_t lineStart, std::uint32_t
                 continue;
             }
             found(tilde, name);
-            i = tilde + 3;
+            at = tilde + 3;
             break;
         }
     }

@@ -29,21 +29,21 @@ std::string rowAttributes(const VirtualPc& pc, int row) {
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (character == '"' || character == '\\') {
             out += '\\';
-            out += c;
-        } else if (c == '\n') {
+            out += character;
+        } else if (character == '\n') {
             out += "\\n";
-        } else if (c == '\r') {
+        } else if (character == '\r') {
             out += "\\r";
         } else if (byte < 0x20) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04X", byte);
             out += escape;
         } else {
-            out += c;
+            out += character;
         }
     }
     return out + "\"";

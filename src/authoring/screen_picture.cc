@@ -122,9 +122,9 @@ std::string screenHtml(const VirtualPc& pc) {
         ".cur::after{content:\"\";position:absolute;left:0;right:0;top:13px;height:2px;background:currentColor;"
         "animation:blink .457s step-end infinite}\n";
     for (int colour = 0; colour < 16; ++colour) {
-        const auto c = static_cast<std::uint8_t>(colour);
-        out += std::string(".f") + digits[colour] + "{color:" + vgaColour(c) + "}";
-        if (colour < 8) out += std::string(".b") + digits[colour] + "{background:" + vgaColour(c) + "}";
+        const auto colourByte = static_cast<std::uint8_t>(colour);
+        out += std::string(".f") + digits[colour] + "{color:" + vgaColour(colourByte) + "}";
+        if (colour < 8) out += std::string(".b") + digits[colour] + "{background:" + vgaColour(colourByte) + "}";
         out += "\n";
     }
     out += "</style></head><body><pre>";

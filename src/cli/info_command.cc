@@ -173,21 +173,21 @@ void printPrograms(Listing& out, const MarkupReach& reach) {
     }
     out << "programs run          " << (programs.empty() ? "none" : std::to_string(programs.size())) << "\n";
     for (const ReachedCommand* program : programs) {
-        const ReachedCommand& c = *program;
+        const ReachedCommand& command = *program;
         std::string shown;
-        for (const std::uint8_t b : c.step.text) shown += cp437GlyphUtf8(b);
+        for (const std::uint8_t b : command.step.text) shown += cp437GlyphUtf8(b);
         out << "  ";
-        if (c.place.line) {
-            out << "line " << *c.place.line + 1 << ", byte " << c.place.byte;
+        if (command.place.line) {
+            out << "line " << *command.place.line + 1 << ", byte " << command.place.byte;
         } else {
-            out << "address " << hex4(c.step.at) << ", " << c.place.outside;
+            out << "address " << hex4(command.step.at) << ", " << command.place.outside;
         }
         out << ": \"" << shown << "\"";
-        if (c.step.textLength > c.step.text.size()) {
-            out << " (the first " << c.step.text.size() << " of its " << c.step.textLength
+        if (command.step.textLength > command.step.text.size()) {
+            out << " (the first " << command.step.text.size() << " of its " << command.step.textLength
                 << " bytes, all that a command holds)";
         }
-        if (!c.plain) out << " (" << c.how << ")";
+        if (!command.plain) out << " (" << command.how << ")";
         out << "\n";
     }
 }

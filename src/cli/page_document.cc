@@ -77,25 +77,27 @@ std::vector<std::uint8_t> editsFor(std::span<const std::uint8_t> before, std::sp
                                    std::span<const std::uint8_t> after, std::string_view readable) {
     EditWriter writer(readable.size());
     writer.insert(before);
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        const std::uint8_t byte = stored[i];
-        const auto shown = j < readable.size() ? static_cast<std::uint8_t>(readable[j]) : std::optional<std::uint8_t>();
+    std::size_t shownAt = 0;
+    for (std::size_t storedAt = 0; storedAt < stored.size(); ++storedAt) {
+        const std::uint8_t byte = stored[storedAt];
+        const auto shown =
+            shownAt < readable.size() ? static_cast<std::uint8_t>(readable[shownAt]) : std::optional<std::uint8_t>();
         // The blank cell that "~R", "~r" or a hotkey definition draws stands where its tilde is.
-        const bool blankCell = byte == '~' && i + 1 < stored.size() &&
-                               (stored[i + 1] == 'R' || stored[i + 1] == 'r' || stored[i + 1] == '=');
+        const bool blankCell =
+            byte == '~' && storedAt + 1 < stored.size() &&
+            (stored[storedAt + 1] == 'R' || stored[storedAt + 1] == 'r' || stored[storedAt + 1] == '=');
         if (shown == byte) {
             writer.copy();
-            ++j;
+            ++shownAt;
         } else if ((byte == 0 || blankCell) && shown == ' ') {
             writer.skip(1);
-            ++j;
+            ++shownAt;
             writer.insert(std::span(&byte, 1));
         } else {
             writer.insert(std::span(&byte, 1));
         }
     }
-    writer.skip(readable.size() - j);
+    writer.skip(readable.size() - shownAt);
     writer.insert(after);
     return writer.finish();
 }
@@ -184,8 +186,8 @@ std::string base64(std::span<const std::uint8_t> bytes) {
 std::string escapedHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
+    for (char character : text) {
+        switch (character) {
             case '&':
                 out += "&amp;";
                 break;
@@ -202,7 +204,7 @@ std::string escapedHtml(std::string_view text) {
                 out += "&#39;";
                 break;
             default:
-                out += c;
+                out += character;
         }
     }
     return out;

@@ -8,19 +8,19 @@ namespace selfdoc {
 namespace {
 
 // The message is stored with every bit inverted and turned back in place the first time.
-void showHiddenMessage(Viewer& v) {
-    Segment& image = v.package.segment();
-    if (v.state.hiddenMessageDecoded != 1) {
+void showHiddenMessage(Viewer& viewer) {
+    Segment& image = viewer.package.segment();
+    if (viewer.state.hiddenMessageDecoded != 1) {
         for (std::uint32_t i = 0; i < layout::hiddenMessageSize; ++i) {
             auto at = static_cast<layout::Address>(layout::hiddenMessage + i);
             image.setByte(at, static_cast<std::uint8_t>(~image.byte(at)));
         }
-        v.state.hiddenMessageDecoded = 1;
+        viewer.state.hiddenMessageDecoded = 1;
     }
-    v.screen.placeHardwareCursor(ScreenSize::lastTextRow, 0);
+    viewer.screen.placeHardwareCursor(ScreenSize::lastTextRow, 0);
     for (int c = 0; c <= 41; ++c) {
-        v.screen.setCursor(ScreenSize::statusRow, c);
-        v.screen.writeCell(image.byte(static_cast<layout::Address>(layout::hiddenMessage + c)), Attribute::bar);
+        viewer.screen.setCursor(ScreenSize::statusRow, c);
+        viewer.screen.writeCell(image.byte(static_cast<layout::Address>(layout::hiddenMessage + c)), Attribute::bar);
     }
 }
 
@@ -33,15 +33,15 @@ KeyTable keyTableFromImage(const Segment& image) {
     return table;
 }
 
-TranslatedKey readKey(Viewer& v) {
+TranslatedKey readKey(Viewer& viewer) {
     for (;;) {
-        const KeyWord key = v.pc.waitKey();
+        const KeyWord key = viewer.pc.waitKey();
         if (key == altK) {
-            showHiddenMessage(v);
+            showHiddenMessage(viewer);
             continue;
         }
         const std::uint8_t character = upperCase(charCode(key));
-        if (auto slot = v.hotkeys.slotForKey(character)) {
+        if (auto slot = viewer.hotkeys.slotForKey(character)) {
             return {DispatchIndex::hotkey, static_cast<std::uint8_t>(*slot)};
         }
         const std::uint8_t scan = scanCode(key);
@@ -51,13 +51,14 @@ TranslatedKey readKey(Viewer& v) {
             return {DispatchIndex::labelJump, digit};
         }
         if (character == 'S') {
-            v.state.outputPath = v.state.outputPath == OutputPath::bios ? OutputPath::direct : OutputPath::bios;
+            viewer.state.outputPath =
+                viewer.state.outputPath == OutputPath::bios ? OutputPath::direct : OutputPath::bios;
             continue;
         }
         if (scan == 0) continue;
         // The last position would give index 18, which has no handler; our image holds 0 there.
         for (std::size_t p = 0; p + 1 < DispatchIndex::count; ++p) {
-            if (v.keyTable[p] == scan) return {static_cast<int>(p) + 1, 0};
+            if (viewer.keyTable[p] == scan) return {static_cast<int>(p) + 1, 0};
         }
     }
 }

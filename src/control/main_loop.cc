@@ -19,19 +19,19 @@ namespace {
 
 using Handler = Next (*)(Viewer&, std::uint8_t argument);
 
-Next labelKey(Viewer& v, std::uint8_t digit) { return jumpToLabel(v, digit); }
-Next quitKey(Viewer& v, std::uint8_t) { return quitViewer(v); }
-Next homeKey(Viewer& v, std::uint8_t) { return goToTop(v); }
-Next writeKey(Viewer& v, std::uint8_t) { return writeOut(v); }
-Next findKey(Viewer& v, std::uint8_t) { return findText(v); }
-Next continueKey(Viewer& v, std::uint8_t) { return continueSearch(v); }
-Next lineNumberKey(Viewer& v, std::uint8_t) { return goToLine(v); }
-Next scrollForwardKey(Viewer& v, std::uint8_t) { return autoScroll(v, ScrollDirection::forward); }
-Next scrollBackwardKey(Viewer& v, std::uint8_t) { return autoScroll(v, ScrollDirection::backward); }
-Next hotkeyKey(Viewer& v, std::uint8_t slot) { return jumpToHotkey(v, slot); }
+Next labelKey(Viewer& viewer, std::uint8_t digit) { return jumpToLabel(viewer, digit); }
+Next quitKey(Viewer& viewer, std::uint8_t) { return quitViewer(viewer); }
+Next homeKey(Viewer& viewer, std::uint8_t) { return goToTop(viewer); }
+Next writeKey(Viewer& viewer, std::uint8_t) { return writeOut(viewer); }
+Next findKey(Viewer& viewer, std::uint8_t) { return findText(viewer); }
+Next continueKey(Viewer& viewer, std::uint8_t) { return continueSearch(viewer); }
+Next lineNumberKey(Viewer& viewer, std::uint8_t) { return goToLine(viewer); }
+Next scrollForwardKey(Viewer& viewer, std::uint8_t) { return autoScroll(viewer, ScrollDirection::forward); }
+Next scrollBackwardKey(Viewer& viewer, std::uint8_t) { return autoScroll(viewer, ScrollDirection::backward); }
+Next hotkeyKey(Viewer& viewer, std::uint8_t slot) { return jumpToHotkey(viewer, slot); }
 template <Next (*move)(Viewer&)>
-Next navigationKey(Viewer& v, std::uint8_t) {
-    return move(v);
+Next navigationKey(Viewer& viewer, std::uint8_t) {
+    return move(viewer);
 }
 
 constexpr std::array<Handler, DispatchIndex::count> dispatchTable = {
@@ -57,38 +57,38 @@ constexpr std::array<Handler, DispatchIndex::count> dispatchTable = {
 
 }  // namespace
 
-void applyLeadingColourCode(Viewer& v) {
-    if (v.package.textLength() >= 3 && v.byteAt(layout::textStart) == '~') {
-        (void)parseColourCode(v, static_cast<layout::Address>(layout::textStart + 1));
+void applyLeadingColourCode(Viewer& viewer) {
+    if (viewer.package.textLength() >= 3 && viewer.byteAt(layout::textStart) == '~') {
+        (void)parseColourCode(viewer, static_cast<layout::Address>(layout::textStart + 1));
     }
 }
 
-Next checkFlags(Viewer& v) {
-    ViewerState& s = v.state;
-    if (s.quitRequested) return quitViewer(v);
-    if (s.pendingLabel) {
-        const std::uint8_t digit = s.pendingLabel;
-        s.pendingLabel = 0;
-        s.pendingMotion = PendingMotion::none;
-        return jumpToLabel(v, digit);
+Next checkFlags(Viewer& viewer) {
+    ViewerState& state = viewer.state;
+    if (state.quitRequested) return quitViewer(viewer);
+    if (state.pendingLabel) {
+        const std::uint8_t digit = state.pendingLabel;
+        state.pendingLabel = 0;
+        state.pendingMotion = PendingMotion::none;
+        return jumpToLabel(viewer, digit);
     }
-    if (s.pendingMotion == PendingMotion::autoScrollForward) return autoScroll(v, ScrollDirection::forward);
-    if (s.pendingMotion == PendingMotion::autoScrollBackward) return autoScroll(v, ScrollDirection::backward);
-    if (s.pendingMotion == PendingMotion::goToTop) {
-        s.pendingMotion = PendingMotion::none;
-        return goToTop(v);
+    if (state.pendingMotion == PendingMotion::autoScrollForward) return autoScroll(viewer, ScrollDirection::forward);
+    if (state.pendingMotion == PendingMotion::autoScrollBackward) return autoScroll(viewer, ScrollDirection::backward);
+    if (state.pendingMotion == PendingMotion::goToTop) {
+        state.pendingMotion = PendingMotion::none;
+        return goToTop(viewer);
     }
     return Next::goOn;
 }
 
-Next readAndDispatchKey(Viewer& v) {
-    const TranslatedKey key = readKey(v);
+Next readAndDispatchKey(Viewer& viewer) {
+    const TranslatedKey key = readKey(viewer);
     // Up keeps hidden text hidden, so a page that ended hidden draws its incoming line hidden.
-    if (key.index != DispatchIndex::up) v.state.outputHidden = 0;
-    if (v.state.keysLocked && key.index != DispatchIndex::labelJump && key.index != DispatchIndex::esc) {
+    if (key.index != DispatchIndex::up) viewer.state.outputHidden = 0;
+    if (viewer.state.keysLocked && key.index != DispatchIndex::labelJump && key.index != DispatchIndex::esc) {
         return Next::keyRead;
     }
-    return dispatchTable[static_cast<std::size_t>(key.index)](v, key.argument);
+    return dispatchTable[static_cast<std::size_t>(key.index)](viewer, key.argument);
 }
 
 }  // namespace selfdoc

@@ -5,12 +5,12 @@
 
 namespace selfdoc {
 
-Next quitViewer(Viewer& v) {
-    v.pc.scrollWindowDown({ScreenSize::statusRow, 0, ScreenSize::statusRow, ScreenSize::lastColumn}, 0,
-                          Attribute::exitStatusRow);
-    v.screen.setCursor(ScreenSize::lastTextRow, 0);
-    if (v.mouseDriver) v.pc.showMouseCursor();
-    v.pc.terminate(0);
+Next quitViewer(Viewer& viewer) {
+    viewer.pc.scrollWindowDown({ScreenSize::statusRow, 0, ScreenSize::statusRow, ScreenSize::lastColumn}, 0,
+                               Attribute::exitStatusRow);
+    viewer.screen.setCursor(ScreenSize::lastTextRow, 0);
+    if (viewer.mouseDriver) viewer.pc.showMouseCursor();
+    viewer.pc.terminate(0);
     return Next::programEnded;
 }
 

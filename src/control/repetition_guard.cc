@@ -16,39 +16,39 @@ static_assert(layout::reservedFlag == layout::pendingLabel + 1);
 static_assert(layout::searchField + 1 + FieldCapacity::search + 1 - layout::searchLength ==
               2 + 1 + FieldCapacity::search + 1);
 
-RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& v, Next departure) {
-    const ViewerState& s = v.state;
-    Fingerprint f{};
+RepetitionGuard::Fingerprint RepetitionGuard::fingerprintOf(const Viewer& viewer, Next departure) {
+    const ViewerState& state = viewer.state;
+    Fingerprint fingerprint{};
     std::size_t at = 0;
     const auto byte = [&](std::uint8_t b) {
-        SELFDOC_INVARIANT(at < f.size());
-        f[at++] = b;
+        SELFDOC_INVARIANT(at < fingerprint.size());
+        fingerprint[at++] = b;
     };
     const auto word = [&](std::uint16_t w) {
         byte(static_cast<std::uint8_t>(w & 0xFF));
         byte(static_cast<std::uint8_t>(w >> 8));
     };
     byte(static_cast<std::uint8_t>(departure));
-    word(static_cast<std::uint16_t>(s.topLine));
-    word(static_cast<std::uint16_t>(s.columnOffset));
-    byte(s.textAttribute);
+    word(static_cast<std::uint16_t>(state.topLine));
+    word(static_cast<std::uint16_t>(state.columnOffset));
+    byte(state.textAttribute);
     // pendingMotion, quitRequested, outputHidden, pendingLabel, the reserved byte (never
     // written, so always the same), keysLocked, outputPath, showPosition.
-    for (std::uint8_t b : {s.pendingMotion, s.quitRequested, s.outputHidden, s.pendingLabel, std::uint8_t{0},
-                           s.keysLocked, s.outputPath, s.showPosition})
+    for (std::uint8_t b : {state.pendingMotion, state.quitRequested, state.outputHidden, state.pendingLabel,
+                           std::uint8_t{0}, state.keysLocked, state.outputPath, state.showPosition})
         byte(b);
-    word(v.searchLength);
-    byte(v.searchField.capacity());
-    for (std::size_t i = 0; i <= FieldCapacity::search; ++i) byte(v.searchField[i]);
-    SELFDOC_INVARIANT(at == f.size());
-    return f;
+    word(viewer.searchLength);
+    byte(viewer.searchField.capacity());
+    for (std::size_t i = 0; i <= FieldCapacity::search; ++i) byte(viewer.searchField[i]);
+    SELFDOC_INVARIANT(at == fingerprint.size());
+    return fingerprint;
 }
 
 // Brent's cycle finding: one saved state, compared with every departure and moved on at each
 // power of two, finds any cycle without keeping a history.
-Next RepetitionGuard::depart(Viewer& v, Next departure) {
+Next RepetitionGuard::depart(Viewer& viewer, Next departure) {
     if (watch_) watch_->departing(departure);
-    const Fingerprint now = fingerprintOf(v, departure);
+    const Fingerprint now = fingerprintOf(viewer, departure);
     if (!sinceKey_) {
         sinceKey_ = true;
         looping_ = false;
@@ -72,14 +72,14 @@ Next RepetitionGuard::depart(Viewer& v, Next departure) {
     // Each key test is followed by two clock reads in a row: a machine that sleeps while a
     // program reads a clock that stands still then sleeps until the tick, instead of
     // alternating key tests and clock reads at full speed.
-    const std::uint32_t start = v.pc.readTickCount();
+    const std::uint32_t start = viewer.pc.readTickCount();
     for (;;) {
-        if (auto key = v.pc.peekKey()) {
+        if (auto key = viewer.pc.peekKey()) {
             if (charCode(*key) != KeyChar::esc) return Next::keyRead;
-            (void)v.pc.waitKey();
-            return quitViewer(v);
+            (void)viewer.pc.waitKey();
+            return quitViewer(viewer);
         }
-        if (v.pc.readTickCount() != start || v.pc.readTickCount() != start) return departure;
+        if (viewer.pc.readTickCount() != start || viewer.pc.readTickCount() != start) return departure;
     }
 }
 

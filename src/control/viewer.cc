@@ -26,23 +26,23 @@ DocumentPackage& loadedFor(Pc& pc, DocumentPackage& package) {
 // ends the program with its message before anything is drawn. A text screen of more than 25
 // rows (EGA's 43, VGA's 50) is set back to the 25 rows of the same mode, so that the bars
 // stand at its top and bottom and DOS's prompt comes back below them.
-bool startUpViewer(Viewer& v) {
-    const std::uint8_t mode = v.pc.readVideoMode();
+bool startUpViewer(Viewer& viewer) {
+    const std::uint8_t mode = viewer.pc.readVideoMode();
     if (mode != VideoMode::monochromeText) {
-        v.state.videoSegment = ColourAdapter::videoSegment;
-        v.state.crtStatusPort = ColourAdapter::crtStatusPort;
+        viewer.state.videoSegment = ColourAdapter::videoSegment;
+        viewer.state.crtStatusPort = ColourAdapter::crtStatusPort;
         if (mode != VideoMode::greyText && mode != VideoMode::colourText) {
-            v.pc.printString(v.memory.from(layout::wrongVideoModeMessage));
-            v.pc.endProgram();
+            viewer.pc.printString(viewer.memory.from(layout::wrongVideoModeMessage));
+            viewer.pc.endProgram();
             return false;
         }
     }
-    if (v.pc.readScreenRows() > BiosRows::ofTwentyFive) v.pc.selectVideoMode(mode);
+    if (viewer.pc.readScreenRows() > BiosRows::ofTwentyFive) viewer.pc.selectVideoMode(mode);
     // A mouse cursor that an earlier program left shown would stand over the text as it is
     // redrawn; hidden now, it is shown again as the viewer quits.
-    v.mouseDriver = v.pc.mouseDriverPresent();
-    if (v.mouseDriver) v.pc.hideMouseCursor();
-    v.state.topLine = 0;
+    viewer.mouseDriver = viewer.pc.mouseDriverPresent();
+    if (viewer.mouseDriver) viewer.pc.hideMouseCursor();
+    viewer.state.topLine = 0;
     return true;
 }
 
@@ -65,7 +65,7 @@ std::uint8_t startViewer(Pc& pc, DocumentPackage& package) {
     return runMainLoop(v, Next::restart);
 }
 
-std::uint8_t runMainLoop(Viewer& v, Next from) {
+std::uint8_t runMainLoop(Viewer& viewer, Next from) {
     Next next = from;
     // Departures taken while the loop draws a page or checks the flags pass the guard; those
     // of a key's handler do not. A one-line scroll of "~/D" or "~/U" goes on as the drawing
@@ -74,44 +74,45 @@ std::uint8_t runMainLoop(Viewer& v, Next from) {
     for (;;) {
         switch (next) {
             case Next::restart:
-                applyLeadingColourCode(v);
+                applyLeadingColourCode(viewer);
                 [[fallthrough]];
             case Next::fullRedisplay:
-                v.screen.clearTextWindow();
-                next = renderPage(v);
+                viewer.screen.clearTextWindow();
+                next = renderPage(viewer);
                 if (next != Next::goOn) {
                     watched = true;
-                    if (isDeparture(next)) next = v.guard.depart(v, next);
+                    if (isDeparture(next)) next = viewer.guard.depart(viewer, next);
                     continue;
                 }
                 [[fallthrough]];
             case Next::statusUpdate:
-                v.screen.updateStatus();
+                viewer.screen.updateStatus();
                 [[fallthrough]];
             case Next::flagsCheck:
-                next = checkFlags(v);
+                next = checkFlags(viewer);
                 if (next != Next::goOn) {
                     watched = true;
-                    if (isDeparture(next)) next = v.guard.depart(v, next);
+                    if (isDeparture(next)) next = viewer.guard.depart(viewer, next);
                     continue;
                 }
                 [[fallthrough]];
             case Next::keyRead:
-                v.guard.keyRead();
-                next = readAndDispatchKey(v);
+                viewer.guard.keyRead();
+                next = readAndDispatchKey(viewer);
                 watched = false;
                 continue;
             case Next::lineForwardThenRedisplay:
             case Next::lineBackThenRedisplay:
-                next = next == Next::lineForwardThenRedisplay ? scrollForwardOneLine(v) : scrollBackOneLine(v);
+                next =
+                    next == Next::lineForwardThenRedisplay ? scrollForwardOneLine(viewer) : scrollBackOneLine(viewer);
                 if (next == Next::goOn) {
                     next = Next::fullRedisplay;
                 } else if (isLineScroll(next)) {
                     // The line the scroll brought in scrolls again: no key read separates the
                     // two, so lines that scroll each other back and forth let the reader out.
-                    next = v.guard.depart(v, next);
+                    next = viewer.guard.depart(viewer, next);
                 }
-                if (watched && isDeparture(next)) next = v.guard.depart(v, next);
+                if (watched && isDeparture(next)) next = viewer.guard.depart(viewer, next);
                 continue;
             case Next::goOn:
                 next = Next::keyRead;

@@ -73,22 +73,22 @@ Emulator openEmulator() {
         throw ImageFault(std::string("the CPU emulator could not be loaded (") + (why ? why : emulatorLibrary) +
                          "): " + emulatorPackages);
     }
-    Emulator e;
+    Emulator emulator;
     try {
-        bind(library, "x86emu_new", e.create);
-        bind(library, "x86emu_done", e.done);
-        bind(library, "x86emu_run", e.run);
-        bind(library, "x86emu_stop", e.stop);
-        bind(library, "x86emu_set_memio_handler", e.setMemioHandler);
-        bind(library, "x86emu_set_intr_handler", e.setIntrHandler);
-        bind(library, "x86emu_read_byte_noperm", e.readByte);
-        bind(library, "x86emu_write_byte_noperm", e.writeByte);
-        bind(library, "x86emu_set_seg_register", e.setSegRegister);
+        bind(library, "x86emu_new", emulator.create);
+        bind(library, "x86emu_done", emulator.done);
+        bind(library, "x86emu_run", emulator.run);
+        bind(library, "x86emu_stop", emulator.stop);
+        bind(library, "x86emu_set_memio_handler", emulator.setMemioHandler);
+        bind(library, "x86emu_set_intr_handler", emulator.setIntrHandler);
+        bind(library, "x86emu_read_byte_noperm", emulator.readByte);
+        bind(library, "x86emu_write_byte_noperm", emulator.writeByte);
+        bind(library, "x86emu_set_seg_register", emulator.setSegRegister);
     } catch (...) {
         dlclose(library);
         throw;
     }
-    return e;  // the library stays loaded for the rest of the process
+    return emulator;  // the library stays loaded for the rest of the process
 }
 
 // Opened once; a library that failed to open is tried again on the next run.
@@ -174,36 +174,40 @@ private:
         const auto bytes = loaded->all();
         for (std::uint32_t i = 0; i < bytes.size(); ++i) setByte(base + i, bytes[i]);
 
-        Registers r;
-        r.cs = r.ds = r.es = r.ss = memory_.programSegment;
-        r.ip = loadAddress;
-        r.sp = mz::initialStackPointer;
-        r.flags = Registers::interruptFlag;
-        setRegisters(r);
+        Registers registers;
+        registers.cs = registers.ds = registers.es = registers.ss = memory_.programSegment;
+        registers.ip = loadAddress;
+        registers.sp = mz::initialStackPointer;
+        registers.flags = Registers::interruptFlag;
+        setRegisters(registers);
     }
 
     Registers registers() const {
-        const auto& x = emu_->x86;
-        Registers r;
-        r.ax = x.R_AX, r.bx = x.R_BX, r.cx = x.R_CX, r.dx = x.R_DX;
-        r.si = x.R_SI, r.di = x.R_DI, r.bp = x.R_BP, r.sp = x.R_SP;
-        r.cs = x.R_CS, r.ds = x.R_DS, r.es = x.R_ES, r.ss = x.R_SS;
-        r.ip = x.R_IP;
-        r.flags = static_cast<std::uint16_t>(x.R_FLG);
-        return r;
+        const auto& cpu = emu_->x86;
+        Registers values;
+        values.ax = cpu.R_AX, values.bx = cpu.R_BX, values.cx = cpu.R_CX, values.dx = cpu.R_DX;
+        values.si = cpu.R_SI, values.di = cpu.R_DI, values.bp = cpu.R_BP, values.sp = cpu.R_SP;
+        values.cs = cpu.R_CS, values.ds = cpu.R_DS, values.es = cpu.R_ES, values.ss = cpu.R_SS;
+        values.ip = cpu.R_IP;
+        values.flags = static_cast<std::uint16_t>(cpu.R_FLG);
+        return values;
     }
 
-    void setRegisters(const Registers& r) {
-        auto& x = emu_->x86;
-        x.R_AX = r.ax, x.R_BX = r.bx, x.R_CX = r.cx, x.R_DX = r.dx;
-        x.R_SI = r.si, x.R_DI = r.di, x.R_BP = r.bp, x.R_SP = r.sp;
-        x.R_IP = r.ip;
-        x.R_FLG = (x.R_FLG & ~0xFFFFu) | r.flags | F_ALWAYS_ON;
+    void setRegisters(const Registers& registers) {
+        auto& cpu = emu_->x86;
+        cpu.R_AX = registers.ax, cpu.R_BX = registers.bx, cpu.R_CX = registers.cx, cpu.R_DX = registers.dx;
+        cpu.R_SI = registers.si, cpu.R_DI = registers.di, cpu.R_BP = registers.bp, cpu.R_SP = registers.sp;
+        cpu.R_IP = registers.ip;
+        cpu.R_FLG = (cpu.R_FLG & ~0xFFFFu) | registers.flags | F_ALWAYS_ON;
         // Loading a segment register in real mode sets its base too.
-        if (x.R_CS != r.cs || x.R_CS_BASE != linear(r.cs, 0)) x86_.setSegRegister(emu_, emu_->x86.R_CS_SEL, r.cs);
-        if (x.R_DS != r.ds || x.R_DS_BASE != linear(r.ds, 0)) x86_.setSegRegister(emu_, emu_->x86.R_DS_SEL, r.ds);
-        if (x.R_ES != r.es || x.R_ES_BASE != linear(r.es, 0)) x86_.setSegRegister(emu_, emu_->x86.R_ES_SEL, r.es);
-        if (x.R_SS != r.ss || x.R_SS_BASE != linear(r.ss, 0)) x86_.setSegRegister(emu_, emu_->x86.R_SS_SEL, r.ss);
+        if (cpu.R_CS != registers.cs || cpu.R_CS_BASE != linear(registers.cs, 0))
+            x86_.setSegRegister(emu_, emu_->x86.R_CS_SEL, registers.cs);
+        if (cpu.R_DS != registers.ds || cpu.R_DS_BASE != linear(registers.ds, 0))
+            x86_.setSegRegister(emu_, emu_->x86.R_DS_SEL, registers.ds);
+        if (cpu.R_ES != registers.es || cpu.R_ES_BASE != linear(registers.es, 0))
+            x86_.setSegRegister(emu_, emu_->x86.R_ES_SEL, registers.es);
+        if (cpu.R_SS != registers.ss || cpu.R_SS_BASE != linear(registers.ss, 0))
+            x86_.setSegRegister(emu_, emu_->x86.R_SS_SEL, registers.ss);
     }
 
     // Every call into the PC starts a new count towards a hang, and makes the environment
@@ -304,58 +308,60 @@ private:
     }
 
     static unsigned memio(x86emu_t* emu, u32 address, u32* value, unsigned type) {
-        ImageMachine& m = of(emu);
+        ImageMachine& machine = of(emu);
         const unsigned kind = type & ~0xFFu;
         const unsigned size = type & 0xFFu;
         if (kind == X86EMU_MEMIO_I) {
-            m.portInput(address, value, size);
+            machine.portInput(address, value, size);
             return 0;
         }
         if (kind == X86EMU_MEMIO_O) {
-            m.fault("OUT to port " + hex4(address) + "h at " + m.here() + " is not a service of this PC");
+            machine.fault("OUT to port " + hex4(address) + "h at " + machine.here() + " is not a service of this PC");
             return 0;
         }
         if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && address <= biosRowsField &&
             biosRowsField < address + writeWidth(size)) {
-            m.refreshScreenRows();
+            machine.refreshScreenRows();
         }
-        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !m.mouseVectorFresh_ &&
+        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !machine.mouseVectorFresh_ &&
             address < mouseVector + 4 && mouseVector < address + writeWidth(size)) {
-            m.refreshMouseVector();
+            machine.refreshMouseVector();
         }
-        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !m.environmentFresh_ &&
-            address >= linear(m.memory_.environmentSegment, 0) &&
-            address < linear(m.memory_.environmentSegment, 0) + environmentParagraphs * 16u) {
-            m.refreshEnvironment();
+        if (kind == X86EMU_MEMIO_R && size != X86EMU_MEMIO_8_NOPERM && !machine.environmentFresh_ &&
+            address >= linear(machine.memory_.environmentSegment, 0) &&
+            address < linear(machine.memory_.environmentSegment, 0) + environmentParagraphs * 16u) {
+            machine.refreshEnvironment();
         }
-        const bool watched = kind == X86EMU_MEMIO_W && m.waitLoop_.watching();
+        const bool watched = kind == X86EMU_MEMIO_W && machine.waitLoop_.watching();
         std::uint32_t before = 0;
-        if (watched) before = m.bytesAt(address, size);
-        const unsigned result = m.defaultMemio_(emu, address, value, type);
-        if (watched) m.noteWrite(address, size, before);
-        if (kind == X86EMU_MEMIO_W && address >= videoStart && address < videoEnd) m.storeVideo(address, *value, size);
+        if (watched) before = machine.bytesAt(address, size);
+        const unsigned result = machine.defaultMemio_(emu, address, value, type);
+        if (watched) machine.noteWrite(address, size, before);
+        if (kind == X86EMU_MEMIO_W && address >= videoStart && address < videoEnd)
+            machine.storeVideo(address, *value, size);
         if (kind == X86EMU_MEMIO_X && size == X86EMU_MEMIO_8 &&
             address == emu->x86.R_CS_BASE + static_cast<std::uint16_t>(emu->x86.saved_eip)) {
-            m.instructionFetched(static_cast<std::uint16_t>(emu->x86.saved_eip), static_cast<std::uint8_t>(*value));
+            machine.instructionFetched(static_cast<std::uint16_t>(emu->x86.saved_eip),
+                                       static_cast<std::uint8_t>(*value));
         }
         return result;
     }
 
     static int interrupt(x86emu_t* emu, u8 number, unsigned type) {
-        ImageMachine& m = of(emu);
+        ImageMachine& machine = of(emu);
         if ((type & 0xFF) != INTR_TYPE_SOFT) {
-            m.processorException(number);
+            machine.processorException(number);
             return 1;
         }
-        Registers r = m.registers();
-        if (isPoll(number, r)) {
-            m.poll(number, r);
+        Registers registers = machine.registers();
+        if (isPoll(number, registers)) {
+            machine.poll(number, registers);
             return 1;
         }
         bool ended = false;
-        m.guarded([&] { ended = m.services_.serve(number, r); });
-        if (!m.pending_) m.setRegisters(r);
-        if (ended) m.x86_.stop(emu);
+        machine.guarded([&] { ended = machine.services_.serve(number, registers); });
+        if (!machine.pending_) machine.setRegisters(registers);
+        if (ended) machine.x86_.stop(emu);
         return 1;
     }
 
@@ -374,18 +380,18 @@ private:
 
     // A key test or a clock read. When it starts a round of polls that the program has made
     // before in the same state, the round is made here, call for call, until an answer differs.
-    void poll(std::uint8_t number, Registers& r) {
-        if (const auto round = limits_.recogniseWaits ? waitLoop_.roundAt(number, r) : std::nullopt) {
+    void poll(std::uint8_t number, Registers& registers) {
+        if (const auto round = limits_.recogniseWaits ? waitLoop_.roundAt(number, registers) : std::nullopt) {
             goRound(*round);
             return;
         }
-        const Registers before = r;
+        const Registers before = registers;
         polling_ = true;
-        guarded([&] { (void)services_.serve(number, r); });
+        guarded([&] { (void)services_.serve(number, registers); });
         polling_ = false;
         if (pending_) return;
-        setRegisters(r);
-        waitLoop_.polled(number, before, r);
+        setRegisters(registers);
+        waitLoop_.polled(number, before, registers);
     }
 
     // The program stands at the first poll of `round`, in the state it made it in. Each poll
@@ -395,16 +401,16 @@ private:
     void goRound(const std::vector<WaitLoop::Poll>& round) {
         polling_ = true;
         for (std::size_t at = 0;; at = (at + 1) % round.size()) {
-            Registers r = round[at].before;
-            guarded([&] { (void)services_.serve(round[at].number, r); });
+            Registers registers = round[at].before;
+            guarded([&] { (void)services_.serve(round[at].number, registers); });
             if (pending_) break;
-            if (r == round[at].after) continue;
+            if (registers == round[at].after) continue;
             for (std::size_t earlier = 0; earlier < at; ++earlier) {
                 for (const WaitLoop::ByteWrite& w : round[earlier].writes) setByte(w.address, w.after);
             }
-            setRegisters(r);
+            setRegisters(registers);
             waitLoop_.forget();
-            waitLoop_.polled(round[at].number, round[at].before, r);
+            waitLoop_.polled(round[at].number, round[at].before, registers);
             break;
         }
         polling_ = false;

@@ -28,9 +28,9 @@ void WaitLoop::polled(std::uint8_t number, const Registers& before, const Regist
 // True when every byte written since poll `first` holds again what it held at that poll.
 bool WaitLoop::memoryAsAt(std::size_t first) const {
     std::vector<ByteWrite> firstWrites;
-    for (std::size_t i = first; i < polls_.size(); ++i) {
-        if (polls_[i].tooManyWrites) return false;
-        for (const ByteWrite& w : polls_[i].writes) {
+    for (std::size_t at = first; at < polls_.size(); ++at) {
+        if (polls_[at].tooManyWrites) return false;
+        for (const ByteWrite& w : polls_[at].writes) {
             const auto seen = std::find_if(firstWrites.begin(), firstWrites.end(),
                                            [&](const ByteWrite& f) { return f.address == w.address; });
             if (seen == firstWrites.end()) {

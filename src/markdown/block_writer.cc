@@ -186,11 +186,11 @@ std::vector<Cells> itemMarkers(cmark_node* list, int depth) {
 void BlockWriter::list(cmark_node* node, Indent& indent, int depth) {
     const std::vector<Cells> markers = itemMarkers(node, listDepth_);
     const bool tight = cmark_node_get_list_tight(node) != 0;
-    std::size_t k = 0;
+    std::size_t itemIndex = 0;
     ++listDepth_;
-    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++k) {
-        if (k > 0 && !tight) blank(indent);
-        Cells marker = markers[k];
+    for (cmark_node* item = cmark_node_first_child(node); item; item = cmark_node_next(item), ++itemIndex) {
+        if (itemIndex > 0 && !tight) blank(indent);
+        Cells marker = markers[itemIndex];
         if (kindOf(item) == "tasklist") {
             append(marker, cellsOf(cmark_gfm_extensions_get_tasklist_item_checked(item) ? "[x] " : "[ ] ",
                                    markdownColour::normal));

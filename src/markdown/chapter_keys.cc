@@ -200,17 +200,17 @@ std::vector<DocumentLine> withContents(const WrittenBlocks& written, const std::
         firstOf[written.headings[chapters[c].heading].first] = static_cast<int>(c);
         if (isLetter(chapters[c].key)) letterIndex[c] = letter++;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        DocumentLine line = written.lines[i];
-        const int c = firstOf[i];
-        if (c > 0) {
-            const auto closed = static_cast<std::size_t>(c) - 1;
+    for (std::size_t index = 0; index < count; ++index) {
+        DocumentLine line = written.lines[index];
+        const int opened = firstOf[index];
+        if (opened > 0) {
+            const auto closed = static_cast<std::size_t>(opened) - 1;
             closeChapter(out, chapters[closed], closed == lastFunction ? unusedLabels(chapters) : "");
         }
-        if (c >= 0) headingLines[static_cast<std::size_t>(c)] = out.size();
-        if (c >= 0 && chapters[static_cast<std::size_t>(c)].key != 0) {
-            const Chapter& chapter = chapters[static_cast<std::size_t>(c)];
-            line.lead = (isLetter(chapter.key) ? chapterMark(letterIndex[static_cast<std::size_t>(c)])
+        if (opened >= 0) headingLines[static_cast<std::size_t>(opened)] = out.size();
+        if (opened >= 0 && chapters[static_cast<std::size_t>(opened)].key != 0) {
+            const Chapter& chapter = chapters[static_cast<std::size_t>(opened)];
+            line.lead = (isLetter(chapter.key) ? chapterMark(letterIndex[static_cast<std::size_t>(opened)])
                                                : std::string("~#") + chapter.key) +
                         line.lead;
         }

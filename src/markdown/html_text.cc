@@ -68,22 +68,22 @@ std::size_t markupLength(std::string_view text) {
 std::string textOfHtml(std::string_view html) {
     std::string out;
     bool space = false;
-    for (std::size_t i = 0; i < html.size();) {
-        const char c = html[i];
+    for (std::size_t at = 0; at < html.size();) {
+        const char character = html[at];
         std::string piece;
-        if (c == '<') {
-            const std::size_t length = markupLength(html.substr(i));
-            if (partsWords(html.substr(i, length))) space = true;
-            i += length;
+        if (character == '<') {
+            const std::size_t length = markupLength(html.substr(at));
+            if (partsWords(html.substr(at, length))) space = true;
+            at += length;
             continue;
         }
-        if (c == '&') {
-            auto [text, length] = entity(html.substr(i));
+        if (character == '&') {
+            auto [text, length] = entity(html.substr(at));
             piece = std::move(text);
-            i += length;
+            at += length;
         } else {
-            piece = std::string(1, c);
-            ++i;
+            piece = std::string(1, character);
+            ++at;
         }
         if (piece == " " || piece == "\n" || piece == "\t" || piece == "\r") {
             space = true;

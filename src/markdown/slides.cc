@@ -25,11 +25,11 @@ std::vector<DocumentLine> asSlides(const WrittenBlocks& written, const std::opti
     starts.push_back(written.lines.size());
     const std::size_t height = autoSeconds ? slideShowLines(*autoSeconds) : pageLines;
     std::vector<DocumentLine> out;
-    for (std::size_t s = 0; s + 1 < starts.size(); ++s) {
-        std::size_t from = starts[s], to = starts[s + 1];
+    for (std::size_t slide = 0; slide + 1 < starts.size(); ++slide) {
+        std::size_t from = starts[slide], to = starts[slide + 1];
         while (from < to && isBlank(written.lines[from])) ++from;
         while (to > from && isBlank(written.lines[to - 1])) --to;
-        if (from == to && s > 0) continue;  // nothing between two breaks
+        if (from == to && slide > 0) continue;  // nothing between two breaks
         const std::size_t first = out.size();
         out.emplace_back();  // a blank row above the slide's text
         out.insert(out.end(), written.lines.begin() + static_cast<std::ptrdiff_t>(from),

@@ -35,8 +35,8 @@ bool blanksAhead(const Cells& cells, std::size_t from, std::size_t count, std::u
 // that come, where only their background shows and it is the same either way.
 std::uint8_t writeCells(std::string& out, std::size_t lineStart, const Cells& cells, std::uint8_t attribute) {
     const auto at = [&] { return (out.size() - lineStart) % sidewaysStep; };
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Cell& cell = cells[i];
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        const Cell& cell = cells[index];
         if (cell.attribute != attribute && at() > sidewaysStep - 3 && sameBackground(attribute, cell.attribute)) {
             const std::size_t back = at() - (sidewaysStep - 3);
             const std::size_t ahead = sidewaysStep - at();
@@ -45,9 +45,9 @@ std::uint8_t writeCells(std::string& out, std::size_t lineStart, const Cells& ce
                 colourCode(out, cell.attribute);
                 out.append(back, ' ');
                 attribute = cell.attribute;
-            } else if (blanksAhead(cells, i, ahead, attribute)) {
+            } else if (blanksAhead(cells, index, ahead, attribute)) {
                 out.append(ahead, ' ');
-                i += ahead - 1;
+                index += ahead - 1;
                 continue;
             }
         }

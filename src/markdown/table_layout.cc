@@ -117,12 +117,12 @@ void drawRow(std::vector<Cells>& out, const TableCells& table, const std::vector
         if (c < row.size()) wrapped[c] = wrapWords(row[c], widths[c]);
         height = std::max(height, wrapped[c].size());
     }
-    for (std::size_t k = 0; k < height; ++k) {
+    for (std::size_t textLine = 0; textLine < height; ++textLine) {
         Cells line{Cell{box::vertical, markdownColour::normal}};
         for (std::size_t c = 0; c < widths.size(); ++c) {
             const ColumnAlignment alignment = c < table.alignment.size() ? table.alignment[c] : ColumnAlignment::left;
             line.push_back(Cell{});
-            append(line, aligned(k < wrapped[c].size() ? wrapped[c][k] : Cells{}, widths[c], alignment));
+            append(line, aligned(textLine < wrapped[c].size() ? wrapped[c][textLine] : Cells{}, widths[c], alignment));
             line.push_back(Cell{});
             line.push_back(Cell{box::vertical, markdownColour::normal});
         }

@@ -27,21 +27,21 @@ enum class KeyTest { step, endRun };
 
 // Ins and Del change the speed, the space bar pauses; any other key ends the run and stays
 // in the buffer for the main loop.
-KeyTest testKeys(Viewer& v, Period& period) {
-    while (auto key = v.pc.peekKey()) {
+KeyTest testKeys(Viewer& viewer, Period& period) {
+    while (auto key = viewer.pc.peekKey()) {
         if (scanCode(*key) == ScanCode::ins) {
-            (void)v.pc.waitKey();
+            (void)viewer.pc.waitKey();
             period.faster();
         } else if (scanCode(*key) == ScanCode::del) {
-            (void)v.pc.waitKey();
+            (void)viewer.pc.waitKey();
             period.slower();
         } else if (charCode(*key) == KeyChar::space) {
-            (void)v.pc.waitKey();
+            (void)viewer.pc.waitKey();
             std::optional<KeyWord> next;
-            while (!(next = v.pc.peekKey())) {
+            while (!(next = viewer.pc.peekKey())) {
             }
             if (charCode(*next) != KeyChar::space) return KeyTest::endRun;
-            (void)v.pc.waitKey();
+            (void)viewer.pc.waitKey();
             return KeyTest::step;
         } else {
             return KeyTest::endRun;
@@ -51,12 +51,12 @@ KeyTest testKeys(Viewer& v, Period& period) {
 }
 
 // The step comes when the tick count enters the next block of P ticks.
-void waitForNextBlock(Viewer& v, std::uint16_t mask) {
-    const std::uint32_t start = v.pc.readTickCount();
+void waitForNextBlock(Viewer& viewer, std::uint16_t mask) {
+    const std::uint32_t start = viewer.pc.readTickCount();
     const std::uint16_t high = static_cast<std::uint16_t>(start >> 16);
     const std::uint16_t low = static_cast<std::uint16_t>(start) & mask;
     for (;;) {
-        const std::uint32_t now = v.pc.readTickCount();
+        const std::uint32_t now = viewer.pc.readTickCount();
         if (static_cast<std::uint16_t>(now >> 16) != high || (static_cast<std::uint16_t>(now) & mask) != low) return;
     }
 }
@@ -69,22 +69,22 @@ bool goesOn(std::uint8_t pendingMotion, ScrollDirection direction) {
 
 }  // namespace
 
-Next autoScroll(Viewer& v, ScrollDirection direction) {
+Next autoScroll(Viewer& viewer, ScrollDirection direction) {
     Period period;
     for (;;) {
-        if (testKeys(v, period) == KeyTest::endRun) {
-            v.state.pendingMotion = PendingMotion::none;
+        if (testKeys(viewer, period) == KeyTest::endRun) {
+            viewer.state.pendingMotion = PendingMotion::none;
             return Next::statusUpdate;
         }
-        v.guard.keyboardWatched();
-        waitForNextBlock(v, period.mask());
+        viewer.guard.keyboardWatched();
+        waitForNextBlock(viewer, period.mask());
         if (direction == ScrollDirection::forward) {
-            if (Next next = scrollForwardOneLine(v); next != Next::goOn) return next;
+            if (Next next = scrollForwardOneLine(viewer); next != Next::goOn) return next;
         } else {
-            if (v.state.topLine == 0) return Next::statusUpdate;
-            if (Next next = scrollBackOneLine(v); next != Next::goOn) return next;
+            if (viewer.state.topLine == 0) return Next::statusUpdate;
+            if (Next next = scrollBackOneLine(viewer); next != Next::goOn) return next;
         }
-        if (!goesOn(v.state.pendingMotion, direction)) return Next::statusUpdate;
+        if (!goesOn(viewer.state.pendingMotion, direction)) return Next::statusUpdate;
     }
 }
 

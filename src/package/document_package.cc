@@ -92,17 +92,17 @@ std::optional<std::string> checkLineTable(std::span<const std::uint8_t> file, st
     const auto textEnd = static_cast<Address>(layout::textStart + textLength);
     std::uint32_t expected = layout::textStart;
     std::uint32_t next = 0;  // index in the text where the search for the next LF goes on
-    for (std::uint32_t k = 0; k < entryCount; ++k) {
-        if (k > 0) {
+    for (std::uint32_t line = 0; line < entryCount; ++line) {
+        if (line > 0) {
             while (text[next] != '\n') ++next;
             ++next;
             expected = layout::textStart + next;
         }
-        const std::uint16_t entry = wordAt(file, lineTableAddress - layout::loadBias + 2 * k);
+        const std::uint16_t entry = wordAt(file, lineTableAddress - layout::loadBias + 2 * line);
         if (entry == expected) continue;
         const std::string what =
-            k + 1 == entryCount ? "the end of the text is " : "line " + to_string(k) + " starts at ";
-        std::string message = "LineTable entry " + to_string(k) + " is " + hex4(entry);
+            line + 1 == entryCount ? "the end of the text is " : "line " + to_string(line) + " starts at ";
+        std::string message = "LineTable entry " + to_string(line) + " is " + hex4(entry);
         if (entry < layout::textStart || entry > textEnd) {
             message += ", outside the text (" + hex4(layout::textStart) + " to " + hex4(textEnd) + ")";
         }

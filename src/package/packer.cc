@@ -21,9 +21,9 @@ std::uint32_t fileOffset(layout::Address address) { return address - layout::loa
 void appendWithCrLfLineEnds(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> text) {
     const std::size_t start = out.size();
     out.reserve(start + text.size() + text.size() / 16 + 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t byte = text[i];
-        if (byte == '\n' || (byte == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::uint8_t byte = text[at];
+        if (byte == '\n' || (byte == '\r' && (at + 1 == text.size() || text[at + 1] != '\n'))) {
             // LF, and CR alone as old Macintosh texts end their lines.
             out.push_back('\r');
             out.push_back('\n');

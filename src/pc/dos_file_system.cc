@@ -247,11 +247,11 @@ std::variant<std::uint16_t, DosError> DosFileSystem::write(FileHandle handle, st
     }
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::pwrite(open.fd(), bytes.data() + written, bytes.size() - written,
-                                   static_cast<off_t>(open.position + written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
+        const ssize_t wrote = ::pwrite(open.fd(), bytes.data() + written, bytes.size() - written,
+                                       static_cast<off_t>(open.position + written));
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        written += static_cast<std::size_t>(wrote);
     }
     // A short write (a full disk) leaves a file that must not replace the old one.
     if (written < bytes.size()) open.failed = true;

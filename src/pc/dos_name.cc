@@ -148,9 +148,9 @@ std::variant<DosName, DosError> parseDosName(std::span<const std::uint8_t> name)
     }
 
     DosFileName file;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const auto part = parts[i];
-        const bool last = i + 1 == parts.size();
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        const auto part = parts[index];
+        const bool last = index + 1 == parts.size();
         const DosError refusal = last ? DosError::fileNotFound : DosError::pathNotFound;
         if (part.size() == 1 && part[0] == '.') {
             if (last) return DosError::fileNotFound;

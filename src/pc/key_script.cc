@@ -159,14 +159,14 @@ private:
         bool any = false;
         while (true) {
             if (at_ >= script_.size()) return fail("the string is not closed by '\"'", tokenStart_);
-            const char c = script_[at_];
-            if (c == '"') {
+            const char character = script_[at_];
+            if (character == '"') {
                 ++at_;
                 break;
             }
             const std::size_t characterStart = at_;
             char32_t codePoint = 0;
-            if (c == '\\') {
+            if (character == '\\') {
                 if (at_ + 1 >= script_.size() || (script_[at_ + 1] != '"' && script_[at_ + 1] != '\\'))
                     return fail("a '\\' in a string must be followed by '\"' or '\\'", at_);
                 codePoint = static_cast<unsigned char>(script_[at_ + 1]);

@@ -11,8 +11,8 @@ namespace {
 // Bytes as a quoted text for the trace: printable ASCII as it stands, the rest escaped.
 std::string quoted(std::span<const std::uint8_t> bytes) {
     std::string text = "\"";
-    for (const std::uint8_t b : bytes) {
-        switch (b) {
+    for (const std::uint8_t byte : bytes) {
+        switch (byte) {
             case '"':
                 text += "\\\"";
                 break;
@@ -32,11 +32,11 @@ std::string quoted(std::span<const std::uint8_t> bytes) {
                 text += "\\t";
                 break;
             default:
-                if (b >= 0x20 && b < 0x7F) {
-                    text += static_cast<char>(b);
+                if (byte >= 0x20 && byte < 0x7F) {
+                    text += static_cast<char>(byte);
                 } else {
                     char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\x%02X", b);
+                    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
                     text += escape;
                 }
         }

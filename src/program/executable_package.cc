@@ -177,9 +177,9 @@ SlotPlace mappedSlot(std::span<const std::uint8_t> file, std::uint64_t address) 
         }
     }
     if (!holder) return {Carried::damaged, 0};
-    const Segment& s = segments[*holder];
-    if (s.offset > ~std::uint64_t{0} - (address - s.address)) return {Carried::damaged, 0};
-    const std::uint64_t offset = s.offset + (address - s.address);
+    const Segment& segment = segments[*holder];
+    if (segment.offset > ~std::uint64_t{0} - (address - segment.address)) return {Carried::damaged, 0};
+    const std::uint64_t offset = segment.offset + (address - segment.address);
     if (!fits(file, offset, documentSlotSize)) return {Carried::damaged, 0};
     return {Carried::document, static_cast<std::size_t>(offset)};
 }

@@ -64,8 +64,8 @@ std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::strin
                                                       std::span<const KnownOption> known) {
     ParsedOptions parsed;
     bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string_view arg = args[at];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             parsed.positional.emplace_back(arg);
             continue;
@@ -84,10 +84,10 @@ std::variant<ParsedOptions, std::string> parseOptions(std::span<const std::strin
         std::string name(option->name);
         if (!option->takesValue && inlineValue) return "option --" + name + " takes no value";
         if (option->takesValue && !inlineValue && !option->optionalWords.empty()) {
-            if (i + 1 < args.size() && isOneOf(option->optionalWords, args[i + 1])) inlineValue = args[++i];
+            if (at + 1 < args.size() && isOneOf(option->optionalWords, args[at + 1])) inlineValue = args[++at];
         } else if (option->takesValue && !inlineValue) {
-            if (i + 1 == args.size()) return "option " + shownName(arg) + " needs a value";
-            inlineValue = args[++i];
+            if (at + 1 == args.size()) return "option " + shownName(arg) + " needs a value";
+            inlineValue = args[++at];
         }
         parsed.given_.emplace_back(std::move(name), std::string(inlineValue.value_or("")));
     }

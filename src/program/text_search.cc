@@ -16,9 +16,9 @@ std::optional<std::uint64_t> walkLines(PartedText& text, std::uint64_t from, std
                                        const std::function<bool(std::uint64_t, std::span<const std::uint8_t>)>& test) {
     const auto first = text.partOfLine(from);
     if (!first) return std::nullopt;
-    for (std::size_t k = *first; const auto part = text.part(k); ++k) {
+    for (std::size_t partIndex = *first; const auto part = text.part(partIndex); ++partIndex) {
         if (part->firstLine >= to) break;
-        const auto stored = text.stored(k);
+        const auto stored = text.stored(partIndex);
         if (!stored) break;
         std::uint64_t line = part->firstLine;
         for (std::size_t start = 0; start < stored->size() && line < to; ++line) {

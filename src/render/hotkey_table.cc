@@ -34,11 +34,11 @@ std::optional<int> HotkeyTable::slotForKey(std::uint8_t c) const {
     return findHotkeySlot(c);
 }
 
-std::uint8_t defineHotkey(Viewer& v, layout::Address& p) {
-    HotkeyTable& table = v.hotkeys;
-    ++p;  // the '='
-    const std::uint8_t key = upperCase(v.byteAt(p++));
-    const std::uint8_t next = v.byteAt(p++);
+std::uint8_t defineHotkey(Viewer& viewer, layout::Address& position) {
+    HotkeyTable& table = viewer.hotkeys;
+    ++position;  // the '='
+    const std::uint8_t key = upperCase(viewer.byteAt(position++));
+    const std::uint8_t next = viewer.byteAt(position++);
     if (next != quote) {
         if (auto slot = table.findHotkeySlot(key))
             table.keyChar[static_cast<std::size_t>(*slot)] = HotkeyTable::freeSlot;
@@ -53,24 +53,24 @@ std::uint8_t defineHotkey(Viewer& v, layout::Address& p) {
     auto& target = table.target[static_cast<std::size_t>(*slot)];
     std::size_t stored = 0;
     while (stored < HotkeyTable::targetLimit) {
-        const std::uint8_t b = upperCase(v.byteAt(p++));
-        if (b == quote) break;
-        target[stored++] = b;
+        const std::uint8_t byte = upperCase(viewer.byteAt(position++));
+        if (byte == quote) break;
+        target[stored++] = byte;
     }
     target[stored] = 0;
     return 0;
 }
 
-Next jumpToHotkey(Viewer& v, int slot) {
-    const auto& target = v.hotkeys.target[static_cast<std::size_t>(slot)];
+Next jumpToHotkey(Viewer& viewer, int slot) {
+    const auto& target = viewer.hotkeys.target[static_cast<std::size_t>(slot)];
     if (target[0] == 0) return Next::keyRead;
     std::uint16_t length = 0;
     for (std::size_t i = 0; i < target.size(); ++i) {
-        v.searchField[i] = target[i];
+        viewer.searchField[i] = target[i];
         if (target[i] == 0 && length == 0) length = static_cast<std::uint16_t>(i);
     }
-    v.searchLength = length;
-    return continueSearch(v);
+    viewer.searchLength = length;
+    return continueSearch(viewer);
 }
 
 }  // namespace selfdoc

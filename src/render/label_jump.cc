@@ -12,22 +12,22 @@ constexpr int scanLimit = static_cast<int>(layout::segmentSize);
 
 }  // namespace
 
-int bytesBeforeCr(const Viewer& v, int k) {
-    const layout::Address start = v.lineStart(k);
+int bytesBeforeCr(const Viewer& viewer, int k) {
+    const layout::Address start = viewer.lineStart(k);
     int n = 0;
-    while (n < scanLimit && v.byteAt(static_cast<layout::Address>(start + n)) != cr) ++n;
+    while (n < scanLimit && viewer.byteAt(static_cast<layout::Address>(start + n)) != cr) ++n;
     return n;
 }
 
-std::optional<int> matchLabelInLine(const Viewer& v, int k, int b, std::uint8_t digit) {
-    const layout::Address start = v.lineStart(k);
-    int i = b;
-    auto take = [&]() { return v.byteAt(static_cast<layout::Address>(start + i++)); };
-    while (i - b < scanLimit) {
+std::optional<int> matchLabelInLine(const Viewer& viewer, int line, int fromByte, std::uint8_t digit) {
+    const layout::Address start = viewer.lineStart(line);
+    int at = fromByte;
+    auto take = [&]() { return viewer.byteAt(static_cast<layout::Address>(start + at++)); };
+    while (at - fromByte < scanLimit) {
         const std::uint8_t first = take();
         if (first == cr) return std::nullopt;
         if (first != '~') continue;
-        int tilde = i - 1;
+        int tilde = at - 1;
         for (;;) {
             const std::uint8_t second = take();
             if (second == cr) return std::nullopt;
@@ -36,19 +36,19 @@ std::optional<int> matchLabelInLine(const Viewer& v, int k, int b, std::uint8_t 
             if (name == cr) return std::nullopt;
             if (name == digit) return tilde;
             if (name != '~') break;
-            tilde = i - 1;
+            tilde = at - 1;
         }
     }
     return std::nullopt;
 }
 
-Next jumpToLabel(Viewer& v, std::uint8_t digit) {
-    const auto found = walkLines(v, v.state.topLine, byteAfterViewStart(v),
-                                 [&](int k, int b) { return matchLabelInLine(v, k, b, digit); });
+Next jumpToLabel(Viewer& viewer, std::uint8_t digit) {
+    const auto found = walkLines(viewer, viewer.state.topLine, byteAfterViewStart(viewer),
+                                 [&](int k, int b) { return matchLabelInLine(viewer, k, b, digit); });
     // Neither is clamped: the label stands at the top left however near the end it lies.
     if (found) {
-        v.state.topLine = static_cast<std::int16_t>(found->line);
-        v.state.columnOffset = static_cast<std::int16_t>(found->byte);
+        viewer.state.topLine = static_cast<std::int16_t>(found->line);
+        viewer.state.columnOffset = static_cast<std::int16_t>(found->byte);
     }
     return Next::fullRedisplay;
 }

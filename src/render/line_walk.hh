@@ -19,13 +19,15 @@ struct LinePlace {
 // The start byte of the label jump and of the search: one after the first byte the top line
 // shows. The offset is read as a 16-bit position, since a label far out in a long line leaves
 // it beyond 32767, and a negative start would read before the line's first byte.
-inline int byteAfterViewStart(const Viewer& v) { return static_cast<std::uint16_t>(v.state.columnOffset + 1); }
+inline int byteAfterViewStart(const Viewer& viewer) {
+    return static_cast<std::uint16_t>(viewer.state.columnOffset + 1);
+}
 
 // match(k, b) gives the byte position of a match in line k from byte b, if any.
 template <typename Match>
-std::optional<LinePlace> walkLines(const Viewer& v, int s, int b, Match match) {
-    const int lastLine = v.entryCount() - 2;
-    if (s >= 0 && s <= lastLine && b < bytesBeforeCr(v, s)) {
+std::optional<LinePlace> walkLines(const Viewer& viewer, int s, int b, Match match) {
+    const int lastLine = viewer.entryCount() - 2;
+    if (s >= 0 && s <= lastLine && b < bytesBeforeCr(viewer, s)) {
         if (auto at = match(s, b)) return LinePlace{s, *at};
     }
     for (int k = std::max(s + 1, 0); k <= lastLine; ++k) {

@@ -13,81 +13,81 @@ constexpr std::uint8_t lf = 0x0A;
 
 }  // namespace
 
-std::optional<layout::Address> skipColumnOffset(const Viewer& v, layout::Address p) {
-    for (int i = 0; i < v.state.columnOffset; ++i) {
-        const std::uint8_t b = v.byteAt(p++);
+std::optional<layout::Address> skipColumnOffset(const Viewer& viewer, layout::Address position) {
+    for (int i = 0; i < viewer.state.columnOffset; ++i) {
+        const std::uint8_t b = viewer.byteAt(position++);
         if (b == cr || b == lf) return std::nullopt;
     }
-    return p;
+    return position;
 }
 
-Next renderPage(Viewer& v) {
-    v.state.renderRow = 1;
-    int k = v.state.topLine;
+Next renderPage(Viewer& viewer) {
+    viewer.state.renderRow = 1;
+    int k = viewer.state.topLine;
     for (int row = 0; row < ScreenSize::textRows; ++row) {
-        if (k + 1 >= v.entryCount()) break;
-        if (auto p = skipColumnOffset(v, v.lineStart(k))) {
-            if (Next next = renderLine(v, *p); next != Next::goOn) return next;
+        if (k + 1 >= viewer.entryCount()) break;
+        if (auto p = skipColumnOffset(viewer, viewer.lineStart(k))) {
+            if (Next next = renderLine(viewer, *p); next != Next::goOn) return next;
         }
         ++k;
-        ++v.state.renderRow;
+        ++viewer.state.renderRow;
     }
     return Next::goOn;
 }
 
-Next renderLine(Viewer& v, layout::Address p) {
-    ViewerState& s = v.state;
-    if (s.quitRequested) return Next::goOn;
-    for (int c = 0; c < ScreenSize::columns; ++c) {
-        v.screen.setCursor(s.renderRow, c);
+Next renderLine(Viewer& viewer, layout::Address position) {
+    ViewerState& state = viewer.state;
+    if (state.quitRequested) return Next::goOn;
+    for (int column = 0; column < ScreenSize::columns; ++column) {
+        viewer.screen.setCursor(state.renderRow, column);
         std::uint8_t character = 0;
         bool write = true;
         for (bool sameColumn = true; sameColumn;) {
             sameColumn = false;
-            const std::uint8_t b = v.byteAt(p++);
-            if (b == cr || b == lf) return Next::goOn;
-            if (b != '~') {
-                character = b;
+            const std::uint8_t byte = viewer.byteAt(position++);
+            if (byte == cr || byte == lf) return Next::goOn;
+            if (byte != '~') {
+                character = byte;
                 break;
             }
-            const std::uint8_t after = v.byteAt(p);
+            const std::uint8_t after = viewer.byteAt(position);
             if (after == '~') {
-                ++p;
+                ++position;
                 character = '~';
             } else if (after == '=') {
-                character = defineHotkey(v, p);
+                character = defineHotkey(viewer, position);
             } else if (after == '{') {
                 sameColumn = true;
             } else if (after == '/') {
-                if (Next next = runEmbeddedCommand(v, p); next != Next::goOn) return next;
+                if (Next next = runEmbeddedCommand(viewer, position); next != Next::goOn) return next;
                 // A command may have drawn a bar and so moved the cursor.
-                v.screen.setCursor(s.renderRow, c);
+                viewer.screen.setCursor(state.renderRow, column);
                 sameColumn = true;
             } else if (after == '#') {
-                p = static_cast<layout::Address>(p + 2);
+                position = static_cast<layout::Address>(position + 2);
                 sameColumn = true;
             } else if (after == 'R' || after == 'r') {
-                ++p;
-                s.showPosition = after == 'R' ? 1 : 0;
+                ++position;
+                state.showPosition = after == 'R' ? 1 : 0;
                 write = false;
             } else if (isHexDigit(after)) {
-                p = parseColourCode(v, p);
+                position = parseColourCode(viewer, position);
                 sameColumn = true;
             } else {
                 character = '~';
             }
         }
-        if (write && !s.outputHidden) v.screen.writeCell(character, s.textAttribute);
+        if (write && !state.outputHidden) viewer.screen.writeCell(character, state.textAttribute);
     }
     return Next::goOn;
 }
 
-layout::Address parseColourCode(Viewer& v, layout::Address p) {
-    const std::uint8_t high = v.byteAt(p);
-    const std::uint8_t low = v.byteAt(static_cast<layout::Address>(p + 1));
-    if (!isHexDigit(high) || !isHexDigit(low)) return p;
-    v.state.textAttribute = static_cast<std::uint8_t>(hexValue(high) << 4 | hexValue(low));
-    return static_cast<layout::Address>(p + 2);
+layout::Address parseColourCode(Viewer& viewer, layout::Address position) {
+    const std::uint8_t high = viewer.byteAt(position);
+    const std::uint8_t low = viewer.byteAt(static_cast<layout::Address>(position + 1));
+    if (!isHexDigit(high) || !isHexDigit(low)) return position;
+    viewer.state.textAttribute = static_cast<std::uint8_t>(hexValue(high) << 4 | hexValue(low));
+    return static_cast<layout::Address>(position + 2);
 }
 
 }  // namespace selfdoc

@@ -52,18 +52,18 @@ Parameters parseParameters(std::span<const std::uint8_t> bytes) {
     std::size_t field = 0;
     std::size_t sub = 0;
     bool any = false;
-    for (std::uint8_t b : bytes) {
-        if (b == ';') {
+    for (std::uint8_t byte : bytes) {
+        if (byte == ';') {
             ++field;
             sub = 0;
-        } else if (b == ':') {
+        } else if (byte == ':') {
             ++sub;
-        } else if (b >= '0' && b <= '9') {
+        } else if (byte >= '0' && byte <= '9') {
             any = true;
             if (field < Parameters::maxFields && sub < Parameters::maxSubs) {
                 int& value = parameters.values[field][sub];
                 if (value == noNumber) value = 0;
-                if (value < 1000000) value = value * 10 + (b - '0');
+                if (value < 1000000) value = value * 10 + (byte - '0');
             }
         }
     }
@@ -244,17 +244,17 @@ CsiSequence scanCsi(std::span<const std::uint8_t> bytes) {
         sequence.length = length;
         return sequence;
     };
-    std::size_t i = 2;
-    if (bytes[i] >= 0x3C && bytes[i] <= 0x3F) sequence.marker = bytes[i++];
-    const std::size_t parametersStart = i;
-    std::size_t parametersEnd = i;
-    for (;; ++i) {
-        if (i == bytes.size()) return ended(CsiSequence::Ending::unfinished, i);
-        if (i >= longestSequence) return ended(CsiSequence::Ending::cut, i);
-        const std::uint8_t byte = bytes[i];
+    std::size_t position = 2;
+    if (bytes[position] >= 0x3C && bytes[position] <= 0x3F) sequence.marker = bytes[position++];
+    const std::size_t parametersStart = position;
+    std::size_t parametersEnd = position;
+    for (;; ++position) {
+        if (position == bytes.size()) return ended(CsiSequence::Ending::unfinished, position);
+        if (position >= longestSequence) return ended(CsiSequence::Ending::cut, position);
+        const std::uint8_t byte = bytes[position];
         if (byte >= 0x30 && byte <= 0x3F) {
-            if (sequence.intermediate) return ended(CsiSequence::Ending::broken, i);
-            parametersEnd = i + 1;
+            if (sequence.intermediate) return ended(CsiSequence::Ending::broken, position);
+            parametersEnd = position + 1;
         } else if (byte >= 0x20 && byte <= 0x2F) {
             // urxvt ends its Shift keys with '$'; in a DEC private answer '$' leads the final.
             if (byte == '$' && !sequence.marker && !sequence.intermediate) {
@@ -266,11 +266,11 @@ CsiSequence scanCsi(std::span<const std::uint8_t> bytes) {
             sequence.finalByte = byte;
             break;
         } else {
-            return ended(CsiSequence::Ending::broken, i);
+            return ended(CsiSequence::Ending::broken, position);
         }
     }
     sequence.parameters = parseParameters(bytes.subspan(parametersStart, parametersEnd - parametersStart));
-    return ended(CsiSequence::Ending::whole, i + 1);
+    return ended(CsiSequence::Ending::whole, position + 1);
 }
 
 // The terminal's answers and mouse presses; nothing when the sequence is a key's.
@@ -360,9 +360,9 @@ void KeyDecoder::decodeHeld(bool final) {
     std::size_t at = 0;
     while (at < held_.size()) {
         if (skippingRest_) {
-            const std::uint8_t b = held_[at];
-            if (b >= 0x20 && b <= 0x7E) ++at;
-            if (b < 0x20 || b > 0x3F) skippingRest_ = false;
+            const std::uint8_t byte = held_[at];
+            if (byte >= 0x20 && byte <= 0x7E) ++at;
+            if (byte < 0x20 || byte > 0x3F) skippingRest_ = false;
             continue;
         }
         const Step step = decodeAt(at, final);
@@ -453,20 +453,20 @@ KeyDecoder::Step KeyDecoder::decodeLinuxFunctionKey(std::size_t at, std::uint8_t
 
 KeyDecoder::Step KeyDecoder::decodeSs3(std::size_t at, std::uint8_t extraModifiers, bool final) const {
     const std::size_t size = held_.size();
-    std::size_t i = at + 2;
-    if (i == size) {
+    std::size_t position = at + 2;
+    if (position == size) {
         if (!final) return incomplete();
         return extraModifiers ? complete(2, std::nullopt) : complete(2, TerminalInput::ofKey(altKeyWord('O')));
     }
     // Konsole puts the modifier parameter between SS3 and the final: SS3 5 P is Ctrl+F1.
     int parameter = noNumber;
-    while (i < size && held_[i] >= '0' && held_[i] <= '9' && i - at < 6) {
-        parameter = (parameter == noNumber ? 0 : parameter * 10) + (held_[i] - '0');
-        ++i;
+    while (position < size && held_[position] >= '0' && held_[position] <= '9' && position - at < 6) {
+        parameter = (parameter == noNumber ? 0 : parameter * 10) + (held_[position] - '0');
+        ++position;
     }
-    if (i == size) return final ? complete(size - at, std::nullopt) : incomplete();
-    const std::uint8_t finalByte = held_[i];
-    const std::size_t length = i + 1 - at;
+    if (position == size) return final ? complete(size - at, std::nullopt) : incomplete();
+    const std::uint8_t finalByte = held_[position];
+    const std::size_t length = position + 1 - at;
     if (finalByte < 0x40 || finalByte > 0x7E) return complete(length - 1, std::nullopt);
     const std::uint8_t modifiers = modifiersOf(parameter) | extraModifiers;
 
@@ -509,16 +509,17 @@ KeyDecoder::Step KeyDecoder::decodeNonAscii(std::size_t at, bool final) const {
     } else {
         return complete(1, std::nullopt);
     }
-    for (std::size_t k = 1; k < length; ++k) {
-        if (at + k == held_.size()) return final ? complete(k, std::nullopt) : incomplete();
-        const std::uint8_t b = held_[at + k];
-        if ((b & 0xC0) != 0x80) return complete(k, std::nullopt);
-        if (k == 1) {
-            const bool overlongOrSurrogate = (lead == 0xE0 && b < 0xA0) || (lead == 0xED && b >= 0xA0) ||
-                                             (lead == 0xF0 && b < 0x90) || (lead == 0xF4 && b >= 0x90);
+    for (std::size_t offset = 1; offset < length; ++offset) {
+        if (at + offset == held_.size()) return final ? complete(offset, std::nullopt) : incomplete();
+        const std::uint8_t continuation = held_[at + offset];
+        if ((continuation & 0xC0) != 0x80) return complete(offset, std::nullopt);
+        if (offset == 1) {
+            const bool overlongOrSurrogate =
+                (lead == 0xE0 && continuation < 0xA0) || (lead == 0xED && continuation >= 0xA0) ||
+                (lead == 0xF0 && continuation < 0x90) || (lead == 0xF4 && continuation >= 0x90);
             if (overlongOrSurrogate) return complete(1, std::nullopt);
         }
-        code = code << 6 | (b & 0x3F);
+        code = code << 6 | (continuation & 0x3F);
     }
     const KeyWord key = characterWord(code);
     if (key == 0) return complete(length, untypable());

@@ -265,8 +265,8 @@ void TerminalPainter::emitScroll(const Scroll& whole, const Look& fill, std::str
     if (width_ > columns) {
         // The new rows reach past the screen's columns, where the terminal keeps its own
         // background: the margins are cleared again.
-        for (int k = 0; k < scroll.lines; ++k) {
-            const int row = scroll.up ? scroll.bottom - k : scroll.top + k;
+        for (int line = 0; line < scroll.lines; ++line) {
+            const int row = scroll.up ? scroll.bottom - line : scroll.top + line;
             if (leftMargin() + columns < width_) {
                 moveTo(row, columns, true, out);
                 out += "\x1B[0m\x1B[K";

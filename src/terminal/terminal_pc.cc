@@ -263,10 +263,10 @@ void TerminalPc::serve(std::optional<Clock::time_point> deadline) {
     const int ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, timeout);
     if (ready > 0 && (watched[0].revents & POLLIN)) {
         char bytes[4096];
-        const ssize_t n = read(session_->input(), bytes, sizeof bytes);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) hangUp();
-        if (n > 0) {
-            decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(n)));
+        const ssize_t got = read(session_->input(), bytes, sizeof bytes);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) hangUp();
+        if (got > 0) {
+            decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(got)));
             heldSince_.reset();
             if (decoder_.holding()) heldSince_ = Clock::now();
         }
@@ -677,10 +677,10 @@ bool TerminalPc::askToRun(std::span<const std::uint8_t> command) {
         }
     }
     asking_ = false;
-    std::size_t k = 0;
+    std::size_t keptCell = 0;
     for (int row = top; row < TextVideo::rows; ++row) {
         for (int column = 0; column < TextVideo::columns; ++column) {
-            const TextCell cell = kept[k++];
+            const TextCell cell = kept[keptCell++];
             const auto offset = static_cast<std::uint16_t>((row * TextVideo::columns + column) * 2);
             video_.storeByte(offset, cell.character);
             video_.storeByte(static_cast<std::uint16_t>(offset + 1), cell.attribute);

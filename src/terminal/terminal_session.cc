@@ -56,15 +56,15 @@ void writeRestoreSequence(int output) {
     std::size_t done = 0;
     int waits = 0;
     while (done < length) {
-        const ssize_t n = ::write(output, gRestore + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && waits++ < 5) {
+        const ssize_t wrote = ::write(output, gRestore + done, length - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && errno == EAGAIN && waits++ < 5) {
             pollfd out{output, POLLOUT, 0};
             poll(&out, 1, 100);
             continue;
         }
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        if (wrote <= 0) break;
+        done += static_cast<std::size_t>(wrote);
     }
 }
 
@@ -213,15 +213,15 @@ bool TerminalSession::write(std::string_view bytes) {
     while (!bytes.empty()) {
         // After a hang-up the terminal has been handed back: nothing more goes to it.
         if (gHungUp) return false;
-        const ssize_t n = ::write(output_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
+        const ssize_t wrote = ::write(output_, bytes.data(), bytes.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0 && errno == EAGAIN) {
             pollfd out{output_, POLLOUT, 0};
             poll(&out, 1, 100);
             continue;
         }
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (wrote <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
     }
     return true;
 }

@@ -91,61 +91,61 @@ struct Pen {
 // Reads the parameters of one SGR sequence into the pen. Parameters are numbers split by ';'
 // (or ':' between the parts of one colour), an empty one 0.
 void apply(std::u32string_view parameters, Pen& pen) {
-    std::vector<unsigned> p;
+    std::vector<unsigned> numbers;
     unsigned value = 0;
     for (const char32_t c : parameters) {
         if (c == ';' || c == ':') {
-            p.push_back(value);
+            numbers.push_back(value);
             value = 0;
         } else {
             value = value > 1000 ? value : value * 10 + (c - '0');
         }
     }
-    p.push_back(value);
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const unsigned n = p[i];
-        if (n == 0) {
+    numbers.push_back(value);
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        const unsigned code = numbers[index];
+        if (code == 0) {
             pen = Pen{};
-        } else if (n == 1) {
+        } else if (code == 1) {
             pen.bold = true;
-        } else if (n == 4) {
+        } else if (code == 4) {
             pen.underline = true;
-        } else if (n == 7) {
+        } else if (code == 7) {
             pen.reverse = true;
-        } else if (n == 22) {
+        } else if (code == 22) {
             pen.bold = false;
-        } else if (n == 24) {
+        } else if (code == 24) {
             pen.underline = false;
-        } else if (n == 27) {
+        } else if (code == 27) {
             pen.reverse = false;
-        } else if (n >= 30 && n <= 37) {
-            pen.foreground = pcColour[n - 30];
-        } else if (n == 39) {
+        } else if (code >= 30 && code <= 37) {
+            pen.foreground = pcColour[code - 30];
+        } else if (code == 39) {
             pen.foreground = Pen::own;
-        } else if (n >= 40 && n <= 47) {
-            pen.background = pcColour[n - 40];
-        } else if (n == 49) {
+        } else if (code >= 40 && code <= 47) {
+            pen.background = pcColour[code - 40];
+        } else if (code == 49) {
             pen.background = Pen::own;
-        } else if (n >= 90 && n <= 97) {
-            pen.foreground = pcColour[n - 90] + 8;
-        } else if (n >= 100 && n <= 107) {
-            pen.background = pcColour[n - 100];
-        } else if ((n == 38 || n == 48) && i + 1 < p.size()) {
+        } else if (code >= 90 && code <= 97) {
+            pen.foreground = pcColour[code - 90] + 8;
+        } else if (code >= 100 && code <= 107) {
+            pen.background = pcColour[code - 100];
+        } else if ((code == 38 || code == 48) && index + 1 < numbers.size()) {
             // 38;5;N from the 256 colours, 38;2;R;G;B a true colour: the nearest of the 16
             // (of the 8 for a background).
             std::optional<Rgb> colour;
-            if (p[i + 1] == 5 && i + 2 < p.size()) {
-                if (p[i + 2] < 256) colour = paletteColour(p[i + 2]);
-                i += 2;
-            } else if (p[i + 1] == 2 && i + 4 < p.size()) {
-                colour =
-                    Rgb{int(std::min(p[i + 2], 255u)), int(std::min(p[i + 3], 255u)), int(std::min(p[i + 4], 255u))};
-                i += 4;
+            if (numbers[index + 1] == 5 && index + 2 < numbers.size()) {
+                if (numbers[index + 2] < 256) colour = paletteColour(numbers[index + 2]);
+                index += 2;
+            } else if (numbers[index + 1] == 2 && index + 4 < numbers.size()) {
+                colour = Rgb{int(std::min(numbers[index + 2], 255u)), int(std::min(numbers[index + 3], 255u)),
+                             int(std::min(numbers[index + 4], 255u))};
+                index += 4;
             } else {
-                i = p.size();  // a form not known: the rest of the sequence says nothing sure
+                index = numbers.size();  // a form not known: the rest of the sequence says nothing sure
             }
-            if (colour && n == 38) pen.foreground = nearest(*colour, 16);
-            if (colour && n == 48) pen.background = nearest(*colour, 8);
+            if (colour && code == 38) pen.foreground = nearest(*colour, 16);
+            if (colour && code == 48) pen.background = nearest(*colour, 8);
         }
         // Anything else (italic, blink, fonts ...) the PC has no way to show: ignored.
     }
@@ -181,21 +181,21 @@ AnsiColours resolveAnsiColours(std::u32string&& text, std::uint8_t normal) {
     out.attributes.reserve(text.size());
     Pen pen;
     std::uint8_t attribute = normal;
-    for (std::size_t i = 0; i < text.size();) {
-        if (const std::size_t length = sgrLength(text, i)) {
-            apply(std::u32string_view(text).substr(i + 2, length - 3), pen);
+    for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t length = sgrLength(text, at)) {
+            apply(std::u32string_view(text).substr(at + 2, length - 3), pen);
             attribute = pen.attribute(normal);
             ++out.sequences;
-            i += length;
+            at += length;
             continue;
         }
-        if (const std::size_t length = eraseLineLength(text, i)) {
-            i += length;
+        if (const std::size_t length = eraseLineLength(text, at)) {
+            at += length;
             continue;
         }
-        const char32_t c = text[i++];
-        out.characters += c;
-        out.attributes.push_back(c == '\n' || c == '\r' ? normal : attribute);
+        const char32_t character = text[at++];
+        out.characters += character;
+        out.attributes.push_back(character == '\n' || character == '\r' ? normal : attribute);
     }
     if (out.sequences == 0) out.attributes.clear();
     return out;

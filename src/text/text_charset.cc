@@ -128,8 +128,9 @@ bool writesLettersInCp437(std::span<const std::uint8_t> bytes) {
     std::size_t inWords = 0;
     std::size_t elsewhere = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint8_t b = bytes[i];
-        if (b < 0x80 || b > 0x9F || std::find(windowsLetters.begin(), windowsLetters.end(), b) != windowsLetters.end())
+        const std::uint8_t byte = bytes[i];
+        if (byte < 0x80 || byte > 0x9F ||
+            std::find(windowsLetters.begin(), windowsLetters.end(), byte) != windowsLetters.end())
             continue;
         const bool between = i > 0 && i + 1 < bytes.size() && asciiLetter(bytes[i - 1]) && asciiLetter(bytes[i + 1]);
         ++(between ? inWords : elsewhere);

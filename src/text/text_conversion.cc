@@ -226,12 +226,12 @@ Resolved resolveOverstrike(std::u32string&& text, std::vector<std::uint8_t>&& at
     out.characters.reserve(text.size());
     out.attributes.reserve(text.size());
     bool anyAttribute = !attributes.empty();
-    for (std::size_t i = 0; i < text.size();) {
-        const std::uint8_t given = attributes.empty() ? overstrikeColour::normal : attributes[i];
-        char32_t shown = text[i++];
+    for (std::size_t at = 0; at < text.size();) {
+        const std::uint8_t given = attributes.empty() ? overstrikeColour::normal : attributes[at];
+        char32_t shown = text[at++];
         std::uint8_t style = plain;
-        while (overstrikable(shown) && i + 1 < text.size() && text[i] == '\b' && overstrikable(text[i + 1])) {
-            const char32_t over = text[i + 1];
+        while (overstrikable(shown) && at + 1 < text.size() && text[at] == '\b' && overstrikable(text[at + 1])) {
+            const char32_t over = text[at + 1];
             if (over == shown) {
                 style |= bold;
             } else if (shown == '_') {
@@ -242,7 +242,7 @@ Resolved resolveOverstrike(std::u32string&& text, std::vector<std::uint8_t>&& at
             } else {
                 break;  // two different letters: the backspace stays
             }
-            i += 2;
+            at += 2;
         }
         out.characters += shown;
         const bool overstruck = style != plain && colours;
@@ -368,15 +368,15 @@ public:
         std::size_t failed = 0;
         bool joined = false;
         bool lastFailed = false;
-        for (const char32_t c : latin) {
-            if (emojiPart(c)) {
-                joined = joined || c == 0x200D;
+        for (const char32_t character : latin) {
+            if (emojiPart(character)) {
+                joined = joined || character == 0x200D;
                 continue;
             }
             const bool joinedToFailed = joined && lastFailed;
             joined = false;
             const std::size_t before = out.size();
-            lastFailed = !append(out, c, icu);
+            lastFailed = !append(out, character, icu);
             if (!lastFailed) {
                 written += out.size() > before ? 1 : 0;  // a mark dropped writes nothing
             } else if (!joinedToFailed) {
@@ -405,22 +405,22 @@ public:
 
 private:
     // Appends the code page 437 form of one character of the transliterator's output.
-    static bool append(std::string& out, char32_t c, const LatinTransliteration* icu) {
-        if (const auto byte = unicodeToCp437(c)) {
+    static bool append(std::string& out, char32_t character, const LatinTransliteration* icu) {
+        if (const auto byte = unicodeToCp437(character)) {
             out += static_cast<char>(*byte);
             return true;
         }
-        if (const auto form = nearForm(c)) {
+        if (const auto form = nearForm(character)) {
             out += *form;
             return true;
         }
-        if (const auto form = afterTransliterationForm(c)) {
+        if (const auto form = afterTransliterationForm(character)) {
             out += *form;
             return true;
         }
         if (!icu) return false;
         // ầ is a, circumflex, grave: dropping the grave gives â, which code page 437 has.
-        std::u32string letter = icu->decomposed(std::u32string(1, c));
+        std::u32string letter = icu->decomposed(std::u32string(1, character));
         while (letter.size() > 1 && combiningMark(letter.back())) {
             letter.pop_back();
             const std::u32string composed = icu->composed(letter);
@@ -430,11 +430,11 @@ private:
                 return true;
             }
         }
-        const std::u32string ascii = icu->toAscii(std::u32string(1, c));
+        const std::u32string ascii = icu->toAscii(std::u32string(1, character));
         std::string forms;
         for (const char32_t a : ascii) {
             const auto byte = unicodeToCp437(a);
-            if (!byte || a == c) {
+            if (!byte || a == character) {
                 forms.clear();
                 break;
             }
@@ -446,7 +446,7 @@ private:
         }
         // A mark or modifier that nothing writes (a macron over s, a length mark) is dropped:
         // its letter reads without it, and a replacement would stand where nothing was.
-        return icu->markOrModifier(c);
+        return icu->markOrModifier(character);
     }
 
     const TextOptions& options_;
@@ -541,28 +541,29 @@ void writeCharacters(const Resolved& resolved, bool cp437, const TextOptions& op
         options.transliterate ? placesToTransliterate(text) : std::vector<bool>(text.size(), false);
     std::size_t line = 1;
     std::size_t column = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = text[i];
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t character = text[at];
         std::size_t taken = 1;
         if (cp437) {
-            writer.textByte(static_cast<std::uint8_t>(c), styleAt(i));
-        } else if (const auto byte = unicodeToCp437(c); byte && !rewritten[i]) {
-            writer.textByte(*byte, styleAt(i));
+            writer.textByte(static_cast<std::uint8_t>(character), styleAt(at));
+        } else if (const auto byte = unicodeToCp437(character); byte && !rewritten[at]) {
+            writer.textByte(*byte, styleAt(at));
         } else if (!options.transliterate) {
-            result.unmappable.push_back(Unmappable{line, column, c});
-        } else if (const auto form = nearForm(c)) {
-            writer.madeBytes(*form, styleAt(i));
+            result.unmappable.push_back(Unmappable{line, column, character});
+        } else if (const auto form = nearForm(character)) {
+            writer.madeBytes(*form, styleAt(at));
             ++result.transliterated;
         } else {
             // A run of such characters goes to the transliterator together, so that a script
             // that writes by syllables or words is read as one.
-            while (i + taken < text.size() && styleAt(i + taken) == styleAt(i) && rewritten[i + taken]) ++taken;
-            writer.madeBytes(transliterator.run(text.substr(i, taken)), styleAt(i));
+            while (at + taken < text.size() && styleAt(at + taken) == styleAt(at) && rewritten[at + taken]) ++taken;
+            writer.madeBytes(transliterator.run(text.substr(at, taken)), styleAt(at));
         }
-        const bool lineEnd = c == U'\n' || (c == U'\r' && (i + 1 == text.size() || text[i + 1] != U'\n'));
+        const bool lineEnd =
+            character == U'\n' || (character == U'\r' && (at + 1 == text.size() || text[at + 1] != U'\n'));
         line += lineEnd ? 1 : 0;
         column = lineEnd ? 1 : column + taken;
-        i += taken;
+        at += taken;
     }
     result.bytes = writer.finish();
     foldAsItIs(options, result);

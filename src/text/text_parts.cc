@@ -19,15 +19,15 @@ std::vector<Line> linesOf(std::span<const std::uint8_t> stored) {
     std::vector<Line> lines;
     Line line;
     bool onlySpaces = true;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        const std::uint8_t byte = stored[i];
+    for (std::size_t at = 0; at < stored.size(); ++at) {
+        const std::uint8_t byte = stored[at];
         if (byte == '\f') line.pageBreak = true;
-        if (i == line.start) line.startsInColumnOne = byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n';
+        if (at == line.start) line.startsInColumnOne = byte != ' ' && byte != '\t' && byte != '\r' && byte != '\n';
         if (byte == '\n') {
-            line.end = i + 1;
+            line.end = at + 1;
             line.blank = onlySpaces;
             lines.push_back(line);
-            line = Line{i + 1, i + 1, false, false};
+            line = Line{at + 1, at + 1, false, false};
             onlySpaces = true;
         } else if (byte != ' ' && byte != '\t' && byte != '\r') {
             onlySpaces = false;

@@ -26,17 +26,17 @@ public:
     TildeSigns signs() {
         TildeSigns out;
         std::size_t line = 1;
-        for (std::size_t i = 0; i < text_.size() && !(out.authored && out.strayLine); ++i) {
-            const char32_t c = at(i);
-            if (c == '\n' || (c == '\r' && at(i + 1) != '\n')) ++line;
-            if (c != '~') continue;
-            if (at(i + 1) == '~') {
-                ++i;  // an escaped tilde, whatever follows it
+        for (std::size_t index = 0; index < text_.size() && !(out.authored && out.strayLine); ++index) {
+            const char32_t character = at(index);
+            if (character == '\n' || (character == '\r' && at(index + 1) != '\n')) ++line;
+            if (character != '~') continue;
+            if (at(index + 1) == '~') {
+                ++index;  // an escaped tilde, whatever follows it
                 continue;
             }
-            if (const auto found = constructAt(i); found && !out.authored) {
-                out.authored = AuthoredMarkup{line, found->what, sequence(i, found->length)};
-            } else if (!out.strayLine && stray(i)) {
+            if (const auto found = constructAt(index); found && !out.authored) {
+                out.authored = AuthoredMarkup{line, found->what, sequence(index, found->length)};
+            } else if (!out.strayLine && stray(index)) {
                 out.strayLine = line;
             }
         }

@@ -22,15 +22,15 @@ std::optional<std::uint64_t> parseLineNumber(std::span<const std::uint8_t> posit
     return value;
 }
 
-Next goToLine(Viewer& v) {
-    PromptField& field = v.lineNumberField;
-    const std::uint8_t end = promptOnStatusRow(v, layout::lineNumberPrompt, lineNumberFieldColumn, field);
+Next goToLine(Viewer& viewer) {
+    PromptField& field = viewer.lineNumberField;
+    const std::uint8_t end = promptOnStatusRow(viewer, layout::lineNumberPrompt, lineNumberFieldColumn, field);
     if (end == PromptEnd::cancelled || field[0] == 0) return Next::fullRedisplay;
     const std::array<std::uint8_t, FieldCapacity::lineNumber> positions{field[0], field[1], field[2], field[3]};
     const auto number = parseLineNumber(positions);
-    if (!number || *number > static_cast<std::uint64_t>(v.entryCount())) return Next::fullRedisplay;
+    if (!number || *number > static_cast<std::uint64_t>(viewer.entryCount())) return Next::fullRedisplay;
     // Not clamped: the line stands on row 1 however few lines follow it.
-    v.state.topLine = static_cast<std::int16_t>(*number == 0 ? 0 : *number - 1);
+    viewer.state.topLine = static_cast<std::int16_t>(*number == 0 ? 0 : *number - 1);
     return Next::fullRedisplay;
 }
 

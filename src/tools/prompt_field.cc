@@ -132,7 +132,9 @@ std::uint8_t promptOnStatusRow(Pc& pc, const PromptText& prompt, int fieldColumn
     return editPromptField(pc, insertMode, field);
 }
 
-std::uint8_t editPromptField(Viewer& v, PromptField& field) { return editPromptField(v.pc, v.state.insertMode, field); }
+std::uint8_t editPromptField(Viewer& viewer, PromptField& field) {
+    return editPromptField(viewer.pc, viewer.state.insertMode, field);
+}
 
 void drawPromptField(Pc& pc, const PromptField& field) {
     const CursorPosition start = pc.readCursorPosition();

@@ -39,9 +39,9 @@ std::optional<std::span<const std::uint8_t>> findComspec(std::span<const std::ui
     return comspecIn(environment, dosSearchSpan, environment.size());
 }
 
-CommandEnd runCommand(Viewer& v, layout::Address& p) {
-    v.pc.resizeMemoryBlock(keptParagraphs(v.package.textLength(), v.package.entryCount()));
-    if (v.byteAt(p++) != '{') return CommandEnd::done;
+CommandEnd runCommand(Viewer& viewer, layout::Address& position) {
+    viewer.pc.resizeMemoryBlock(keptParagraphs(viewer.package.textLength(), viewer.package.entryCount()));
+    if (viewer.byteAt(position++) != '{') return CommandEnd::done;
 
     // Count byte, "/C", a space, at most 123 characters, CR.
     std::array<std::uint8_t, 129> tail{};
@@ -49,25 +49,25 @@ CommandEnd runCommand(Viewer& v, layout::Address& p) {
     tail[1] = '/';
     tail[2] = 'C';
     tail[3] = ' ';
-    takeTextInBraces(v.memory, p, [&](std::uint8_t b) {
+    takeTextInBraces(viewer.memory, position, [&](std::uint8_t b) {
         if (length - 3 < commandLimit) tail[1 + length++] = b;
         return true;
     });
     tail[0] = static_cast<std::uint8_t>(length);
     tail[1 + length] = 0x0D;
 
-    v.pc.scrollWindowDown({0, 0, ScreenSize::statusRow, ScreenSize::lastColumn}, 0, Attribute::commandScreen);
+    viewer.pc.scrollWindowDown({0, 0, ScreenSize::statusRow, ScreenSize::lastColumn}, 0, Attribute::commandScreen);
     // Both cursors go to the top left, whatever the output path: the command writes through
     // DOS and the BIOS, so its output must start in the corner of the cleared screen, not
     // where the direct path last left the visible cursor.
-    v.screen.placeHardwareCursor(0, 0);
-    v.state.directCellOffset = 0;
-    if (auto path = findComspec(v.pc.environmentBlock())) {
-        (void)v.pc.execute({*path, std::span(tail).first(length + 2), 0});
+    viewer.screen.placeHardwareCursor(0, 0);
+    viewer.state.directCellOffset = 0;
+    if (auto path = findComspec(viewer.pc.environmentBlock())) {
+        (void)viewer.pc.execute({*path, std::span(tail).first(length + 2), 0});
     }
-    v.pc.printString(v.memory.from(layout::pressAnyKeyMessage));
-    const KeyWord key = v.pc.waitKey();
-    return charCode(key) == KeyChar::esc && v.guard.looping() ? CommandEnd::leaveLoop : CommandEnd::done;
+    viewer.pc.printString(viewer.memory.from(layout::pressAnyKeyMessage));
+    const KeyWord key = viewer.pc.waitKey();
+    return charCode(key) == KeyChar::esc && viewer.guard.looping() ? CommandEnd::leaveLoop : CommandEnd::done;
 }
 
 }  // namespace selfdoc

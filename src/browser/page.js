@@ -63,6 +63,7 @@
   let idle = false;
   let engine = null;
   let readable = "";    // the text as it reads, as the page carries it
+  let parts = null;     // a text longer than one document: its parts (see partsOf)
   let printingOut = false;
 
   const state = { ended: null, refused: null, keyLog: [], downloads: [], prints: [], paints: 0, lastPaint: 0,
@@ -367,6 +368,16 @@
       }, 0);
     },
     refusedName: (why) => say(why),
+    // A text in parts: part k's lines, and its stored text (what 0) or its title (what 1).
+    partLines: (k) => parts.list[k].lines,
+    partBytes: (k, what) => {
+      try {
+        return what === 1 ? decode(parts.list[k].title) : partText(k);
+      } catch (error) {
+        damaged("This page cannot show its document: " + error.message);
+        return new Uint8Array(0);
+      }
+    },
     ended: (exitCode) => {
       state.ended = exitCode;
       typed.length = 0;
@@ -671,12 +682,42 @@
 
 
   // The file's bytes: as they stand in base64, or made from the text as it reads by the edits
-  // that follow the mark (see cli/page_document.hh): the text's length, then edits that each
-  // copy bytes of that text (its LFs read as CR LF), skip bytes of it and put bytes in.
+  // that follow the mark (see cli/page_document.hh).
   function documentBytes(encoded) {
     if (!encoded.startsWith("~")) return decode(encoded);
-    const edits = decode(encoded.slice(1));
-    const text = new TextEncoder().encode(readable.replaceAll("\n", "\r\n"));
+    return edited(decode(encoded.slice(1)), new TextEncoder().encode(readable.replaceAll("\n", "\r\n")));
+  }
+
+  // A text in parts: for each part, the UTF-8 bytes of its stretch of the text as it reads,
+  // its lines, its title and its edits (both in base64); the page opens at part `first`.
+  function partsOf(encoded) {
+    const { first, parts: list } = JSON.parse(encoded);
+    let at = 0;
+    const made = { first, utf8: new TextEncoder().encode(readable), made: null,
+                   list: list.map(([length, lines, title, edits]) => ({ from: (at += length) - length, length, lines, title, edits })) };
+    if (!made.list.length || at !== made.utf8.length) throw new Error("the text as it reads was changed or cut short: the page is damaged");
+    return made;
+  }
+  // Part k's stored text, made from its stretch of the text when first asked for (the last
+  // one made is kept: the engine asks for its size, then its bytes).
+  function partText(k) {
+    if (parts.made && parts.made.k === k) return parts.made.bytes;
+    const part = parts.list[k];
+    const stretch = parts.utf8.subarray(part.from, part.from + part.length);
+    let lineEnds = 0;
+    for (const b of stretch) if (b === 0x0A) lineEnds++;
+    const text = new Uint8Array(stretch.length + lineEnds);
+    for (let i = 0, j = 0; i < stretch.length; i++) {
+      if (stretch[i] === 0x0A) text[j++] = 0x0D;
+      text[j++] = stretch[i];
+    }
+    parts.made = { k, bytes: edited(decode(part.edits), text) };
+    return parts.made.bytes;
+  }
+
+  // Bytes made from `text` (its LFs as CR LF) by the edits: the text's length, then edits
+  // that each copy bytes of that text, skip bytes of it and put bytes in.
+  function edited(edits, text) {
     const out = new Uint8Array(text.length + edits.length);  // what the edits can give at most
     let at = 0, from = 0, length = 0;
     const count = () => {
@@ -716,12 +757,18 @@
     const reading = document.getElementById("reading-text");
     if (!element || !reading) throw new Error("the page lacks its document; it may have been cut short");
     readable = reading.textContent;
-    const bytes = documentBytes(element.textContent.trim());
+    const encoded = element.textContent.trim();
+    if (encoded.startsWith("{")) parts = partsOf(encoded);
+    const bytes = parts ? null : documentBytes(encoded);
     const line = embedded ? 0 : hashLine();
     if (line) {
       shownLine = line;
       goToLine(line);
     }
-    engine.ccall("selfdocRun", null, ["array", "number"], [bytes, bytes.length], { async: true });
+    if (parts) {
+      engine.ccall("selfdocRunParts", null, ["number", "number"], [parts.list.length, parts.first], { async: true });
+    } else {
+      engine.ccall("selfdocRun", null, ["array", "number"], [bytes, bytes.length], { async: true });
+    }
   }).catch((error) => damaged("This page cannot show its document: " + (error && error.message ? error.message : error)));
 })();

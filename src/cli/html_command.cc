@@ -42,8 +42,9 @@ constexpr std::string_view usage =
     "  --title T          the page's title in the browser (default: the document's title)\n"
     "  --markup, --literal  read a plain text's tildes as markup, or as it is (default:\n"
     "                     as 'selfdoc view --help' says)\n"
-    "  --part K           of a text too long for one document, the page of part K (default\n"
-    "                     1) of the cut that 'selfdoc pack --split' makes\n"
+    "  --part K           of a text too long for one document, open the page at part K\n"
+    "                     (default 1) of the cut that 'selfdoc pack --split' makes; the\n"
+    "                     page holds the whole text, read as one as 'selfdoc view' reads it\n"
     "  --fragment         write the document as a part of another page instead (a blog\n"
     "                     post, a site's page): paste it into that page's body; it takes\n"
     "                     the width it is given and the keys only while it has the focus,\n"
@@ -66,9 +67,9 @@ constexpr std::string_view noTemplate =
     "binaryen, fonts-pc and python3-fonttools, then build selfdoc again (make)";
 
 // The title bar's text: its bytes as glyphs, the centring blanks and NULs dropped.
-std::string documentTitle(const DocumentPackage& package) {
+std::string documentTitle(std::span<const std::uint8_t> bytes) {
     std::string title;
-    for (std::uint8_t byte : package.title()) title += byte == 0 ? std::string(" ") : cp437GlyphUtf8(byte);
+    for (std::uint8_t byte : bytes) title += byte == 0 ? std::string(" ") : cp437GlyphUtf8(byte);
     const auto first = title.find_first_not_of(' ');
     if (first == std::string::npos) return "selfdoc document";
     return title.substr(first, title.find_last_not_of(' ') - first + 1);
@@ -101,6 +102,51 @@ bool fill(std::string& page, std::vector<std::pair<std::string_view, std::string
     return true;
 }
 
+// What the page holds of the input, and the title it has by itself.
+struct PageInput {
+    PageDocument document;
+    std::string title;
+    bool inParts = false;  // the page of a text in parts
+};
+
+// A text in parts: every part, converted once, and the page opens at part `firstPart`.
+PageInput partedInput(LongText& text, std::size_t firstPart) {
+    PartedPage page;
+    for (std::size_t k = 0; const auto stored = text.stored(k); ++k) page.add(*stored, text.part(k)->lines);
+    std::vector<std::vector<std::uint8_t>> titles;
+    for (std::size_t k = 0; k < text.partsFound(); ++k) titles.push_back(text.title(k));
+    return PageInput{page.finish(titles, firstPart), documentTitle(text.title()), true};
+}
+
+// The page's document, or the exit code once the reason is said.
+std::variant<PageInput, int> pageInput(const std::string& path, const TextOptions& options, const TextForm& form,
+                                       std::size_t part) {
+    auto input = readShownText(path, options, nullptr, form);
+    if (const int* failed = std::get_if<int>(&input)) return *failed;
+    auto& shown = std::get<ShownText>(input);
+    std::vector<std::uint8_t> bytes = std::move(shown.file);
+    const std::string where = path == "-" ? "standard input" : shownName(path);
+    const std::size_t parts = shown.text ? shown.text->lastPart() + 1 : 1;
+    if (part > parts) {
+        return fail(
+            where + ": --part " + std::to_string(part) + ": " +
+            (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
+    }
+    if (shown.text) {
+        std::optional<PageInput> parted;
+        if (parts > 1)
+            parted = partedInput(*shown.text, part - 1);
+        else
+            bytes = shown.text->file(0).value_or(std::vector<std::uint8_t>{});
+        writeError(textNotices(path, *shown.text, options));
+        if (parted) return std::move(*parted);
+    }
+    auto read = DocumentPackage::read(bytes);
+    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
+    const auto& package = std::get<DocumentPackage>(read);
+    return PageInput{pageDocument(bytes, package), documentTitle(package.title())};
+}
+
 }  // namespace
 
 int htmlCommand(std::span<char*> args) {
@@ -111,25 +157,20 @@ int htmlCommand(std::span<char*> args) {
     if (!output || output->empty()) return failUsage("html", "needs -o PAGE.html");
     const auto part = partOption(options, "html");
     if (const int* refused = std::get_if<int>(&part)) return *refused;
-    const auto layout = pageTemplate();
-    if (layout.empty()) return fail("html: " + std::string(noTemplate));
+    if (pageTemplate().empty()) return fail("html: " + std::string(noTemplate));
 
     const std::string& path = options.positional[0];
     const auto form = textFormOf(options, "html");
     if (const int* refused = std::get_if<int>(&form)) return *refused;
     const auto reading = readingOptions(options, "html");
     if (const int* refused = std::get_if<int>(&reading)) return *refused;
-    auto shown = readShownFile(path, std::get<TextOptions>(reading), nullptr, std::get<std::size_t>(part), nullptr,
-                               std::get<TextForm>(form));
-    if (auto* code = std::get_if<int>(&shown)) return *code;
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(shown);
-    auto read = DocumentPackage::read(bytes);
-    if (auto* error = std::get_if<PackageError>(&read)) return fail(shownName(path) + ": " + error->message);
+    auto input = pageInput(path, std::get<TextOptions>(reading), std::get<TextForm>(form), std::get<std::size_t>(part));
+    if (auto* code = std::get_if<int>(&input)) return *code;
+    const auto& [document, ownTitle, inParts] = std::get<PageInput>(input);
 
+    const auto layout = inParts ? partsPageTemplate() : pageTemplate();
     std::string page(layout.begin(), layout.end());
-    const auto& package = std::get<DocumentPackage>(read);
-    const std::string title = options.value("title") ? cleanTitle(*options.value("title")) : documentTitle(package);
-    const PageDocument document = pageDocument(bytes, package);
+    const std::string title = options.value("title") ? cleanTitle(*options.value("title")) : ownTitle;
     if (!fill(page, {{pageTitleMarker, escapedHtml(title)},
                      {pageDocumentMarker, document.document},
                      {pageTextMarker, document.readableHtml}})) {

@@ -153,6 +153,35 @@ PageDocument pageDocument(std::span<const std::uint8_t> file, const DocumentPack
     return page;
 }
 
+void PartedPage::add(std::span<const std::uint8_t> stored, std::uint64_t lines) {
+    const std::string readable = readableText(stored);
+    const std::string text = withCrLf(readable);
+    std::vector<std::uint8_t> edits = editsFor({}, stored, {}, text);
+    if (applyPageEdits(edits, readable) != std::vector<std::uint8_t>(stored.begin(), stored.end())) {
+        // Its bytes put in whole, over none of the text.
+        EditWriter writer(text.size());
+        writer.skip(text.size());
+        writer.insert(stored);
+        edits = writer.finish();
+    }
+    readableHtml_ += escapedHtml(readable);
+    readableSizes_.push_back(readable.size());
+    parts_.emplace_back(base64(edits), lines);
+}
+
+PageDocument PartedPage::finish(const std::vector<std::vector<std::uint8_t>>& titles, std::size_t firstPart) {
+    std::string document = "{\"first\":" + std::to_string(firstPart) + ",\"parts\":[";
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        if (k) document += ',';
+        const auto title =
+            k < titles.size() ? std::span<const std::uint8_t>(titles[k]) : std::span<const std::uint8_t>();
+        document += "[" + std::to_string(readableSizes_[k]) + "," + std::to_string(parts_[k].second) + ",\"" +
+                    base64(title) + "\",\"" + parts_[k].first + "\"]";
+    }
+    document += "]}";
+    return PageDocument{std::move(readableHtml_), std::move(document)};
+}
+
 std::string pageFragment(const std::string& page) {
     const auto licence = page.find(pageLicenceStart);
     const auto licenceEnd = licence == std::string::npos ? licence : page.find("-->", licence);

@@ -64,6 +64,10 @@ public:
         move_.reset();
     }
     void watch(ViewAccess access) { access_ = std::move(access); }
+    std::uint64_t topLine() {
+        return text_.part(part_)->firstLine +
+               static_cast<std::uint64_t>(std::max<std::int16_t>(access_.read().topLine, 0));
+    }
     // Where the run that ended goes on, or nothing when the program ended.
     std::optional<PartMove> takeMove() { return std::exchange(move_, std::nullopt); }
 
@@ -327,7 +331,8 @@ private:
 }  // namespace
 
 std::uint8_t runTextViewer(Engine engine, Pc& pc, PartedText& text, std::size_t firstPart,
-                           const std::function<void(HotkeyQuery)>& tell) {
+                           const std::function<void(HotkeyQuery)>& tell,
+                           const std::function<void(TopLineQuery)>& where) {
     std::optional<KeyTable> keys;
     std::optional<PartMoves> machine;
     // Converting many parts (End, a find) lets the machine see the reader's Esc meanwhile.
@@ -360,7 +365,11 @@ std::uint8_t runTextViewer(Engine engine, Pc& pc, PartedText& text, std::size_t 
             machine->hotkeys(query);
             tell(std::move(query));
         };
-        watch.watch = [&](ViewAccess access) { machine->watch(std::move(access)); };
+        watch.watch = [&](ViewAccess access) {
+            const bool running = static_cast<bool>(access.read);
+            machine->watch(std::move(access));
+            where(running ? TopLineQuery([&] { return machine->topLine(); }) : TopLineQuery());
+        };
         const std::uint8_t exitCode = runViewer(engine, *machine, package, watch);
         auto move = machine->takeMove();
         if (!move) return exitCode;

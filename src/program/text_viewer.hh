@@ -22,10 +22,15 @@
 
 namespace selfdoc {
 
+// The whole text's line (from 0) at the top of the view.
+using TopLineQuery = std::function<std::uint64_t()>;
+
 // Runs the viewer on `engine` over the text from the first line of part `firstPart` (from 0)
-// until the program ends; `tell` as for runViewer.
+// until the program ends; `tell` as for runViewer. `where` gets how to ask for the line at
+// the top while a part is shown, and an empty query as it ends (a page's address follows it).
 std::uint8_t runTextViewer(
     Engine engine, Pc& pc, PartedText& text, std::size_t firstPart,
-    const std::function<void(HotkeyQuery)>& tell = [](const HotkeyQuery&) {});
+    const std::function<void(HotkeyQuery)>& tell = [](const HotkeyQuery&) {},
+    const std::function<void(TopLineQuery)>& where = [](const TopLineQuery&) {});
 
 }  // namespace selfdoc

@@ -83,6 +83,10 @@ public:
     const ConvertedText& changes() const { return changes_; }
     // How its tildes were to be read when it was made: automatic, unless its maker said.
     TildeReading tildesAsGiven() const { return tildesAsGiven_; }
+    // The title as the file's name gave it, and part k's (found) title, which says where the
+    // part stands in the whole text.
+    const std::vector<std::uint8_t>& title() const { return title_; }
+    std::vector<std::uint8_t> title(std::size_t k) const;
 
 private:
     // convertLines counts nothing of a conversion made with this first line.
@@ -123,7 +127,6 @@ private:
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);
     // Converts whole lines of the source, adding them to `stored` with CR LF line ends.
     bool convertLines(std::span<const std::uint8_t> source, std::uint64_t firstLine, std::vector<std::uint8_t>& stored);
-    std::vector<std::uint8_t> title(std::size_t k) const;
     void keep(std::size_t k, std::vector<std::uint8_t> stored);
 
     LongTextInput input_;

@@ -9,8 +9,10 @@
 
 namespace selfdoc {
 
-// The template's bytes; empty in a selfdoc built without emscripten.
+// The template's bytes; empty in a selfdoc built without emscripten. A text longer than one
+// document has a template of its own, whose engine reads the text in parts as one.
 std::span<const std::uint8_t> pageTemplate();
+std::span<const std::uint8_t> partsPageTemplate();
 
 // Where the title (HTML-escaped), the document (see cli/page_document.hh) and the text as it
 // reads (HTML-escaped) go, once each.

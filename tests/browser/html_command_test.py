@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """`selfdoc html` as a command: the page it writes is one file that holds the document's
-bytes and refers to nothing outside it, its title escaped; bad use and bad files fail with
-exit 2 and write nothing.
+bytes (every part's, for a text longer than one document) and refers to nothing outside it,
+its title escaped; bad use and bad files fail with exit 2 and write nothing.
 
     html_command_test.py SELFDOC"""
 
 import base64
 import html
+import json
 import os
 import re
 import subprocess
@@ -29,16 +30,10 @@ def count(edits, at):
             return value, at
 
 
-def document_in(page):
-    """The file's bytes as the page carries them: in base64, or after '~' as the edits that
-    make them from the text as it reads (its length, then edits that each copy, skip and put
-    in bytes)."""
-    found = re.findall(rb'<script id="selfdoc-document" type="application/octet-stream">(~?[A-Za-z0-9+/=]*)</script>', page)
-    assert len(found) == 1, "the page does not hold its document once"
-    if not found[0].startswith(b"~"):
-        return base64.b64decode(found[0])
-    edits = base64.b64decode(found[0][1:])
-    text = html.unescape(readable_in(page).decode("utf-8")).encode("utf-8").replace(b"\n", b"\r\n")
+def edited(edits, text):
+    """The bytes the edits make of the text (its LF as CR LF): its length, then edits that each
+    copy, skip and put in bytes."""
+    text = text.replace(b"\n", b"\r\n")
     length, at = count(edits, 0)
     assert length == len(text), "the edits are for another text"
     out, start = bytearray(), 0
@@ -51,6 +46,32 @@ def document_in(page):
         start += copy + skip
         at += insert
     return bytes(out)
+
+
+def parts_in(page):
+    """A text in parts as the page carries it: the part it opens at, and each part's stored
+    text (made by its edits from its stretch of the text as it reads), title and lines."""
+    found = re.findall(rb'<script id="selfdoc-document" type="application/octet-stream">(\{.*?\})</script>', page)
+    assert len(found) == 1, "the page does not hold its parts once"
+    held = json.loads(found[0])
+    text = html.unescape(readable_in(page).decode("utf-8")).encode("utf-8")
+    parts, at = [], 0
+    for length, lines, title, edits in held["parts"]:
+        parts.append((edited(base64.b64decode(edits), text[at:at + length]), base64.b64decode(title), lines))
+        at += length
+    assert at == len(text), "the parts do not hold the whole text as it reads"
+    return held["first"], parts
+
+
+def document_in(page):
+    """The file's bytes as the page carries them: in base64, or after '~' as the edits that
+    make them from the text as it reads (its length, then edits that each copy, skip and put
+    in bytes)."""
+    found = re.findall(rb'<script id="selfdoc-document" type="application/octet-stream">(~?[A-Za-z0-9+/=]*)</script>', page)
+    assert len(found) == 1, "the page does not hold its document once"
+    if not found[0].startswith(b"~"):
+        return base64.b64decode(found[0])
+    return edited(base64.b64decode(found[0][1:]), html.unescape(readable_in(page).decode("utf-8")).encode("utf-8"))
 
 
 def readable_in(page):
@@ -126,16 +147,24 @@ def main():
         extracted = run(selfdoc, "extract", shown)
         assert extracted.stdout == b"From a pipe\r\n", extracted
 
-        # A text too long for one document: --part K puts part K of pack --split's cut in the page.
+        # A text too long for one document: the page holds every part of pack --split's cut,
+        # each titled with its lines of the whole text, and --part K opens it at part K.
         long_text = os.path.join(work, "long.txt")
         with open(long_text, "w") as f:
-            f.writelines(f"line {n} of a text longer than one document holds\n" for n in range(3000))
+            f.writelines(f"line {n} of a text longer than ~one document holds\n" for n in range(3000))
         assert run(selfdoc, "pack", long_text, "--split", "-o", os.path.join(work, "L.EXE")).returncode == 0
-        with open(os.path.join(work, "L02.EXE"), "rb") as f:
-            second = f.read()
+        split = [run(selfdoc, "extract", os.path.join(work, f"L0{k}.EXE")).stdout for k in (1, 2, 3)]
+        assert not os.path.exists(os.path.join(work, "L04.EXE")), "the text is cut otherwise than the test expects"
         result = run(selfdoc, "html", long_text, "-o", out, "--part", "2")
         assert result.returncode == 0, result.stderr
-        assert document_in(open(out, "rb").read()) == second, "the page holds another part than the second"
+        first, parts = parts_in(open(out, "rb").read())
+        assert first == 1, "the page does not open at part 2"
+        assert [stored for stored, _, _ in parts] == split, "the page's parts are not pack --split's"
+        before = 0
+        for stored, title, lines in parts:
+            assert lines == stored.count(b"\r\n"), "a part's lines are not its stored lines"
+            assert title == f"long.txt: lines {before + 1}-{before + lines} of 3000".encode(), title
+            before += lines
 
         # Bad use and bad files: exit 2, a message, and no page.
         missing = os.path.join(work, "missing.html")

@@ -28,6 +28,11 @@
 //             page says what is wrong
 //   embed     `html --fragment` in another page takes keys and the wheel only while it has
 //             the focus and leaves the host page's address alone
+//   long      a 752 KB and a 10 MB text read as one: End shows the last line, F finds a word
+//             only the last part holds, go to line reaches a line of part 3, the keys cross
+//             the parts' edges both ways, the address names the whole text's line
+//   plain     plain texts show as the file says: tildes of logs, dotfiles, terminfo, Lua and
+//             git; a 5,000-byte line and a 90 KB one-line file to their last bytes; --wrap 78
 // Exit 77 (skipped) only where no Chromium is installed.
 "use strict";
 const assert = require("node:assert/strict");
@@ -51,9 +56,9 @@ function play(file, args) {
   return execFileSync(selfdoc, ["play", file, ...args], { encoding: "utf8", maxBuffer: 1 << 26 });
 }
 
-function page(file, name) {
+function page(file, name, args = []) {
   const out = path.join(workDir, name + ".html");
-  execFileSync(selfdoc, ["html", file, "-o", out]);
+  execFileSync(selfdoc, ["html", file, "-o", out, ...args]);
   return out;
 }
 
@@ -730,8 +735,141 @@ async function markdownPart(browser) {
   console.log(`${texts.length} Markdown texts show in the page as play shows them: ${texts.join(", ")}`);
 }
 
+// Numbered lines of words, as a changelog has them, with "zanzibar" only in the third line
+// from the end.
+function wordsText(size) {
+  const words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "theta"];
+  const lines = [];
+  let length = 0;
+  for (let n = 1, seed = 7; length < size; n++) {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    let line = `line ${n}:`;
+    for (let w = 0; w < 3 + (seed >> 16) % 10; w++) line += " " + words[(seed >> (w + 3)) % words.length];
+    lines.push(line);
+    length += line.length + 1;
+  }
+  lines[lines.length - 3] += " zanzibar";
+  return lines.join("\n") + "\n";
+}
+
+// The page and play after each step of keys typed one after another, the same screen.
+async function sameAsPlay(tab, file, steps, args = []) {
+  const typed = [];
+  const screens = [];
+  for (const keys of steps) {
+    typed.push(keys);
+    await tab.evaluate((k) => { window.selfdocPage.typeScript(k); }, keys);
+    await tab.evaluate(() => window.selfdocPage.whenIdle());
+    const shown = await screenOf(tab);
+    sameScreen(`${path.basename(file)} after '${typed.join(" ")}'`, shown,
+               JSON.parse(play(file, [...args, "--keys", typed.join(" "), "--screen", "json"])));
+    screens.push(shown.rows);
+  }
+  return screens;
+}
+
+async function longPart(browser) {
+  for (const size of [752 * 1024, 10 * 1024 * 1024]) {
+    const name = `long-${size >> 10}k`;
+    const text = path.join(workDir, name + ".txt");
+    const content = wordsText(size);
+    fs.writeFileSync(text, content);
+    const lines = content.split("\n").length - 1;
+    const html = page(text, name);
+    // Where part 3 begins, as the page holds its parts.
+    const held = JSON.parse(/<script id="selfdoc-document" type="application\/octet-stream">(\{.*?\})<\/script>/s
+      .exec(fs.readFileSync(html, "latin1"))[1]);
+    assert.ok(held.parts.length >= 3, `${name}: the page holds ${held.parts.length} parts`);
+    const part3 = held.parts[0][1] + held.parts[1][1] + 1;
+    const inPart3 = part3 + 100;
+    const { tab, problems } = await open(browser, html);
+    const firstPageDowns = Array(Math.ceil(held.parts[0][1] / 23)).fill("PgDn").join(" ");
+    const [end, found, goneTo, backOver, onOver] = await sameAsPlay(tab, text, [
+      "End", 'Home F "zanzibar" Enter', `N "${inPart3}" Enter`, `N "${part3}" Enter Up`, `Home ${firstPageDowns}`]);
+    assert.ok(end[23].startsWith(`line ${lines}:`), `${name}: End shows |${end[23].trim()}|, not the last line`);
+    assert.match(end[0], new RegExp(` of ${lines}\\b`), `${name}: End's title does not say the whole text's lines`);
+    assert.ok(found[1].startsWith(`line ${lines - 2}:`) && found[1].includes(" zanzibar"),
+              `${name}: F "zanzibar" shows |${found[1].trim()}|`);
+    assert.ok(goneTo[1].startsWith(`line ${inPart3}:`), `${name}: going to line ${inPart3} shows |${goneTo[1].trim()}|`);
+    assert.match(goneTo[0], new RegExp(`lines ${part3}-`), `${name}: line ${inPart3} is not shown in part 3`);
+    assert.ok(backOver[23].startsWith(`line ${part3 - 1}:`),
+              `${name}: Up on part 3's first page ends on |${backOver[23].trim()}|, not part 2's last line`);
+    assert.ok(onOver[0].includes(`lines ${held.parts[0][1] + 1}-`), `${name}: PgDn did not go on into part 2`);
+    assert.deepEqual(problems, [], `${name}: the page reported errors`);
+    await tab.close();
+    if (lines > 99999) continue;
+    // The address names the whole text's line, and opens the page there.
+    const { tab: again } = await open(browser, html, `#line=${inPart3}`);
+    assert.equal(await again.evaluate(() => window.selfdocPage.topLine()), inPart3, `${name}: #line=${inPart3} opened elsewhere`);
+    await again.evaluate(() => window.selfdocPage.typeScript("Down"));
+    await again.evaluate(() => window.selfdocPage.whenIdle());
+    await again.waitForFunction((line) => location.hash === `#line=${line}`, { timeout: 3000 }, inPart3 + 1)
+      .catch(async () => assert.fail(`${name}: the address says ${await again.evaluate(() => location.hash)}`));
+    await again.close();
+  }
+  console.log("a 752 KB and a 10 MB text read as one in the page, as play shows them");
+}
+
+async function plainPart(browser) {
+  // Tildes that are no markup, each in a text of its kind: every line shows as the file has it.
+  const tildes = [
+    ["dpkg.log", "2024-05-02 10:01:07 upgrade libssl3:amd64 3.0.11-1~deb12u1 3.0.11-1~deb12u2\n" +
+                 "2024-05-02 10:01:08 status half-configured libssl3:amd64 3.0.11-1~deb12u2\n"],
+    [".bashrc", "[ -f ~/.bash_aliases ] && . ~/.bash_aliases\nexport PATH=~/.local/bin:$PATH\n"],
+    ["xterm.terminfo", "xterm-new|modern xterm,\n\tkdch1=\\E[3~~, kend=\\EOF, khome=\\EOH,\n"],
+    ["compare.lua", "if a ~= b then\n  print(\"differ\")\nend\n"],
+    ["git.txt", "git rebase -i HEAD~1\ngit diff HEAD~3..HEAD~1 -- src\n"],
+  ];
+  for (const [name, content] of tildes) {
+    const file = path.join(workDir, name);
+    fs.writeFileSync(file, content);
+    const { tab, problems } = await open(browser, page(file, "plain-" + name));
+    const [rows] = await sameAsPlay(tab, file, ["Home"]);
+    content.trimEnd().split("\n").forEach((line, i) => {
+      assert.equal(rows[i + 1].trimEnd(), line.replaceAll("\t", "        "), `${name}: row ${i + 1} is not the file's line`);
+    });
+    assert.deepEqual(problems, [], `${name}: the page reported errors`);
+    await tab.close();
+  }
+
+  // A 5,000-byte line, folded, and a 90 KB one-line file (two parts): the reader reaches the
+  // last bytes sideways, in the page as in play.
+  const words = ["lorem", "ipsum", "dolor", "sit", "amet", "consectetur"];
+  let long = "";
+  for (let i = 0; long.length < 4990; i++) long += words[(i * 7) % words.length] + " ";
+  let json = "";
+  for (let i = 0; json.length < 90 * 1024; i++) json += `{"k":${i},"v":"${words[i % words.length]}"},`;
+  const lines = [["line5000.txt", "before\n" + long.slice(0, 4990) + "LAST-BYTES\nafter\n", "Home"],
+                 ["oneline.json", "[" + json + "\"LAST-BYTES\"]", "End"]];
+  for (const [name, content, start] of lines) {
+    const file = path.join(workDir, name);
+    fs.writeFileSync(file, content);
+    let rights = 0;
+    const keys = () => [start, ...Array(rights).fill("Right")].join(" ");
+    while (rights < 80 && !play(file, ["--keys", keys()]).includes("LAST-BYTES")) rights++;
+    assert.ok(rights < 80, `${name}: play never shows the last bytes`);
+    const { tab, problems } = await open(browser, page(file, "plain-" + name));
+    const [shown] = await sameAsPlay(tab, file, [keys()]);
+    assert.ok(shown.some((row) => row.includes("LAST-BYTES")), `${name}: the page does not show the last bytes`);
+    assert.deepEqual(problems, [], `${name}: the page reported errors`);
+    await tab.close();
+  }
+
+  // --wrap 78: a paragraph a line, folded at word boundaries within 78 columns.
+  const prose = path.join(workDir, "prose.txt");
+  const paragraph = Array.from({ length: 60 }, (_, i) => words[(i * 5) % words.length] + i).join(" ");
+  fs.writeFileSync(prose, paragraph + "\n\n" + paragraph + "\n");
+  const { tab, problems } = await open(browser, page(prose, "plain-prose", ["--wrap", "78"]));
+  const [rows] = await sameAsPlay(tab, prose, ["Home"], ["--wrap", "78"]);
+  const body = rows.slice(1, 24).map((row) => row.trimEnd());
+  assert.ok(body.every((row) => row.length <= 78), "--wrap 78: a row is longer than 78 columns");
+  assert.equal(body.slice(0, body.indexOf("")).join(" "), paragraph, "--wrap 78: the paragraph's words are not kept");
+  assert.deepEqual(problems, [], "--wrap 78: the page reported errors");
+  console.log(`${tildes.length} texts with tildes, a 5,000-byte line, a 90 KB one-line file and --wrap 78 show as the file says`);
+}
+
 (async () => {
-  const parts = { markdown: markdownPart, screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
+  const parts = { long: longPart, plain: plainPart, markdown: markdownPart, screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
                   printing: printingPart, layout: layoutPart, address: addressPart, access: accessPart,
                   embed: embedPart };
   if (!parts[part]) throw new Error("unknown part " + part);

@@ -423,7 +423,8 @@
   // history keeps the place without a step for every key).
   let shownLine = 0;
   const hashLine = () => {
-    const line = /^#line=([0-9]{1,5})$/.exec(location.hash);
+    // The go-to-line prompt of a text in parts takes ten digits; the viewer's own, four.
+    const line = (parts ? /^#line=([0-9]{1,10})$/ : /^#line=([0-9]{1,5})$/).exec(location.hash);
     return line && Number(line[1]) > 0 ? Number(line[1]) : 0;
   };
   function goToLine(line) {

@@ -797,15 +797,16 @@ async function longPart(browser) {
     assert.ok(onOver[0].includes(`lines ${held.parts[0][1] + 1}-`), `${name}: PgDn did not go on into part 2`);
     assert.deepEqual(problems, [], `${name}: the page reported errors`);
     await tab.close();
-    if (lines > 99999) continue;
-    // The address names the whole text's line, and opens the page there.
-    const { tab: again } = await open(browser, html, `#line=${inPart3}`);
-    assert.equal(await again.evaluate(() => window.selfdocPage.topLine()), inPart3, `${name}: #line=${inPart3} opened elsewhere`);
-    await again.evaluate(() => window.selfdocPage.typeScript("Down"));
-    await again.evaluate(() => window.selfdocPage.whenIdle());
-    await again.waitForFunction((line) => location.hash === `#line=${line}`, { timeout: 3000 }, inPart3 + 1)
-      .catch(async () => assert.fail(`${name}: the address says ${await again.evaluate(() => location.hash)}`));
-    await again.close();
+    // The address names the whole text's line, and opens the page there (past 99999 too).
+    for (const line of [inPart3, lines - 30]) {
+      const { tab: again } = await open(browser, html, `#line=${line}`);
+      assert.equal(await again.evaluate(() => window.selfdocPage.topLine()), line, `${name}: #line=${line} opened elsewhere`);
+      await again.evaluate(() => window.selfdocPage.typeScript("Down"));
+      await again.evaluate(() => window.selfdocPage.whenIdle());
+      await again.waitForFunction((l) => location.hash === `#line=${l}`, { timeout: 3000 }, line + 1)
+        .catch(async () => assert.fail(`${name}: the address says ${await again.evaluate(() => location.hash)}`));
+      await again.close();
+    }
   }
   console.log("a 752 KB and a 10 MB text read as one in the page, as play shows them");
 }

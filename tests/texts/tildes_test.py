@@ -2,12 +2,14 @@
 """Tildes in texts people bring, each made here: a package log's "1.2~deb12u1", a dotfile's
 "~/.bashrc", a man page's "~/", terminfo's "~~", Lua's "a ~= b", git's "HEAD~1", a command
 behind a sideways cut, an authored document (the manual's source) and a document with colour
-codes alone. Each goes through `play`, `text`, `html`, `pack`, `check` and `view` under tmux (80 x 25):
-a text shown as it is shows every tilde as the file has it (`text` gives the file back) in the
-window's one colour, the manual is read as markup (`text` gives every page that going down it
-shows), the colour codes only with --markup (then in their colours), `view` shows the colours
-`play` shows, and what was chosen is said on standard error, after the screen for `view`. A line of 5,000 bytes shows folded in `view` as in
-`play`, out to the last sideways offset.
+codes alone. Each goes through `play`, `text`, `html`, `pack` (its `extract --plain`, and a
+document program into a pipe), `check` and `view` under tmux (80 x 25): a text shown as it is
+shows every tilde as the file has it (`text` gives the file back) in the window's one colour,
+the manual is read as markup (`text` gives every page that going down it shows), the colour
+codes only with --markup (then in their colours), `view` shows the colours `play` shows, every
+text out is what `text` gives, `check` finds nothing, and what was chosen is said on standard
+error, after the screen for `view`. A line of 5,000 bytes shows folded in `view` as in `play`,
+out to the last sideways offset.
 
     tildes_test.py SELFDOC SOURCE_DIR
 
@@ -48,7 +50,7 @@ def cases():
         ("a man page", "bash.1.txt",
          "FILES\n       ~/.bash_profile\n              The personal initialization file\n"
          "       ~/.bashrc\n              The individual per-interactive-shell startup file\n"
-         "       ~/{bin,src} and ~/Templates, ~/2024/notes\n", [], None, {}, {}),
+         "       ~/{bin,src} and ~/Templates, ~/2024/notes\n       ~/shell-mail\n", [], None, {}, {}),
         ("terminfo", "xterm.src", "xterm|xterm terminal emulator,\n\tkend=\\E[4~~, kf1=\\EOP, rmso=\\E[27m~,\n",
          [], None, {}, {}),
         ("Lua", "cmp.lua", "if a ~= b then\n  print(a ~= \"x\")\nend\n", [], None, {}, {}),
@@ -164,9 +166,18 @@ def check_case(tmux, work, name, file_name, text, options, reading, rows, colour
         raise t.Failure("the packed file shows otherwise than the text")
     if run([SELFDOC, "play", packed, "--literal"]).stdout != run([SELFDOC, "play", packed]).stdout:
         raise t.Failure("--literal changes how a document shows")
+    # The packed file's text out, and a document program's into a pipe, are what text gives.
+    program = os.path.join(work, file_name + ".run")
+    made = run([SELFDOC, "pack", "--exe", path, *options, "-o", program])
+    for how, argv in [("extract --plain", [SELFDOC, "extract", "--plain", packed]), ("the program", [program])]:
+        written = run(argv)
+        if made.returncode != 0 or written.returncode != 0 or written.stdout != out.stdout:
+            raise t.Failure(f"{how}: exit {written.returncode}, not the text that text gives")
 
     checked = run([SELFDOC, "check", "--no-run", path, *options])
-    if not says(checked.stderr.decode(), said) or (reading is None and checked.returncode != 0):
+    # Each is a sound text for the way it is read: the manual as its author wrote it.
+    if not says(checked.stderr.decode(), said) or checked.returncode != 0 or \
+            checked.stdout.decode() != f"{path}: no findings\n":
         raise t.Failure(f"check: exit {checked.returncode}, said {checked.stderr.decode()!r}: "
                         f"{checked.stdout.decode()[:300]}")
 

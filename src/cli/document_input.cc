@@ -245,18 +245,6 @@ std::variant<ShownText, int> longText(LongTextInput input, bool mz, const std::s
     return result;
 }
 
-LongTextInput inMemory(std::vector<std::uint8_t> bytes) {
-    auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    const auto size = static_cast<std::uint64_t>(held->size());
-    return LongTextInput{[held](std::uint64_t offset, std::span<std::uint8_t> into) -> std::optional<std::size_t> {
-                             if (offset >= held->size()) return 0;
-                             const auto n = std::min<std::uint64_t>(into.size(), held->size() - offset);
-                             std::copy_n(held->begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
-                             return static_cast<std::size_t>(n);
-                         },
-                         size};
-}
-
 // The options a text is converted with once its charset is known, or the exit code once
 // the reason is said; the notice of the choice goes to `afterwards`.
 std::variant<TextOptions, int> charsetOptions(const TextCharset& read, const std::string& name,
@@ -277,7 +265,7 @@ std::variant<ShownText, int> heldText(std::vector<std::uint8_t> bytes, const std
     const auto options = charsetOptions(read, name, input);
     const bool mz = beginsWithMz(bytes);
     if (read.utf8) bytes = std::move(*read.utf8);
-    return longText(inMemory(std::move(bytes)), mz, name, std::move(title), std::get<TextOptions>(options),
+    return longText(textInMemory(std::move(bytes)), mz, name, std::move(title), std::get<TextOptions>(options),
                     input.afterwards);
 }
 
@@ -368,7 +356,7 @@ std::variant<ShownText, int> markdownText(const std::string& path, const ShownTe
     auto title = !markdown->title.empty() ? markdown->title
                  : stream                 ? std::vector<std::uint8_t>{}
                                           : titleForName(baseName(path), input.options);
-    return longText(inMemory(std::move(markdown->text)), false, name, std::move(title), markdown->packing,
+    return longText(textInMemory(std::move(markdown->text)), false, name, std::move(title), markdown->packing,
                     input.afterwards);
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,13 @@
 #include "cli/command_line.hh"
 #include "cli/commands.hh"
 #include "cli/markdown_input.hh"
+#include "cli/pack_text_input.hh"
 #include "host/console.hh"
+#include "package/packer.hh"
 #include "program/executable_package.hh"
 #include "program/file_io.hh"
 #include "program/option_parser.hh"
 #include "program/viewer_program.hh"
-#include "text/compressed_text.hh"
 #include "text/text_charset.hh"
 #include "text/text_package.hh"
 #include "text/text_parts.hh"
@@ -192,24 +194,6 @@ std::optional<FileError> writePacked(const std::string& output, const std::vecto
     return writeOutputFile(output, std::get<std::vector<std::uint8_t>>(made), std::array{textPath}, true);
 }
 
-// The text as UTF-8 or code page 437 bytes (which `options` then says): uncompressed and
-// read in its charset, with what was chosen said; or the exit code once the reason is.
-std::variant<std::vector<std::uint8_t>, int> readTextInput(std::vector<std::uint8_t> bytes, const std::string& path,
-                                                           TextOptions& options) {
-    if (compressionOf(bytes)) {
-        auto out = uncompress(bytes, textFileLimit);
-        if (auto* problem = std::get_if<std::string>(&out)) return fail(shownName(path) + ": " + *problem);
-        bytes = std::move(std::get<std::vector<std::uint8_t>>(out));
-    }
-    auto charset = readTextCharset(bytes, options);
-    if (auto* problem = std::get_if<std::string>(&charset)) return fail(shownName(path) + ": " + *problem);
-    auto& read = std::get<TextCharset>(charset);
-    if (!read.notice.empty()) writeError("selfdoc: " + shownName(path) + ": " + read.notice + "\n");
-    if (read.cp437) options.input = TextInput::cp437;
-    if (read.utf8) return std::move(*read.utf8);
-    return bytes;
-}
-
 // Pack says every reason at once, in the order it finds them: the title's, then what
 // converting the text changed, then why the text is refused. exitSuccess when neither is.
 template <typename Packed>
@@ -270,13 +254,20 @@ std::variant<TextOptions, int> packingOptions(const ParsedOptions& options) {
     return textOptions;
 }
 
-// Writes the parts of a split text under their names, and says what they are.
+// Part k (from 0) of a split text as a self-displaying file, or why it cannot be made.
+using PartFile = std::function<std::variant<std::vector<std::uint8_t>, std::string>(std::size_t k)>;
+
+// Writes the `count` parts of a split text under their names, one at a time, and says what
+// they are.
 int writeParts(const std::string& textPath, const std::optional<std::string>& output, bool executable,
-               const std::vector<std::vector<std::uint8_t>>& files) {
-    const auto [names, cutFrom] = partNames(textPath, output, executable, files.size());
+               std::size_t count, const PartFile& fileOf) {
+    const auto [names, cutFrom] = partNames(textPath, output, executable, count);
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (auto error = writePacked(names[k], files[k], textPath, executable)) {
-            return fail(error->message + (k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : ""));
+        const std::string written = k > 0 ? " (parts 1 to " + std::to_string(k) + " are written)" : "";
+        auto file = fileOf(k);
+        if (auto* problem = std::get_if<std::string>(&file)) return fail(*problem + written);
+        if (auto error = writePacked(names[k], std::get<std::vector<std::uint8_t>>(file), textPath, executable)) {
+            return fail(error->message + written);
         }
     }
     if (cutFrom) {
@@ -296,6 +287,144 @@ int writeParts(const std::string& textPath, const std::optional<std::string>& ou
     return exitSuccess;
 }
 
+// What pack is asked to do, as the command line says.
+struct PackRequest {
+    const ParsedOptions& options;
+    const std::string& textPath;
+    std::optional<std::string> output;
+    bool split = false;
+    bool pipe = false;
+    bool executable = false;
+    TextForm form;
+};
+
+// A text held and converted whole: one document, or the parts of --split.
+int packWhole(const PackRequest& request, const std::vector<std::uint8_t>& bytes, const TextOptions& textOptions) {
+    const std::string& textPath = request.textPath;
+    // A Markdown text is packed as the document it is written as.
+    std::optional<WrittenMarkdown> markdown;
+    if (readsAsMarkdown(textPath, request.form)) {
+        markdown = writtenMarkdown(bytes, textPath, textOptions, request.form, nullptr);
+        if (!markdown) return exitFailure;
+    }
+    const auto& text = markdown ? markdown->text : bytes;
+    const TextOptions& packing = markdown ? markdown->packing : textOptions;
+    TextRefusal refusal;
+    const std::optional<std::vector<std::uint8_t>> title =
+        titleOf(request.options, textPath, request.pipe, markdown ? &*markdown : nullptr, textOptions, refusal);
+    std::string notices;
+    if (!request.split) {
+        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing, notices);
+        if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, packed); failed != exitSuccess) {
+            return failed;
+        }
+        const auto& file = std::get<std::vector<std::uint8_t>>(packed);
+        if (auto error = writePacked(*request.output, file, textPath, request.executable)) return fail(error->message);
+        return exitSuccess;
+    }
+    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing, notices);
+    if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, packed); failed != exitSuccess) {
+        return failed;
+    }
+    const auto& files = std::get<PackedParts>(packed).files;
+    return writeParts(textPath, request.output, request.executable, files.size(),
+                      [&](std::size_t k) -> std::variant<std::vector<std::uint8_t>, std::string> { return files[k]; });
+}
+
+// How long a text in parts is: its parts, and its size as one document would store it; or
+// the line that no part holds.
+struct PartsFound {
+    std::size_t parts = 0;
+    std::uint64_t storedSize = 0;
+};
+std::variant<PartsFound, TextRefusal> findParts(LongText& text, const std::string& where, PartSpool* spool) {
+    PartsFound found{0, 2};  // the line table's end entry, once for the whole text
+    for (; text.part(found.parts); ++found.parts) {
+        const auto stored = text.stored(found.parts);
+        if (!stored) continue;
+        found.storedSize += storedSize(*stored) - 2;
+        if (spool && !spool->add(*stored)) spool = nullptr;
+    }
+    if (const auto& tooLong = text.stoppedBy()) return TextRefusal{{where + ": " + lineTooLongMessage(*tooLong)}};
+    return found;
+}
+
+// The title, as titleOf gives it; nothing when it is refused, with why in `refusal`.
+std::optional<std::vector<std::uint8_t>> titleOfParts(const PackRequest& request, const TextOptions& textOptions,
+                                                      TextRefusal& refusal) {
+    auto title = titleOf(request.options, request.textPath, request.pipe, nullptr, textOptions, refusal);
+    if (auto tooLong = title ? titleRefused(*title) : std::nullopt) {
+        refusal = std::move(*tooLong);
+        return std::nullopt;
+    }
+    return title;
+}
+
+// A text for one document from a longer input (an input that conversion shortens).
+int writeOne(const PackRequest& request, const PartFile& fileOf) {
+    auto file = fileOf(0);
+    if (auto* problem = std::get_if<std::string>(&file)) return fail(*problem);
+    if (auto error = writePacked(*request.output, std::get<std::vector<std::uint8_t>>(file), request.textPath,
+                                 request.executable)) {
+        return fail(error->message);
+    }
+    return exitSuccess;
+}
+
+// A text converted a part at a time, as view converts it: refused for its length without
+// --split (with how many parts --split makes); with it, the parts found first and kept on
+// disk, then written one at a time, so that no more than two parts are held in memory.
+int packLong(const PackRequest& request, const LongTextInput& input, const TextOptions& textOptions) {
+    const std::string where = shownName(request.textPath);
+    if (readsAsMarkdown(request.textPath, request.form)) {
+        return fail(where + ": more than " + std::to_string(textFileLimit) +
+                    " bytes, more than selfdoc reads as a Markdown text");
+    }
+    TextRefusal refusal;
+    const auto title = titleOfParts(request, textOptions, refusal);
+    std::variant<PartsFound, TextRefusal> found = TextRefusal{};
+    if (request.split && !textOptions.transliterate) {
+        if (const auto refused = refusedCharacters(input, textOptions); !refused.empty()) {
+            refused.addReasons(std::get<TextRefusal>(found).reasons, where, textOptions);
+        }
+    }
+    // Cut as view cuts it; the characters code page 437 lacks are refused above.
+    TextOptions cutting = textOptions;
+    cutting.transliterate = true;
+    LongText text(input, title.value_or(std::vector<std::uint8_t>{}), cutting);
+    std::optional<PartSpool> spool;
+    if (request.split) spool.emplace();
+    if (std::get<TextRefusal>(found).reasons.empty()) found = findParts(text, where, spool ? &*spool : nullptr);
+    // What conversion changed; a line no part holds is the refusal's to say.
+    std::string notices;
+    if (const auto& notUtf8 = text.changes().notUtf8) notices += notUtf8Notice(where, *notUtf8);
+    notices += conversionNotice(where, text.changes(), textOptions);
+    if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, found); failed != exitSuccess) {
+        return failed;
+    }
+    const auto [parts, size] = std::get<PartsFound>(found);
+    if (!request.split && parts > 1) {
+        const bool refusedCharacters =
+            !textOptions.transliterate && text.changes().transliterated + text.changes().replaced > 0;
+        return fail(where + ": " + tooLongForOneDocument(size) + "; " +
+                    (refusedCharacters
+                         ? "'selfdoc pack --split' cuts it into documents that fit"
+                         : "'selfdoc pack --split' writes it as " + std::to_string(parts) + " documents that fit"));
+    }
+    const auto fileOf = [&](std::size_t k) -> std::variant<std::vector<std::uint8_t>, std::string> {
+        auto kept = spool ? spool->part(k) : std::nullopt;
+        const auto stored = kept ? std::optional<std::span<const std::uint8_t>>(*kept) : text.stored(k);
+        if (!stored) return where + ": part " + std::to_string(k + 1) + ": cannot be read again";
+        auto file = packDocument(*stored, partTitle(*title, k + 1, parts));
+        if (auto* error = std::get_if<PackageError>(&file)) {
+            return where + ": part " + std::to_string(k + 1) + ": " + error->message;
+        }
+        return std::move(std::get<std::vector<std::uint8_t>>(file));
+    };
+    if (!request.split) return writeOne(request, fileOf);
+    return writeParts(request.textPath, request.output, request.executable, parts, fileOf);
+}
+
 }  // namespace
 
 int packCommand(std::span<char*> args) {
@@ -303,54 +432,31 @@ int packCommand(std::span<char*> args) {
     auto parsed = commandLine(args, knownOptions, "pack", help, "needs exactly one TEXT file");
     if (const int* done = std::get_if<int>(&parsed)) return *done;
     const auto& options = std::get<ParsedOptions>(parsed);
-    const auto output = options.value("output");
-    const bool split = options.has("split");
-    if (!output && !split) return failUsage("pack", "needs an output file: -o OUT");
-    const std::string& textPath = options.positional[0];
+    PackRequest request{options,
+                        options.positional[0],
+                        options.value("output"),
+                        options.has("split"),
+                        isPipe(options.positional[0]),
+                        options.has("exe"),
+                        {}};
+    if (!request.output && !request.split) return failUsage("pack", "needs an output file: -o OUT");
     auto taken = packingOptions(options);
     if (const int* refused = std::get_if<int>(&taken)) return *refused;
     TextOptions& textOptions = std::get<TextOptions>(taken);
     const auto form = textFormOf(options, "pack");
     if (const int* refused = std::get_if<int>(&form)) return *refused;
-    textOptions.wrap = std::get<TextForm>(form).plainWrap;
-    const bool pipe = isPipe(textPath);
-    auto raw = pipe ? readPipe(textPath, textFileLimit + 1) : readInputFile(textPath, textFileLimit, "a text to pack");
-    if (auto* error = std::get_if<FileError>(&raw)) return fail(error->message);
-    if (std::get<std::vector<std::uint8_t>>(raw).size() > textFileLimit) {
-        return fail(shownName(textPath) + ": more than " + std::to_string(textFileLimit) +
-                    " bytes, more than selfdoc reads as a text");
-    }
-    auto read = readTextInput(std::move(std::get<std::vector<std::uint8_t>>(raw)), textPath, textOptions);
+    request.form = std::get<TextForm>(form);
+    textOptions.wrap = request.form.plainWrap;
+    auto read = readPackInput(request.textPath, request.pipe, textOptions);
     if (const int* failed = std::get_if<int>(&read)) return *failed;
-    // A Markdown text is packed as the document it is written as.
-    std::optional<WrittenMarkdown> markdown;
-    if (readsAsMarkdown(textPath, std::get<TextForm>(form))) {
-        markdown = writtenMarkdown(std::get<std::vector<std::uint8_t>>(read), textPath, textOptions,
-                                   std::get<TextForm>(form), nullptr);
-        if (!markdown) return exitFailure;
+    auto& input = std::get<PackInput>(read);
+    // A Markdown text, and a text for one document, are converted whole; the parts of
+    // --split are those view shows, found and written a part at a time.
+    if (input.whole && (!request.split || readsAsMarkdown(request.textPath, request.form))) {
+        return packWhole(request, *input.whole, textOptions);
     }
-    const auto& text = markdown ? markdown->text : std::get<std::vector<std::uint8_t>>(read);
-    const TextOptions& packing = markdown ? markdown->packing : textOptions;
-    TextRefusal refusal;
-    const std::optional<std::vector<std::uint8_t>> title =
-        titleOf(options, textPath, pipe, markdown ? &*markdown : nullptr, textOptions, refusal);
-    const bool executable = options.has("exe");
-    if (!split) {
-        std::string notices;
-        auto packed = packText(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing, notices);
-        if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, packed); failed != exitSuccess) {
-            return failed;
-        }
-        const auto& file = std::get<std::vector<std::uint8_t>>(packed);
-        if (auto error = writePacked(*output, file, textPath, executable)) return fail(error->message);
-        return exitSuccess;
-    }
-    std::string notices;
-    auto packed = packTextParts(text, textPath, title.value_or(std::vector<std::uint8_t>{}), packing, notices);
-    if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, packed); failed != exitSuccess) {
-        return failed;
-    }
-    return writeParts(textPath, output, executable, std::get<PackedParts>(packed).files);
+    if (input.whole) return packLong(request, textInMemory(std::move(*input.whole)), textOptions);
+    return packLong(request, input.text, textOptions);
 }
 
 }  // namespace selfdoc

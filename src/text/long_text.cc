@@ -1,6 +1,7 @@
 #include "text/long_text.hh"
 
 #include <algorithm>
+#include <memory>
 
 #include "package/layout.hh"
 #include "package/packer.hh"
@@ -107,6 +108,18 @@ void addChanges(ConvertedText& total, const ConvertedText& converted, std::uint6
 constexpr std::size_t tildeLookAhead = 64 * 1024;
 
 }  // namespace
+
+LongTextInput textInMemory(std::vector<std::uint8_t> bytes) {
+    auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    const auto size = static_cast<std::uint64_t>(held->size());
+    return LongTextInput{[held](std::uint64_t offset, std::span<std::uint8_t> into) -> std::optional<std::size_t> {
+                             if (offset >= held->size()) return 0;
+                             const auto n = std::min<std::uint64_t>(into.size(), held->size() - offset);
+                             std::copy_n(held->begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
+                             return static_cast<std::size_t>(n);
+                         },
+                         size};
+}
 
 LongText::LongText(LongTextInput input, std::vector<std::uint8_t> title, const TextOptions& options,
                    std::uint32_t capacity)

@@ -31,6 +31,9 @@ struct LongTextInput {
     std::uint64_t size = 0;
 };
 
+// A text held in memory, read as a file is.
+LongTextInput textInMemory(std::vector<std::uint8_t> bytes);
+
 class LongText {
 public:
     // `title` is code page 437, as the file's name gives it; `options` must transliterate.

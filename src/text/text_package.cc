@@ -23,65 +23,61 @@ std::string plural(std::size_t count, std::string_view noun) {
     return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
-// One line for each character code page 437 lacks, then what --translit would do of them.
-// Each character code page 437 lacks, once, in the order the text first has them.
-struct Refused {
-    const Unmappable* first = nullptr;
-    std::size_t count = 0;
-    std::vector<std::size_t> lines;  // the first few it stands on
-};
-
-std::vector<Refused> groupedUnmappable(const std::vector<Unmappable>& unmappable) {
-    constexpr std::size_t linesNamed = 3;
-    std::vector<Refused> grouped;
-    std::map<char32_t, std::size_t> at;
-    for (const Unmappable& bad : unmappable) {
-        const auto [found, added] = at.try_emplace(bad.character, grouped.size());
-        if (added) grouped.push_back(Refused{&bad, 0, {}});
-        Refused& refused = grouped[found->second];
-        ++refused.count;
-        if (refused.lines.size() < linesNamed && (refused.lines.empty() || refused.lines.back() != bad.line)) {
-            refused.lines.push_back(bad.line);
-        }
-    }
-    return grouped;
-}
-
 // "\"€\" U+20AC is not in code page 437: line 2, column 4" for one, or ": 12 times, on lines
 // 2, 5, 9, ..." for more.
-std::string refusedMessage(const Refused& refused) {
-    if (refused.count == 1) {
-        return refused.first->characterMessage() + ": line " + std::to_string(refused.first->line) + ", column " +
-               std::to_string(refused.first->column);
+std::string refusedMessage(const Unmappable& first, std::size_t count, const std::vector<std::size_t>& lines) {
+    if (count == 1) {
+        return first.characterMessage() + ": line " + std::to_string(first.line) + ", column " +
+               std::to_string(first.column);
     }
-    std::string lines;
-    for (const std::size_t line : refused.lines) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    const bool more = refused.lines.size() == 3 && refused.count > 3;
-    return refused.first->characterMessage() + ": " + std::to_string(refused.count) + " times, on line" +
-           (refused.lines.size() == 1 ? " " : "s ") + lines + (more ? ", ..." : "");
+    std::string named;
+    for (const std::size_t line : lines) named += (named.empty() ? "" : ", ") + std::to_string(line);
+    const bool more = lines.size() == 3 && count > 3;
+    return first.characterMessage() + ": " + std::to_string(count) + " times, on line" +
+           (lines.size() == 1 ? " " : "s ") + named + (more ? ", ..." : "");
 }
 
 // What --translit would do first, then each character code page 437 lacks once, with how
 // often and where; a text in a script of its own has many, and the list ends after a few.
 void addUnmappable(std::vector<std::string>& reasons, const std::string& where, const ConvertedText& converted,
                    const TextOptions& options) {
-    constexpr std::size_t charactersNamed = 20;
-    const std::size_t count = converted.unmappable.size();
-    const std::vector<Refused> grouped = groupedUnmappable(converted.unmappable);
-    reasons.push_back(where + ": " + plural(count, "character") + (count == 1 ? " is" : " are") +
-                      " not in code page 437" +
-                      (grouped.size() > 1 ? " (" + std::to_string(grouped.size()) + " different)" : "") +
-                      "; --translit transliterates " + (count == 1 ? "it" : "them") +
-                      " (what has no form there becomes " + replacementName(options) + ", or what --replace C gives)");
-    for (std::size_t i = 0; i < grouped.size() && i < charactersNamed; ++i) {
-        reasons.push_back(where + ": " + refusedMessage(grouped[i]));
-    }
-    if (grouped.size() > charactersNamed) {
-        reasons.push_back(where + ": and " + plural(grouped.size() - charactersNamed, "other character"));
-    }
+    RefusedCharacters refused;
+    refused.add(converted.unmappable, 0);
+    refused.addReasons(reasons, where, options);
 }
 
 }  // namespace
+
+void RefusedCharacters::add(const std::vector<Unmappable>& unmappable, std::size_t linesBefore) {
+    constexpr std::size_t linesNamed = 3;
+    for (Unmappable bad : unmappable) {
+        bad.line += linesBefore;
+        const auto [found, added] = at_.try_emplace(bad.character, grouped_.size());
+        if (added) grouped_.push_back(Character{bad, 0, {}});
+        Character& character = grouped_[found->second];
+        ++character.count;
+        if (character.lines.size() < linesNamed && (character.lines.empty() || character.lines.back() != bad.line)) {
+            character.lines.push_back(bad.line);
+        }
+        ++count_;
+    }
+}
+
+void RefusedCharacters::addReasons(std::vector<std::string>& reasons, const std::string& where,
+                                   const TextOptions& options) const {
+    constexpr std::size_t charactersNamed = 20;
+    reasons.push_back(where + ": " + plural(count_, "character") + (count_ == 1 ? " is" : " are") +
+                      " not in code page 437" +
+                      (grouped_.size() > 1 ? " (" + std::to_string(grouped_.size()) + " different)" : "") +
+                      "; --translit transliterates " + (count_ == 1 ? "it" : "them") +
+                      " (what has no form there becomes " + replacementName(options) + ", or what --replace C gives)");
+    for (std::size_t i = 0; i < grouped_.size() && i < charactersNamed; ++i) {
+        reasons.push_back(where + ": " + refusedMessage(grouped_[i].first, grouped_[i].count, grouped_[i].lines));
+    }
+    if (grouped_.size() > charactersNamed) {
+        reasons.push_back(where + ": and " + plural(grouped_.size() - charactersNamed, "other character"));
+    }
+}
 
 namespace {
 
@@ -240,13 +236,13 @@ std::variant<ConvertedText, TextRefusal> convertReported(std::span<const std::ui
     return converted;
 }
 
+}  // namespace
+
 std::optional<TextRefusal> titleRefused(std::span<const std::uint8_t> title) {
     if (title.size() <= layout::titleWidth) return std::nullopt;
     return TextRefusal{{"the title has " + std::to_string(title.size()) + " characters; at most " +
                         std::to_string(layout::titleWidth) + " fit in the title bar"}};
 }
-
-}  // namespace
 
 std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const std::uint8_t> text,
                                                               const std::string& name,
@@ -259,8 +255,8 @@ std::variant<std::vector<std::uint8_t>, TextRefusal> packText(std::span<const st
     auto packed = packDocument(converted.bytes, title);
     if (auto* error = std::get_if<PackageError>(&packed)) {
         // Only the title and the size of the text can be refused.
-        const bool titleRefused = title.size() > layout::titleWidth;
-        return TextRefusal{{(titleRefused ? std::string() : where + ": ") + error->message}};
+        const bool titleTooLong = title.size() > layout::titleWidth;
+        return TextRefusal{{(titleTooLong ? std::string() : where + ": ") + error->message}};
     }
     reportChanged(where, converted, options, notices);
     return std::move(std::get<std::vector<std::uint8_t>>(packed));

@@ -4,6 +4,7 @@
 // expanded, packed; what the user should hear about it is given back for the command to say.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,9 @@ TextOptions shownTextOptions();
 // The title bar text of a --title argument in code page 437, or every character it cannot
 // take.
 std::variant<std::vector<std::uint8_t>, TextRefusal> titleBytes(std::string_view title, const TextOptions& options);
+
+// Why a title bar text cannot be a document's: longer than the bar.
+std::optional<TextRefusal> titleRefused(std::span<const std::uint8_t> title);
 
 // The packed file, or every reason it cannot be packed, the size first: a text too long for one document is refused
 // before its characters are looked at, with how many parts 'pack --split' would make of it. `where` names the text in
@@ -54,6 +58,28 @@ std::string conversionNotice(const std::string& where, const ConvertedText& conv
 // "selfdoc: WHERE: not UTF-8 (byte 0xE9 on line 3, byte 7), read as code page 437; ...", a
 // line ended by LF.
 std::string notUtf8Notice(const std::string& where, const NotUtf8& notUtf8);
+
+// The characters code page 437 lacks in a text converted a stretch at a time: each once, in
+// the order the text first has them, with how often and on which lines (the first few), in
+// memory that grows with the characters, not the text.
+class RefusedCharacters {
+public:
+    // A stretch's refused characters; its lines follow `linesBefore` lines of the text.
+    void add(const std::vector<Unmappable>& unmappable, std::size_t linesBefore);
+    bool empty() const { return count_ == 0; }
+    // What --translit would do of them, then each character once, as packing refuses them.
+    void addReasons(std::vector<std::string>& reasons, const std::string& where, const TextOptions& options) const;
+
+private:
+    struct Character {
+        Unmappable first;
+        std::size_t count = 0;
+        std::vector<std::size_t> lines;
+    };
+    std::vector<Character> grouped_;
+    std::map<char32_t, std::size_t> at_;
+    std::size_t count_ = 0;
+};
 
 // What converting a text refused, as packing refuses it: every refused character listed with
 // what --translit would do; else nothing, and a text not UTF-8 and the characters changed are

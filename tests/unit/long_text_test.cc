@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -236,7 +237,7 @@ std::string textPastFourMebibytes(std::size_t& faultLine) {
     return text + "bad ~1G here\nThe last line\n";
 }
 
-TEST_F(LongText, ATextPastFourMebibytesIsCheckedShotAndSplitAPartAtATime) {
+TEST_F(LongText, ATextPastFourMebibytesIsCheckedAndShotAPartAtATime) {
     std::size_t faultLine = 0;
     const std::string text = textPastFourMebibytes(faultLine);
     write("big.txt", text);
@@ -261,6 +262,57 @@ TEST_F(LongText, ATextPastFourMebibytesIsCheckedShotAndSplitAPartAtATime) {
     const std::string screen = screenOfHtml(readText(path("end.html")));
     EXPECT_EQ(screen, shell(selfdoc_ + " play --keys End big.txt").out);
     EXPECT_THAT(screen, HasSubstr("\nThe last line "));
+}
+
+// pack takes such a text too: refused for its length alone without --split, and with it
+// written a part at a time, the same parts whether the text comes as it is, compressed or in
+// UTF-16 (held whole, then cut alike).
+TEST_F(LongText, ATextPastFourMebibytesIsSplitFromAnyForm) {
+    std::size_t faultLine = 0;
+    const std::string text = textPastFourMebibytes(faultLine);
+    write("big.txt", text);
+    Outcome r = shell(selfdoc_ + " pack big.txt -o one.exe");
+    EXPECT_EQ(r.exitCode, 2);
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(r.err, said,
+                                  std::regex("^selfdoc: big.txt: too long for one document: [0-9]+ bytes as stored "
+                                             "[^\n]*; 'selfdoc pack --split' writes it as ([0-9]+) documents that "
+                                             "fit\n$")))
+        << r.err;
+    const std::string parts = said[1];
+    EXPECT_FALSE(std::filesystem::exists(path("one.exe")));
+
+    ASSERT_EQ(shell("mkdir plain gz wide && gzip -1 -c big.txt > big.txt.gz && "
+                    "iconv -f UTF-8 -t UTF-16LE big.txt > wide.txt")
+                  .exitCode,
+              0);
+    for (const std::string command :
+         {"pack big.txt --split --title Big -o plain/big.exe", "pack big.txt.gz --split --title Big -o gz/big.exe",
+          "pack --encoding UTF-16LE wide.txt --split --title Big -o wide/big.exe"}) {
+        r = shell(selfdoc_ + " " + command);
+        EXPECT_EQ(r.exitCode, 0) << command << r.err;
+        EXPECT_THAT(r.err, HasSubstr(": " + parts + " parts: ")) << command;
+    }
+    // Every part in turn gives the text back as one document would store it.
+    EXPECT_TRUE(shell("for f in plain/*; do " + selfdoc_ + " extract --utf8 $f; done").out == withCrLf(text));
+    EXPECT_EQ(shell("cd plain && for f in *; do cmp -s $f ../gz/$f && cmp -s $f ../wide/$f || echo $f; done").out, "");
+    EXPECT_THAT(shell(selfdoc_ + " info plain/big" + parts + ".exe").out, HasSubstr("title: \"Big (" + parts + "/"));
+    // check reads the compressed text as view does.
+    EXPECT_THAT(shell(selfdoc_ + " check --no-run big.txt.gz").out,
+                HasSubstr(":" + std::to_string(faultLine) + ":5: error: colour code with a bad second digit"));
+
+    // Without --translit, every character code page 437 lacks is named with its line in the
+    // whole text, and nothing is written.
+    write("euro.txt", text + "5 \xE2\x82\xAC\n");
+    const auto euroLine = std::count(text.begin(), text.end(), '\n') + 1;
+    r = shell("mkdir euro && " + selfdoc_ + " pack euro.txt --split -o euro/e.exe");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "selfdoc: euro.txt: 1 character is not in code page 437; --translit transliterates it (what has no "
+              "form there becomes '?', or what --replace C gives)\n"
+              "selfdoc: euro.txt: \"\xE2\x82\xAC\" U+20AC is not in code page 437: line " +
+                  std::to_string(euroLine) + ", column 3\n");
+    EXPECT_TRUE(std::filesystem::is_empty(path("euro")));
 }
 
 using WhichFileIsAText = SelfdocBinaryTest;

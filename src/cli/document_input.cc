@@ -207,9 +207,16 @@ std::variant<std::vector<std::uint8_t>, int> readShownFile(const std::string& pa
 }
 
 std::optional<std::string> plainTextInstead(const std::string& path) {
-    auto read = readInputFile(path, textFileLimit, "a text");
-    if (std::holds_alternative<FileError>(read)) return std::nullopt;
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    // Its start tells, as it tells view: a whole self-displaying file, and more.
+    constexpr std::size_t startBytes = 65536;
+    static_assert(startBytes >= layout::maxFileSize);
+    auto opened = openInputFile(path, longTextLimit(), "a text");
+    if (std::holds_alternative<FileError>(opened)) return std::nullopt;
+    const auto& file = *std::get<std::unique_ptr<InputFile>>(opened);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), startBytes)));
+    const auto got = file.read(0, bytes);
+    if (!got) return std::nullopt;
+    bytes.resize(*got);
     const auto compression = compressionOf(bytes);
     // Empty, or begun as a self-displaying file is: what is wrong with it as one is the answer.
     const std::string_view start(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 2));

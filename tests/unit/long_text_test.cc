@@ -262,6 +262,8 @@ TEST_F(LongText, ATextPastFourMebibytesIsCheckedAndShotAPartAtATime) {
     const std::string screen = screenOfHtml(readText(path("end.html")));
     EXPECT_EQ(screen, shell(selfdoc_ + " play --keys End big.txt").out);
     EXPECT_THAT(screen, HasSubstr("\nThe last line "));
+    // info says what it is, as of a short text.
+    EXPECT_THAT(shell(selfdoc_ + " info big.txt").err, HasSubstr("big.txt: a plain text, not a self-displaying file"));
 }
 
 // pack takes such a text too: refused for its length alone without --split, and with it

@@ -42,15 +42,20 @@ EMSCRIPTEN_KEEPALIVE void selfdocRun(const std::uint8_t* bytes, int length) {
     ScriptHost host;
     BrowserPc pc(host);
     Viewer viewer(pc, std::get<DocumentPackage>(read));
-    pageTopLine = [&viewer] { return viewer.state.topLine + 1; };
+    struct ViewerTop final : TopLineSource {
+        explicit ViewerTop(const Viewer& v) : viewer(v) {}
+        double topLine() const override { return viewer.state.topLine + 1; }
+        const Viewer& viewer;
+    } top(viewer);
+    pageTopLine = &top;
     const std::uint8_t exitCode = startUpViewer(viewer) ? runMainLoop(viewer, Next::restart) : 0;
-    pageTopLine = {};
+    pageTopLine = nullptr;
     if (!pc.hasEnded()) pc.terminate(exitCode);
 }
 
 // The line at the top of the text window, counted from 1 (of the whole text, for a text in
 // parts), for the page's address; 0 before the viewer runs and after it has ended.
-EMSCRIPTEN_KEEPALIVE double selfdocTopLine() { return pageTopLine ? pageTopLine() : 0; }
+EMSCRIPTEN_KEEPALIVE double selfdocTopLine() { return pageTopLine ? pageTopLine->topLine() : 0; }
 
 // The 256 glyphs of code page 437 as UTF-8, one after the other (0x00 as a space), for the
 // page's text.

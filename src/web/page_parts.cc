@@ -90,11 +90,15 @@ EMSCRIPTEN_KEEPALIVE void selfdocRunParts(int count, int first) {
     PageParts parts(std::move(lines));
     ScriptHost host;
     BrowserPc pc(host);
+    struct PartsTop final : TopLineSource {
+        double topLine() const override { return static_cast<double>(query() + 1); }
+        TopLineQuery query;
+    } top;
     const std::uint8_t exitCode = runTextViewer(
         Engine::native, pc, parts, static_cast<std::size_t>(first < 0 ? 0 : first), [](const HotkeyQuery&) {},
-        [](const TopLineQuery& query) {
-            pageTopLine = query ? std::function<double()>([query] { return static_cast<double>(query() + 1); })
-                                : std::function<double()>();
+        [&top](TopLineQuery query) {
+            top.query = std::move(query);
+            pageTopLine = top.query ? &top : nullptr;
         });
     if (!pc.hasEnded()) pc.terminate(exitCode);
 }

@@ -36,7 +36,7 @@ std::optional<KeyWord> word(int answer) {
 
 }  // namespace
 
-std::function<double()> pageTopLine;
+const TopLineSource* pageTopLine = nullptr;
 
 double ScriptHost::now() { return pageNow(); }
 double ScriptHost::sinceMidnight() { return pageSinceMidnight(); }

@@ -3,8 +3,6 @@
 // painting, downloads and printing, for the BrowserPc of either entry of the page's engine.
 // Built with em++, never part of selfdoc itself.
 
-#include <functional>
-
 #include "browser/browser_pc.hh"
 
 namespace selfdoc {
@@ -28,7 +26,14 @@ public:
 void pageRefusedDocument(const char* message);
 
 // The line at the top of the text window, from 1 (of the whole text, for a text in parts),
-// while a viewer runs: the running viewer's, set by the entry that started it.
-extern std::function<double()> pageTopLine;
+// of the running viewer: set by the entry that started it, null when none runs.
+class TopLineSource {
+public:
+    virtual double topLine() const = 0;
+
+protected:
+    ~TopLineSource() = default;
+};
+extern const TopLineSource* pageTopLine;
 
 }  // namespace selfdoc

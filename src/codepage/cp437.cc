@@ -1,5 +1,6 @@
 #include "codepage/cp437.hh"
 
+#include <algorithm>
 #include <array>
 
 namespace selfdoc {
@@ -73,10 +74,25 @@ std::string cp437GlyphUtf8(std::uint8_t byte) {
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t c) {
     if (c < 0x80) return static_cast<std::uint8_t>(c);
-    for (unsigned b = 1; b < 256; ++b) {
-        if (glyphs[b] == c) return static_cast<std::uint8_t>(b);
-    }
-    return std::nullopt;
+    // The glyphs from 0x01 by character, looked up by halves: a text in another script asks
+    // for each of its letters (a walk through all 255 took a fifth of a Cyrillic text's
+    // conversion).
+    struct Glyph {
+        char32_t character;
+        std::uint8_t byte;
+    };
+    static const std::array<Glyph, 255> byCharacter = [] {
+        std::array<Glyph, 255> table{};
+        for (unsigned b = 1; b < 256; ++b) table[b - 1] = Glyph{glyphs[b], static_cast<std::uint8_t>(b)};
+        // Stable: where two bytes drew one glyph, the lower would answer, as before.
+        std::stable_sort(table.begin(), table.end(),
+                         [](const Glyph& x, const Glyph& y) { return x.character < y.character; });
+        return table;
+    }();
+    const auto at = std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
+                                     [](const Glyph& glyph, char32_t wanted) { return glyph.character < wanted; });
+    if (at == byCharacter.end() || at->character != c) return std::nullopt;
+    return at->byte;
 }
 
 }  // namespace selfdoc

@@ -125,19 +125,18 @@ std::variant<PageInput, int> pageInput(const std::string& path, const TextOption
     if (const int* failed = std::get_if<int>(&input)) return *failed;
     auto& shown = std::get<ShownText>(input);
     std::vector<std::uint8_t> bytes = std::move(shown.file);
+    // Each part is converted once: the parts as the page takes them, then how many there are.
+    std::optional<PageInput> parted;
+    if (shown.text && shown.text->part(1)) parted = partedInput(*shown.text, part - 1);
+    const std::size_t parts = shown.text ? shown.text->partsFound() : 1;
     const std::string where = path == "-" ? "standard input" : shownName(path);
-    const std::size_t parts = shown.text ? shown.text->lastPart() + 1 : 1;
     if (part > parts) {
         return fail(
             where + ": --part " + std::to_string(part) + ": " +
             (parts == 1 ? std::string("there is only part 1") : "the text has " + std::to_string(parts) + " parts"));
     }
     if (shown.text) {
-        std::optional<PageInput> parted;
-        if (parts > 1)
-            parted = partedInput(*shown.text, part - 1);
-        else
-            bytes = shown.text->file(0).value_or(std::vector<std::uint8_t>{});
+        if (!parted) bytes = shown.text->file(0).value_or(std::vector<std::uint8_t>{});
         writeError(textNotices(path, *shown.text, options));
         if (parted) return std::move(*parted);
     }

@@ -74,8 +74,8 @@ lint: build
 	  || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: findings above (all of it in $(BUILD)/lint.log)"; exit 1; }
 	@echo "lint: no findings"
 
-# Lists every function of src/ over 60 lines (a table or a help text is let through by a
-# NOLINT that says so) and fails when there is one.
+# Lists every function of src/ longer than `make lint` allows (60 lines, in .clang-tidy; a
+# table or a help text is let through by a NOLINT that says so), with its length.
 long-functions: build
 	scripts/long_functions.sh $(BUILD)
 

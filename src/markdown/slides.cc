@@ -11,10 +11,12 @@ bool isBlank(const DocumentLine& line) { return line.lead.empty() && line.cells.
 
 }  // namespace
 
-// Rounded by adding a half (the lines are never negative), not by std::lround: the maths library
-// is then no library that selfdoc loads.
+// Rounded by adding a half, not by std::lround, so that the maths library is no library that
+// selfdoc loads; the half-way case that this rounding gets wrong is a negative one, and the
+// lines are never negative.
 std::size_t slideShowLines(unsigned seconds) {
-    return std::max<std::size_t>(1, static_cast<std::size_t>(seconds * ticksPerSecond / ticksPerLine + 0.5));
+    const double lines = seconds * ticksPerSecond / ticksPerLine;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(lines + 0.5));  // NOLINT(bugprone-incorrect-roundings)
 }
 
 std::vector<DocumentLine> asSlides(const WrittenBlocks& written, const std::optional<unsigned>& autoSeconds) {

@@ -36,6 +36,20 @@ std::size_t lineEnds(std::span<const std::uint8_t> bytes) {
     return ends;
 }
 
+// A binary file holds runs of NUL bytes; a text in UTF-16 or UTF-32 may too, but opens with
+// its byte-order mark, or --encoding says what it is. Looked at past textFileLimit only,
+// where a text is converted a part at a time, as view looks at it.
+std::optional<int> refusedAsBinary(std::span<const std::uint8_t> start, const std::string& path,
+                                   const TextOptions& options) {
+    if (hasWideByteOrderMark(start) || !options.encoding.empty()) return std::nullopt;
+    for (std::size_t i = 1; i < start.size(); ++i) {
+        if (start[i] == 0 && start[i - 1] == 0) {
+            return fail(shownName(path) + ": not a text: it holds runs of NUL bytes, as binary files do");
+        }
+    }
+    return std::nullopt;
+}
+
 // A text held whole: uncompressed and read in its charset, the choice said.
 std::variant<PackInput, int> heldText(std::vector<std::uint8_t> bytes, const std::string& path, TextOptions& options) {
     if (compressionOf(bytes)) {
@@ -50,6 +64,8 @@ std::variant<PackInput, int> heldText(std::vector<std::uint8_t> bytes, const std
     if (read.cp437) options.input = TextInput::cp437;
     if (read.utf8) bytes = std::move(*read.utf8);
     if (bytes.size() <= textFileLimit) return PackInput{textInMemory({}), std::move(bytes)};
+    const auto start = std::span<const std::uint8_t>(bytes).first(std::min(bytes.size(), startBytes));
+    if (const auto refused = refusedAsBinary(start, path, options)) return *refused;
     return PackInput{textInMemory(std::move(bytes)), std::nullopt};
 }
 
@@ -87,6 +103,7 @@ std::variant<PackInput, int> readPackInput(const std::string& path, bool pipe, T
     if (!got) return fail(shownName(path) + ": cannot read");
     start.resize(*got);
     if (compressionOf(start)) return whole();
+    if (const auto refused = refusedAsBinary(start, path, options)) return *refused;
     // The charset of its first lines (whole lines: a character is never cut).
     auto charset = readTextCharset(std::span(start).first(wholeLines(start)), options);
     if (std::holds_alternative<std::string>(charset) || std::get<TextCharset>(charset).utf8) return whole();

@@ -80,12 +80,13 @@ TEST_F(FileSafety, RefusesDevicesFifosAndEndlessFilesInEveryCommand) {
         cases.push_back({{command, dir_.string()}, dir_.string() + ": is a directory"});
     }
     cases.push_back({{"pack", "/dev/zero", "-o", path("out")}, "/dev/zero: " + device});
-    // pack takes a text to the same bound, and judges a shorter one by what it holds.
+    // pack takes a text to the same bound, and a file that long of NULs is no text.
     cases.push_back({{"pack", huge, "-o", path("out")},
                      (std::uint64_t{8} << 30) > textLimit
                          ? huge + ": too large for a text to pack: more than " + std::to_string(textLimit) + " bytes"
-                         : "so no cut can fit it: break the line"});
-    cases.push_back({{"pack", textPastLimit, "-o", path("out")}, "too long for one document: "});
+                         : huge + ": not a text: it holds runs of NUL bytes"});
+    cases.push_back(
+        {{"pack", textPastLimit, "-o", path("out")}, textPastLimit + ": not a text: it holds runs of NUL bytes"});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", "/dev/zero"}, "/dev/zero: " + device});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", fifo}, fifo + ": " + fifoKind});
     cases.push_back({{"play", path("doc.sdx"), "--keys-file", keysPastLimit},

@@ -10,13 +10,16 @@
 namespace selfdoc {
 namespace {
 
-// A part is found from stretches of source bytes (each on to a line end): the first half a
-// part of a Latin text, each next one as much as the part still lacks at the rate the text has
-// grown or shrunk in conversion so far, and a little more, so that converting what lies
-// beyond the part costs little (ICU's time matters).
-std::size_t stretchOf(std::uint32_t capacity, std::uint64_t stored, std::uint64_t source) {
-    constexpr std::size_t least = 4096;
-    if (source == 0 || stored == 0) return std::max<std::size_t>(capacity / 2, least);
+// The least stretch of source bytes converted at a time.
+constexpr std::size_t leastStretch = 4096;
+
+// A part is found from stretches of source bytes (each on to a line end): the first `first`
+// bytes (convertPartSource says how many), each next one as much as the part still lacks at
+// the rate the text has grown or shrunk in conversion so far, and a little more, so that
+// converting what lies beyond the part costs little (ICU's time matters).
+std::size_t stretchOf(std::uint32_t capacity, std::uint64_t stored, std::uint64_t source, std::size_t first) {
+    constexpr std::size_t least = leastStretch;
+    if (source == 0 || stored == 0) return first;
     const std::uint64_t missing = capacity + std::uint64_t{capacity} / 32 - std::min<std::uint64_t>(stored, capacity);
     return static_cast<std::size_t>(std::max<std::uint64_t>(missing * source / stored, least));
 }
@@ -189,22 +192,39 @@ bool LongText::findNext() {
     const std::uint64_t skip = parts_.empty() ? 0 : parts_.back().nextSkip;
     const std::uint64_t firstLine = parts_.empty() ? 0 : parts_.back().firstLine + parts_.back().lines;
     PartSource source = convertPartSource(start, skip, firstLine);
-    if (skip > 0) return findWithin(start, skip, firstLine, source.lineEnds, std::move(source.stored));
-    if (source.stored.empty()) {
+    const std::size_t firstStretch = source.firstStretch;
+    const std::size_t had = parts_.size();
+    bool found = false;
+    if (skip > 0) {
+        found = findWithin(start, skip, firstLine, source.lineEnds, std::move(source.stored));
+    } else if (source.stored.empty()) {
         // An empty text is one empty part.
         if (parts_.empty()) parts_.push_back(Part{});
         complete_ = true;
         return parts_.size() == 1 && start == 0;
+    } else {
+        found = cutPart(start, firstLine, std::move(source));
     }
-    return cutPart(start, firstLine, std::move(source));
+    if (parts_.size() > had) parts_.back().firstStretch = firstStretch;
+    return found;
 }
 
 LongText::PartSource LongText::convertPartSource(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine) {
     PartSource source;
+    // The part before converted on past its end, and counted what it converted there: this
+    // part's first stretch ends where that did (a line end), so that none of it is converted
+    // twice (up to a part's worth). The first part's is half a part of a Latin text, and so is
+    // that of a part that begins inside a folded line, converted again from the line's start.
+    const std::uint64_t convertedOn = countedUpTo_ > start ? countedUpTo_ - start : 0;
+    source.firstStretch =
+        skip == 0 && convertedOn > 0
+            ? static_cast<std::size_t>(std::clamp<std::uint64_t>(convertedOn, leastStretch, capacity_))
+            : std::max<std::size_t>(capacity_ / 2, leastStretch);
     std::uint64_t read = 0;  // source bytes converted
     while (storedSize(source.stored) - rowsSize(source.stored, skip) <= capacity_) {
         const std::uint64_t at = start + read;
-        const std::vector<std::uint8_t> stretch = readLines(at, stretchOf(capacity_, storedSize(source.stored), read));
+        const std::vector<std::uint8_t> stretch =
+            readLines(at, stretchOf(capacity_, storedSize(source.stored), read, source.firstStretch));
         if (stretch.empty()) break;
         const std::size_t linesBefore = source.lineEnds.size();
         addLineEnds(stretch, read, source.lineEnds);
@@ -344,7 +364,8 @@ std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
     } else {
         // The stretches findNext converted, converted again as they were.
         for (std::uint64_t at = found->sourceStart; at < found->sourceEnd;) {
-            const auto stretch = readLines(at, stretchOf(capacity_, storedSize(stored), at - found->sourceStart));
+            const auto stretch =
+                readLines(at, stretchOf(capacity_, storedSize(stored), at - found->sourceStart, found->firstStretch));
             if (stretch.empty()) break;
             if (!convertLines(stretch, noCount, stored)) break;
             at += stretch.size();

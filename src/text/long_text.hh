@@ -54,6 +54,8 @@ public:
         std::uint64_t lines = 0;
         // Converted as one piece, not stretch by stretch: conversion made lines of its own.
         bool inOnePiece = false;
+        // The source bytes of the first stretch it was converted in (the others follow from it).
+        std::size_t firstStretch = 0;
     };
 
     // Part k, found by converting the parts before it that are not found yet; nothing when
@@ -102,6 +104,7 @@ private:
         std::vector<std::uint8_t> stored;
         std::vector<std::uint64_t> lineEnds;
         bool linesMatch = true;
+        std::size_t firstStretch = 0;
     };
     // The most source lines from a part's beginning whose conversion in one piece fits a
     // part, and the lines it stores.

@@ -25,15 +25,15 @@ inline int byteAfterViewStart(const Viewer& viewer) {
 
 // match(k, b) gives the byte position of a match in line k from byte b, if any.
 template <typename Match>
-std::optional<LinePlace> walkLines(const Viewer& viewer, int s, int b, Match match) {
+std::optional<LinePlace> walkLines(const Viewer& viewer, int startLine, int startByte, Match match) {
     const int lastLine = viewer.entryCount() - 2;
-    if (s >= 0 && s <= lastLine && b < bytesBeforeCr(viewer, s)) {
-        if (auto at = match(s, b)) return LinePlace{s, *at};
+    if (startLine >= 0 && startLine <= lastLine && startByte < bytesBeforeCr(viewer, startLine)) {
+        if (auto at = match(startLine, startByte)) return LinePlace{startLine, *at};
     }
-    for (int k = std::max(s + 1, 0); k <= lastLine; ++k) {
+    for (int k = std::max(startLine + 1, 0); k <= lastLine; ++k) {
         if (auto at = match(k, 0)) return LinePlace{k, *at};
     }
-    for (int k = 0; k <= std::min(s, lastLine); ++k) {
+    for (int k = 0; k <= std::min(startLine, lastLine); ++k) {
         if (auto at = match(k, 0)) return LinePlace{k, *at};
     }
     return std::nullopt;

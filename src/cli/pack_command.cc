@@ -402,7 +402,8 @@ int packLong(const PackRequest& request, const LongTextInput& input, const TextO
     if (const int failed = sayAllAtOnce(title.has_value(), refusal, notices, found); failed != exitSuccess) {
         return failed;
     }
-    const auto [parts, size] = std::get<PartsFound>(found);
+    const std::size_t parts = std::get<PartsFound>(found).parts;
+    const std::uint64_t size = std::get<PartsFound>(found).storedSize;
     if (!request.split && parts > 1) {
         const bool refusedCharacters =
             !textOptions.transliterate && text.changes().transliterated + text.changes().replaced > 0;

@@ -158,7 +158,8 @@ int shotCommand(std::span<char*> args) {
     VirtualPc pc(settings.directory);
     setUp(pc, settings);
     try {
-        (void)pc.run([&](Pc& machine) { return runShownViewer(settings.engine, machine, viewer); });
+        const Engine engine = settings.engine;
+        (void)pc.run([&](Pc& machine) { return runShownViewer(engine, machine, viewer); });
     } catch (const ImageFault& fault) {
         return fail(std::string("image engine: ") + fault.what());
     }

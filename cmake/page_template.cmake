@@ -38,7 +38,8 @@ set(page_exports _selfdocRun _selfdocTopLine _selfdocGlyphs _selfdocNamedKey _se
 set(page_out ${CMAKE_BINARY_DIR}/page)
 set(no_sleep ${CMAKE_SOURCE_DIR}/src/web/no_sleep_functions.json)
 
-# Builds the engine NAME from SOURCES with EXPORTS into a page template (page/NAME.html).
+# Builds the engine NAME from SOURCES with EXPORTS (and the em++ flags after them) into a
+# page template (page/NAME.html).
 function(selfdoc_page_template name sources exports)
   string(REPLACE ";" "," exports "${exports}")
   set(js ${page_out}/${name}.js)
@@ -53,7 +54,7 @@ function(selfdoc_page_template name sources exports)
             ${sources}
             -sASYNCIFY -sASYNCIFY_REMOVE=@${no_sleep} -sMODULARIZE=1 -sEXPORT_NAME=createSelfdocEngine -sENVIRONMENT=web
             -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0 -sEXPORTED_FUNCTIONS=${exports}
-            -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+            -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString ${ARGN}
             -o ${js}
     DEPENDS ${sources} ${SELFDOC_PAGE_ENGINE_HEADERS} ${no_sleep}
     COMMENT "Compiling the engine to WebAssembly for the page template ${name}"
@@ -76,7 +77,9 @@ function(selfdoc_page_template name sources exports)
 endfunction()
 
 selfdoc_page_template(page_template "${page_engine_sources}" "${page_exports}")
-selfdoc_page_template(parts_page_template "${page_parts_sources}" "${page_exports};_selfdocRunParts")
+# Its memory grows: writing out a text of many megabytes holds every part at once.
+selfdoc_page_template(parts_page_template "${page_parts_sources}" "${page_exports};_selfdocRunParts"
+                      -sALLOW_MEMORY_GROWTH=1)
 set(SELFDOC_PAGE_TEMPLATE ${page_out}/page_template.html)
 set(SELFDOC_PARTS_PAGE_TEMPLATE ${page_out}/parts_page_template.html)
 add_custom_target(selfdoc_page_template DEPENDS ${SELFDOC_PAGE_TEMPLATE} ${SELFDOC_PARTS_PAGE_TEMPLATE})

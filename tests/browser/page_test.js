@@ -795,6 +795,12 @@ async function longPart(browser) {
     assert.ok(backOver[23].startsWith(`line ${part3 - 1}:`),
               `${name}: Up on part 3's first page ends on |${backOver[23].trim()}|, not part 2's last line`);
     assert.ok(onOver[0].includes(`lines ${held.parts[0][1] + 1}-`), `${name}: PgDn did not go on into part 2`);
+    // Writing out gives the whole text, as it reads and, the second choice, as stored.
+    await tab.evaluate(() => { window.selfdocPage.typeScript('T "WHOLE.TXT" Enter'); });
+    await tab.evaluate(() => window.selfdocPage.whenIdle());
+    await tab.evaluate(() => document.querySelector("#note button").click());
+    assert.deepEqual((await tab.evaluate(() => window.selfdocPage.state.downloads)).map((d) => [d.form, d.size]),
+                     [["text", content.length], ["stored", content.length + lines]], `${name}: T did not write the whole text`);
     assert.deepEqual(problems, [], `${name}: the page reported errors`);
     await tab.close();
     // The address names the whole text's line, and opens the page there (past 99999 too).

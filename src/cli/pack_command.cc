@@ -383,9 +383,17 @@ int packLong(const PackRequest& request, const LongTextInput& input, const TextO
     TextRefusal refusal;
     const auto title = titleOfParts(request, textOptions, refusal);
     std::variant<PartsFound, TextRefusal> found = TextRefusal{};
-    if (request.split && !textOptions.transliterate) {
-        if (const auto refused = refusedCharacters(input, textOptions); !refused.empty()) {
-            refused.addReasons(std::get<TextRefusal>(found).reasons, where, textOptions);
+    if (!textOptions.transliterate) {
+        // Refused: the size first without --split, as for a shorter text, then the characters.
+        const TextScan scan = scanText(input, textOptions);
+        auto& reasons = std::get<TextRefusal>(found).reasons;
+        if (!request.split && scan.storedSize > documentCapacity) {
+            if (!scan.refused.empty()) {
+                reasons.push_back(where + ": " + tooLongForOneDocument(scan.storedSize) +
+                                  "; 'selfdoc pack --split' cuts it into documents that fit");
+            }
+        } else if (!scan.refused.empty()) {
+            scan.refused.addReasons(reasons, where, textOptions);
         }
     }
     // Cut as view cuts it; the characters code page 437 lacks are refused above.
@@ -405,12 +413,8 @@ int packLong(const PackRequest& request, const LongTextInput& input, const TextO
     const std::size_t parts = std::get<PartsFound>(found).parts;
     const std::uint64_t size = std::get<PartsFound>(found).storedSize;
     if (!request.split && parts > 1) {
-        const bool refusedCharacters =
-            !textOptions.transliterate && text.changes().transliterated + text.changes().replaced > 0;
-        return fail(where + ": " + tooLongForOneDocument(size) + "; " +
-                    (refusedCharacters
-                         ? "'selfdoc pack --split' cuts it into documents that fit"
-                         : "'selfdoc pack --split' writes it as " + std::to_string(parts) + " documents that fit"));
+        return fail(where + ": " + tooLongForOneDocument(size) + "; 'selfdoc pack --split' writes it as " +
+                    std::to_string(parts) + " documents that fit");
     }
     const auto fileOf = [&](std::size_t k) -> std::variant<std::vector<std::uint8_t>, std::string> {
         auto kept = spool ? spool->part(k) : std::nullopt;

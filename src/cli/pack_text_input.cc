@@ -5,9 +5,11 @@
 
 #include "cli/commands.hh"
 #include "host/console.hh"
+#include "package/packer.hh"
 #include "program/file_io.hh"
 #include "text/compressed_text.hh"
 #include "text/text_charset.hh"
+#include "text/text_parts.hh"
 
 namespace selfdoc {
 namespace {
@@ -117,8 +119,9 @@ std::variant<PackInput, int> readPackInput(const std::string& path, bool pipe, T
         std::nullopt};
 }
 
-RefusedCharacters refusedCharacters(const LongTextInput& text, const TextOptions& options) {
-    RefusedCharacters refused;
+TextScan scanText(const LongTextInput& text, const TextOptions& options) {
+    TextScan scan;
+    scan.storedSize = 2;  // the line table's end entry, once for the whole text
     std::vector<std::uint8_t> bytes;
     std::size_t lines = 0;
     for (std::uint64_t at = 0; at < text.size;) {
@@ -128,11 +131,13 @@ RefusedCharacters refusedCharacters(const LongTextInput& text, const TextOptions
         bytes.resize(*got);
         const std::size_t used = at + bytes.size() < text.size ? wholeLines(bytes) : bytes.size();
         const auto stretch = std::span<const std::uint8_t>(bytes).first(used);
-        refused.add(convertText(stretch, options).unmappable, lines);
+        const ConvertedText converted = convertText(stretch, options);
+        scan.refused.add(converted.unmappable, lines);
+        scan.storedSize += storedSize(withCrLfLineEnds(converted.bytes)) - 2 + converted.unmappable.size();
         lines += lineEnds(stretch);
         at += used;
     }
-    return refused;
+    return scan;
 }
 
 PartSpool::PartSpool() : file_(std::tmpfile()) {}

@@ -29,8 +29,14 @@ struct PackInput {
 // at once, and `options` set to it.
 std::variant<PackInput, int> readPackInput(const std::string& path, bool pipe, TextOptions& options);
 
-// The characters that converting the text with `options` refuses, a stretch at a time.
-RefusedCharacters refusedCharacters(const LongTextInput& text, const TextOptions& options);
+// What converting the text with `options` (not transliterating) refuses, found a stretch at a
+// time: the characters code page 437 lacks, and the size the text would take as stored, each
+// refused character counted as a byte (it would take one at the least).
+struct TextScan {
+    RefusedCharacters refused;
+    std::uint64_t storedSize = 0;
+};
+TextScan scanText(const LongTextInput& text, const TextOptions& options);
 
 // The stored text of a split text's parts as they are found, kept in an unnamed temporary
 // file until they are written (their titles need how many there are), so that the text is

@@ -315,6 +315,11 @@ TEST_F(LongText, ATextPastFourMebibytesIsSplitFromAnyForm) {
               "selfdoc: euro.txt: \"\xE2\x82\xAC\" U+20AC is not in code page 437: line " +
                   std::to_string(euroLine) + ", column 3\n");
     EXPECT_TRUE(std::filesystem::is_empty(path("euro")));
+    // Without --split its length is said first and alone, as of a shorter text.
+    r = shell(selfdoc_ + " pack euro.txt -o euro/e.exe");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, ::testing::MatchesRegex("selfdoc: euro.txt: too long for one document: [0-9]+ bytes as stored "
+                                               "[^\n]*; 'selfdoc pack --split' cuts it into documents that fit\n"));
 }
 
 using WhichFileIsAText = SelfdocBinaryTest;

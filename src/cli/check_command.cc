@@ -182,20 +182,22 @@ std::variant<std::vector<Finding>, int> textFindings(const std::string& path, Lo
         }
         if (!addPartFindings(text, *part - 1, run, findings)) return fail(where + ": cannot pack part");
         if (*part > 1 || !text.complete() || text.partsFound() > 1) {
-            const LongText::Part& p = *text.part(*part - 1);
+            const LongText::Part& checked = *text.part(*part - 1);
             afterwards += "selfdoc: " + where + ": more than one document holds: part " + std::to_string(*part) +
-                          " checked, lines " + std::to_string(p.firstLine + 1) + "-" +
-                          std::to_string(p.firstLine + p.lines) + " (without --part, every part is checked)\n";
+                          " checked, lines " + std::to_string(checked.firstLine + 1) + "-" +
+                          std::to_string(checked.firstLine + checked.lines) +
+                          " (without --part, every part is checked)\n";
         }
         return findings;
     }
-    std::size_t k = 0;
-    for (; text.part(k); ++k) {
-        if (!addPartFindings(text, k, run, findings))
-            return fail(where + ": cannot pack part " + std::to_string(k + 1));
+    std::size_t checkedParts = 0;
+    for (; text.part(checkedParts); ++checkedParts) {
+        if (!addPartFindings(text, checkedParts, run, findings))
+            return fail(where + ": cannot pack part " + std::to_string(checkedParts + 1));
     }
-    if (k > 1) {
-        afterwards += "selfdoc: " + where + ": more than one document holds: checked in " + std::to_string(k) +
+    if (checkedParts > 1) {
+        afterwards += "selfdoc: " + where + ": more than one document holds: checked in " +
+                      std::to_string(checkedParts) +
                       " parts, as 'selfdoc pack --split' cuts it, its lines numbered as in the whole text\n";
     }
     return findings;

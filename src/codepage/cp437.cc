@@ -72,8 +72,8 @@ std::string cp437GlyphUtf8(std::uint8_t byte) {
     return out;
 }
 
-std::optional<std::uint8_t> unicodeToCp437(char32_t c) {
-    if (c < 0x80) return static_cast<std::uint8_t>(c);
+std::optional<std::uint8_t> unicodeToCp437(char32_t character) {
+    if (character < 0x80) return static_cast<std::uint8_t>(character);
     // The glyphs from 0x01 by character, looked up by halves: a text in another script asks
     // for each of its letters (a walk through all 255 took a fifth of a Cyrillic text's
     // conversion).
@@ -89,9 +89,9 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t c) {
                          [](const Glyph& x, const Glyph& y) { return x.character < y.character; });
         return table;
     }();
-    const auto at = std::lower_bound(byCharacter.begin(), byCharacter.end(), c,
+    const auto at = std::lower_bound(byCharacter.begin(), byCharacter.end(), character,
                                      [](const Glyph& glyph, char32_t wanted) { return glyph.character < wanted; });
-    if (at == byCharacter.end() || at->character != c) return std::nullopt;
+    if (at == byCharacter.end() || at->character != character) return std::nullopt;
     return at->byte;
 }
 

@@ -154,32 +154,45 @@ PageDocument pageDocument(std::span<const std::uint8_t> file, const DocumentPack
 }
 
 void PartedPage::add(std::span<const std::uint8_t> stored, std::uint64_t lines) {
-    const std::string readable = readableText(stored);
-    const std::string text = withCrLf(readable);
-    std::vector<std::uint8_t> edits = editsFor({}, stored, {}, text);
-    if (applyPageEdits(edits, readable) != std::vector<std::uint8_t>(stored.begin(), stored.end())) {
-        // Its bytes put in whole, over none of the text.
-        EditWriter writer(text.size());
-        writer.skip(text.size());
-        writer.insert(stored);
-        edits = writer.finish();
-    }
-    readableHtml_ += escapedHtml(readable);
-    readableSizes_.push_back(readable.size());
-    parts_.emplace_back(base64(edits), lines);
+    const auto start = readable_.add(stored);
+    parts_.push_back(Part{std::vector<std::uint8_t>(stored.begin(), stored.end()), lines, start});
 }
 
 PageDocument PartedPage::finish(const std::vector<std::vector<std::uint8_t>>& titles, std::size_t firstPart) {
+    const std::string readable = readable_.finish();
     std::string document = "{\"first\":" + std::to_string(firstPart) + ",\"parts\":[";
+    // Each part's stretch: from where its first line begins to where the next part's does. A
+    // line folded across parts is the stretch of the part it begins in; the rows of it that the
+    // next parts hold are put in by their edits.
+    std::size_t end = readable.size();
+    std::vector<std::pair<std::size_t, std::size_t>> stretches(parts_.size());
+    for (std::size_t k = parts_.size(); k-- > 0;) {
+        const std::size_t start = parts_[k].readableStart.value_or(end);
+        stretches[k] = {start, end - start};
+        end = start;
+    }
+    stretches.front() = {0, stretches.front().first + stretches.front().second};
     for (std::size_t k = 0; k < parts_.size(); ++k) {
+        const std::string_view stretch = std::string_view(readable).substr(stretches[k].first, stretches[k].second);
+        const auto& stored = parts_[k].stored;
+        const std::string text = withCrLf(stretch);
+        std::vector<std::uint8_t> edits = editsFor({}, stored, {}, text);
+        if (applyPageEdits(edits, stretch) != stored) {
+            // Its bytes put in whole, over none of the text.
+            EditWriter writer(text.size());
+            writer.skip(text.size());
+            writer.insert(stored);
+            edits = writer.finish();
+        }
         if (k) document += ',';
         const auto title =
             k < titles.size() ? std::span<const std::uint8_t>(titles[k]) : std::span<const std::uint8_t>();
-        document += "[" + std::to_string(readableSizes_[k]) + "," + std::to_string(parts_[k].second) + ",\"" +
-                    base64(title) + "\",\"" + parts_[k].first + "\"]";
+        document += "[" + std::to_string(stretch.size()) + "," + std::to_string(parts_[k].lines) + ",\"" +
+                    base64(title) + "\",\"" + base64(edits) + "\"]";
     }
     document += "]}";
-    return PageDocument{std::move(readableHtml_), std::move(document)};
+    parts_.clear();
+    return PageDocument{escapedHtml(readable), std::move(document)};
 }
 
 std::string pageFragment(const std::string& page) {

@@ -6,12 +6,14 @@
 // page once. The page script applies the edits to the text it finds in the page.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "package/document_package.hh"
+#include "text/text_out.hh"
 
 namespace selfdoc {
 
@@ -27,11 +29,12 @@ struct PageDocument {
 // `file` is the whole file, `package` what it reads as.
 PageDocument pageDocument(std::span<const std::uint8_t> file, const DocumentPackage& package);
 
-// A text longer than one document, as the page carries it: its text as it reads, whole, and
-// for each part the edits that make the part's stored text from its stretch of that text, its
-// title and its lines; the page makes each part's file from them (packDocument) as the
-// reader reaches it. The document element then holds, as JSON, {"first": K, "parts":
-// [[readable UTF-8 bytes, lines, title in base64, edits in base64], ...]}.
+// A text longer than one document, as the page carries it: its text as it reads, whole (what
+// `selfdoc text` gives), and for each part the edits that make the part's stored text from its
+// stretch of that text (the lines that begin in it), its title and its lines; the page makes
+// each part's file from them (packDocument) as the reader reaches it. The document element
+// then holds, as JSON, {"first": K, "parts": [[readable UTF-8 bytes, lines, title in base64,
+// edits in base64], ...]}.
 class PartedPage {
 public:
     // The next part: its stored text (CR LF line ends) and lines.
@@ -40,9 +43,13 @@ public:
     PageDocument finish(const std::vector<std::vector<std::uint8_t>>& titles, std::size_t firstPart);
 
 private:
-    std::string readableHtml_;
-    std::vector<std::pair<std::string, std::uint64_t>> parts_;  // edits, lines
-    std::vector<std::size_t> readableSizes_;
+    struct Part {
+        std::vector<std::uint8_t> stored;
+        std::uint64_t lines = 0;
+        std::optional<std::size_t> readableStart;  // where its first line begins, if one does
+    };
+    ReadableText readable_;
+    std::vector<Part> parts_;
 };
 
 // The file's bytes from the edits and the readable text (UTF-8, LF); empty when the edits do

@@ -6,8 +6,9 @@
 
 namespace selfdoc {
 
-void ReadableText::add(std::span<const std::uint8_t> stored) {
-    drawShownRows(stored, [this](std::span<const std::uint8_t> line, std::span<const std::uint8_t> cells) {
+std::optional<std::size_t> ReadableText::add(std::span<const std::uint8_t> stored) {
+    std::optional<std::size_t> firstLine;
+    drawShownRows(stored, [&](std::span<const std::uint8_t> line, std::span<const std::uint8_t> cells) {
         // A fold row goes on the line before it, without the mark's cell; a fold may cross
         // from one part into the next.
         if (lineOpen_ && opensFoldRow(line) && !cells.empty()) {
@@ -15,9 +16,11 @@ void ReadableText::add(std::span<const std::uint8_t> stored) {
             return;
         }
         if (lineOpen_) endLine();
+        if (!firstLine) firstLine = out_.size();
         line_.assign(cells.begin(), cells.end());
         lineOpen_ = true;
     });
+    return firstLine;
 }
 
 std::string ReadableText::finish() {

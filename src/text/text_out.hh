@@ -3,6 +3,7 @@
 // UTF-8) for pipes and files, or as stored. `extract`, `text` and document programs share it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@ namespace selfdoc {
 // it is.
 class ReadableText {
 public:
-    void add(std::span<const std::uint8_t> stored);
+    // Gives where in the text the first line that begins in this part begins (what comes
+    // before it is the parts before), or nothing when the part only goes on with a folded line
+    // that began before it.
+    std::optional<std::size_t> add(std::span<const std::uint8_t> stored);
     // The text, its last line ended.
     std::string finish();
 

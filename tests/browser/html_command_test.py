@@ -165,6 +165,18 @@ def main():
             assert lines == stored.count(b"\r\n"), "a part's lines are not its stored lines"
             assert title == f"long.txt: lines {before + 1}-{before + lines} of 3000".encode(), title
             before += lines
+        # The page's text is what text gives, also where a folded line goes on into the next part.
+        one_line = os.path.join(work, "one-line.json")
+        with open(one_line, "w") as f:
+            f.write("[" + ",".join(f'{{"k":{n}}}' for n in range(9000)) + "]")
+        for text_file in (long_text, one_line):
+            result = run(selfdoc, "html", text_file, "-o", out)
+            assert result.returncode == 0, result.stderr
+            page = open(out, "rb").read()
+            first, parts = parts_in(page)
+            assert len(parts) > 1, f"{text_file}: one part"
+            assert html.unescape(readable_in(page).decode("utf-8")) == run(selfdoc, "text", text_file).stdout.decode(), \
+                f"{text_file}: the page's text is not what text gives"
 
         # Bad use and bad files: exit 2, a message, and no page.
         missing = os.path.join(work, "missing.html")

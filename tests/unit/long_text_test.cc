@@ -262,6 +262,9 @@ TEST_F(LongText, ATextPastFourMebibytesIsCheckedAndShotAPartAtATime) {
     const std::string screen = screenOfHtml(readText(path("end.html")));
     EXPECT_EQ(screen, shell(selfdoc_ + " play --keys End big.txt").out);
     EXPECT_THAT(screen, HasSubstr("\nThe last line "));
+    // The viewer image's own code shows the same.
+    ASSERT_EQ(shell(selfdoc_ + " shot --engine image --keys End big.txt -o end-image.html").exitCode, 0);
+    EXPECT_EQ(screenOfHtml(readText(path("end-image.html"))), screen);
     // info says what it is, as of a short text.
     EXPECT_THAT(shell(selfdoc_ + " info big.txt").err, HasSubstr("big.txt: a plain text, not a self-displaying file"));
 }

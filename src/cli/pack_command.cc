@@ -89,7 +89,9 @@ std::string usage() {  // NOLINT(readability-function-size): the help text
            std::to_string(documentCapacity) +
            " bytes of text and line table: the text with\n"
            "its tabs expanded and CR LF line ends, and 2 bytes a line; a longer text is\n"
-           "refused before anything else is looked at, with how many parts --split makes.\n";
+           "refused before anything else is looked at, with how many parts --split makes.\n"
+           "A text is taken up to an eighth of this machine's memory; --split converts and\n"
+           "writes a long one a part at a time.\n";
 }
 
 constexpr auto knownOptions = withTextFormOptions(std::array{

@@ -801,6 +801,13 @@ async function longPart(browser) {
     await tab.evaluate(() => document.querySelector("#note button").click());
     assert.deepEqual((await tab.evaluate(() => window.selfdocPage.state.downloads)).map((d) => [d.form, d.size]),
                      [["text", content.length], ["stored", content.length + lines]], `${name}: T did not write the whole text`);
+    // The go-to-line prompt waits for the reader between keys (the page's thread given back).
+    for (const key of ["n", ..."2500", "Enter"]) {
+      await tab.keyboard.press(key);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    await tab.evaluate(() => window.selfdocPage.whenIdle());
+    assert.equal(await tab.evaluate(() => window.selfdocPage.topLine()), 2500, `${name}: N typed key by key went elsewhere`);
     assert.deepEqual(problems, [], `${name}: the page reported errors`);
     await tab.close();
     // The address names the whole text's line, and opens the page there (past 99999 too).

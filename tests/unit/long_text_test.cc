@@ -300,7 +300,13 @@ TEST_F(LongText, ATextPastFourMebibytesIsSplitFromAnyForm) {
     }
     // Every part in turn gives the text back as one document would store it.
     EXPECT_TRUE(shell("for f in plain/*; do " + selfdoc_ + " extract --utf8 $f; done").out == withCrLf(text));
-    EXPECT_EQ(shell("cd plain && for f in *; do cmp -s $f ../gz/$f && cmp -s $f ../wide/$f || echo $f; done").out, "");
+    // A disk too small to keep the parts on until they are written: they are converted again.
+    r = shell("mkdir small && ulimit -f 2000 && " + selfdoc_ + " pack big.txt --split --title Big -o small/big.exe");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(shell("cd plain && for f in *; do cmp -s $f ../gz/$f && cmp -s $f ../wide/$f && cmp -s $f ../small/$f || "
+                    "echo $f; done")
+                  .out,
+              "");
     EXPECT_THAT(shell(selfdoc_ + " info plain/big" + parts + ".exe").out, HasSubstr("title: \"Big (" + parts + "/"));
     // check reads the compressed text as view does.
     EXPECT_THAT(shell(selfdoc_ + " check --no-run big.txt.gz").out,

@@ -347,7 +347,7 @@
     // The viewer writes the whole text as stored: the page offers it as it reads, in UTF-8
     // with LF line ends, as `selfdoc text` writes it, and the stored bytes as a second choice.
     download: (name, bytes) => {
-      const utf8 = new TextEncoder().encode(readable);
+      const utf8 = parts ? parts.utf8 : new TextEncoder().encode(readable);
       offerDownload(name, utf8, "text/plain;charset=utf-8");
       state.downloads.push({ name, size: utf8.length, form: "text" });
       say(`${name}: the text as it reads, in UTF-8. `, ["Download the stored bytes instead", () => {

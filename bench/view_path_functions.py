@@ -5,13 +5,14 @@
 
 Runs `selfdoc view` under valgrind's callgrind in an 80 x 25 pseudo-terminal on a packed
 document, on a plain text and on the sample document (docs/sample.txt, with its colours,
-labels and hotkeys), with the keys a reader uses (PgDn, Down, End, Home, a find), and writes
-every function of selfdoc's own that ran, by its symbol name, one a line. The linker script
-puts these functions ahead of the rest of the view path's code: the kernel maps a program's
-pages in 64 KB runs around each page touched, and the functions that run lie among many that
-do not. A name that no longer exists matches nothing and costs nothing; a function that runs
-and is missing from the list only costs the run of pages it lies in. Run it again after large
-changes to the view path (it needs valgrind; Debian `valgrind`).
+labels and hotkeys), with the keys a reader uses (moves, a find, a line number, automatic
+scrolling), and writes every function of selfdoc's own that ran, by its symbol name, one a
+line. The linker script puts these functions ahead of the rest of the view path's code: the
+kernel maps a program's pages in 64 KB runs around each page touched, and the functions that
+run lie among many that do not. A name that no longer exists matches nothing and costs
+nothing; a function that runs and is missing from the list only costs the run of pages it
+lies in. Run it again after large changes to the view path (it needs valgrind; Debian
+`valgrind`).
 """
 
 import argparse
@@ -26,8 +27,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_bench import Pty, make_text  # noqa: E402
 
-# The keys as an xterm sends them; each is given time to be done under valgrind.
-KEYS = [b"\x1b[6~"] * 3 + [b"\x1bOB"] * 3 + [b"\x1b[F", b"\x1b[H", b"F", b"the\r", b"C"]
+# The keys as an xterm sends them (PgDn, Down, PgUp, Up, Right, Left, End, Home, a find and its
+# repeat, a line number, then automatic scrolling, which a key ends); each is given time to be
+# done under valgrind.
+KEYS = ([b"\x1b[6~"] * 3 + [b"\x1bOB"] * 3 + [b"\x1b[5~", b"\x1bOA", b"\x1bOC", b"\x1bOD", b"\x1b[F", b"\x1b[H"]
+        + [b"F", b"the\r", b"C", b"N", b"100\r", b"\x13", b"\x1bOB"])
 QUIT = b"\x1b"
 
 HEADER = """\
@@ -47,7 +51,7 @@ def run_under_callgrind(selfdoc, document, out, work):
     p.pump(quiet=3, limit=60)
     for key in KEYS:
         p.send(key)
-        p.pump(quiet=1, limit=30)
+        p.pump(quiet=1, limit=30 if key != b"\x13" else 3)  # automatic scrolling writes on
     p.send(QUIT)
     p.pump(quiet=2, limit=30)
     deadline = time.monotonic() + 30

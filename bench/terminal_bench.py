@@ -4,8 +4,10 @@
     terminal_bench.py SELFDOC [--seconds N]
 
 Reports bytes written for start-up, per PgDn and per Down; CPU seconds for N seconds of
-automatic scrolling (selfdoc; less has none) and N seconds idle; peak memory. Beside them
-the floor: the bytes of an exact redraw of the same steps on this terminal (see `floor`).
+automatic scrolling (selfdoc; less has none) and N seconds idle; peak memory, and how much of
+it is the program's own pages (selfdoc's grow when the layout of the view path is stale: see
+bench/view_path_functions.py). Beside them the floor: the bytes of an exact redraw of the
+same steps on this terminal (see `floor`).
 Targets: per Down within 1.15 x the floor and no more than less's, per PgDn within 1.05 x
 the floor and at most half of less's bytes, automatic scrolling under 1 % of one core,
 idle 0, peak memory below less's.
@@ -96,6 +98,21 @@ class Pty:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
+    def own_pages_kb(self, program):
+        """The program's own pages mapped (its file's mappings, not its libraries'): the code and
+        constants a stale layout would spread over more 64 KB runs."""
+        target = os.path.realpath(shutil.which(program) or program)
+        total = 0
+        with open(f"/proc/{self.pid}/smaps") as f:
+            mapped = False
+            for line in f:
+                fields = line.split()
+                if "-" in fields[0] and not fields[0].endswith(":"):
+                    mapped = len(fields) > 5 and os.path.realpath(fields[5]) == target
+                elif mapped and fields[0] == "Rss:":
+                    total += int(fields[1])
+        return total
+
     def peak_memory_kb(self):
         with open(f"/proc/{self.pid}/status") as f:
             for line in f:
@@ -147,6 +164,7 @@ def measure(name, argv, env, seconds, keys, auto_scroll_key, quit_keys):
         p.send(b"\x1b[B")  # any key ends the run
         p.pump()
     result["memory"] = p.peak_memory_kb()
+    result["own"] = p.own_pages_kb(argv[0])
     p.close(quit_keys)
     return result
 
@@ -310,7 +328,8 @@ def main():
             ("bytes per Down", "down", "{:.1f}"),
             (f"CPU s, {args.seconds:g} s automatic scrolling", "auto", "{:.3f}"),
             (f"bytes, {args.seconds:g} s automatic scrolling", "auto_bytes", "{:.0f}"),
-            (f"CPU s, {args.seconds:g} s idle", "idle", "{:.3f}"), ("peak memory, KiB", "memory", "{:.0f}")]
+            (f"CPU s, {args.seconds:g} s idle", "idle", "{:.3f}"), ("peak memory, KiB", "memory", "{:.0f}"),
+            ("  of it the program's own pages", "own", "{:.0f}")]
     print(f"{'':40}" + "".join(f"{r['name']:>12}" for r in results))
     for label, key, form in rows:
         print(f"{label:40}" + "".join(f"{cell(r, key, form):>12}" for r in results))

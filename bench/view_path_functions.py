@@ -7,7 +7,7 @@ Runs `selfdoc view` under valgrind's callgrind in an 80 x 25 pseudo-terminal on 
 document, on a plain text and on the sample document (docs/sample.txt, with its colours,
 labels and hotkeys), with the keys a reader uses (moves, a find, a line number, automatic
 scrolling), and writes every function of selfdoc's own that ran, by its symbol name, one a
-line. The linker script puts these functions ahead of the rest of the view path's code: the
+line; then those that a long text, a text that ICU converts and the image engine run besides. The linker script puts these functions ahead of the rest of the view path's code: the
 kernel maps a program's pages in 64 KB runs around each page touched, and the functions that
 run lie among many that do not. A name that no longer exists matches nothing and costs
 nothing; a function that runs and is missing from the list only costs the run of pages it
@@ -25,6 +25,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from long_text_bench import make_text as make_long_text  # noqa: E402
 from terminal_bench import Pty, make_text  # noqa: E402
 
 # The keys as an xterm sends them (PgDn, Down, PgUp, Up, Right, Left, End, Home, a find and its
@@ -35,16 +36,16 @@ KEYS = ([b"\x1b[6~"] * 3 + [b"\x1bOB"] * 3 + [b"\x1b[5~", b"\x1bOA", b"\x1bOC", 
 QUIT = b"\x1b"
 
 HEADER = """\
-# The functions `selfdoc view` runs, by symbol name, one a line: the link lays them out first
-# (CMakeLists.txt, cmake/view_path.ld.in). Written by bench/view_path_functions.py; a name
+# The functions `selfdoc view` runs, by symbol name, one a line: the link lays them out first,
+# in this order (CMakeLists.txt, cmake/view_path.ld.in). Written by bench/view_path_functions.py; a name
 # that no longer exists matches nothing, so a stale list only costs memory. Run it again after
 # large changes to the view path.
 """
 
 
-def run_under_callgrind(selfdoc, document, out, work):
+def run_under_callgrind(selfdoc, view, out, work):
     argv = ["valgrind", "--tool=callgrind", "--demangle=no", "--dump-instr=no", "--compress-strings=no",
-            f"--callgrind-out-file={out}", selfdoc, "view", document]
+            f"--callgrind-out-file={out}", selfdoc, "view"] + view
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "TERM": "xterm-256color", "LANG": "C.UTF-8",
            "HOME": work}
     p = Pty(argv, env)
@@ -63,7 +64,7 @@ def run_under_callgrind(selfdoc, document, out, work):
     else:
         p.close(QUIT)
     if not os.path.exists(out):
-        sys.exit(f"valgrind wrote no profile for {document}")
+        sys.exit(f"valgrind wrote no profile for view {' '.join(view)}")
 
 
 def functions_that_ran(profile):
@@ -105,20 +106,37 @@ def main():
         subprocess.run([selfdoc, "pack", text, "-o", packed, "--title", "Benchmark"], check=True)
         sample = os.path.join(work, "sample.sdx")
         subprocess.run([selfdoc, "pack", "--markup", os.path.join(args.docs, "sample.txt"), "-o", sample], check=True)
-        ran = set()
-        for n, document in enumerate([packed, text, sample]):
-            profile = os.path.join(work, f"callgrind.{n}")
-            run_under_callgrind(selfdoc, document, profile, work)
-            ran |= functions_that_ran(profile)
+        # What every view of a text or a document runs, then what a long text, a text that ICU
+        # converts and the image engine run besides: laid out after it, so that they cost the
+        # first no run of pages.
+        latin = os.path.join(work, "latin.txt")
+        make_long_text(latin, "latin", 1 << 20)
+        cyrillic = os.path.join(work, "cyrillic.txt")
+        make_long_text(cyrillic, "cyrillic", 50 * 1024)
+        groups = [[[packed], [text], [sample]], [[latin], [cyrillic], ["--engine", "image", packed]]]
+        ran = []
+        for n, views in enumerate(groups):
+            ran.append(set())
+            for k, view in enumerate(views):
+                profile = os.path.join(work, f"callgrind.{n}.{k}")
+                run_under_callgrind(selfdoc, view, profile, work)
+                ran[n] |= functions_that_ran(profile)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     # Only C++ functions: their sections are named after them (-ffunction-sections); the start-up
     # code and the static initialisers have rules of their own. A function's cold part (".cold")
     # lies apart from it on purpose.
-    listed = sorted(name for name in own_functions(selfdoc, ran) if name.startswith("_Z") and ".cold" not in name)
+    def listed(names):
+        return sorted(name for name in own_functions(selfdoc, names) if name.startswith("_Z") and ".cold" not in name)
+
+    first = listed(ran[0])
+    then = [name for name in listed(ran[1]) if name not in set(first)]
     with open(args.out, "w") as f:
         f.write(HEADER)
-        f.write("".join(name + "\n" for name in listed))
+        f.write("".join(name + "\n" for name in first))
+        f.write("# Then what a long text, a text that ICU converts and the image engine run besides.\n")
+        f.write("".join(name + "\n" for name in then))
+    listed = first + then
     print(f"{len(listed)} functions written to {os.path.normpath(args.out)}")
 
 

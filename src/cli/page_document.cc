@@ -227,27 +227,14 @@ std::string base64(std::span<const std::uint8_t> bytes) {
 
 std::string escapedHtml(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + text.size() / 64);
     for (char character : text) {
-        switch (character) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += character;
-        }
+        if (character == '&')
+            out += "&amp;";
+        else if (character == '<')
+            out += "&lt;";
+        else
+            out += character;
     }
     return out;
 }

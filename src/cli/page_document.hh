@@ -61,6 +61,12 @@ std::vector<std::uint8_t> applyPageEdits(std::span<const std::uint8_t> edits, st
 std::string pageFragment(const std::string& page);
 
 std::string base64(std::span<const std::uint8_t> bytes);
+// Text for an element's content or the <title>: there only a '<' opens markup (a tag, an end
+// tag, a comment) and only an '&' a character reference, so those two are written as
+// references and nothing else is (quotes and '>' end nothing outside a tag: a quote-heavy
+// JSON text would grow by five bytes a quote). Never for an attribute's value or a script.
+// The text must hold no NUL or CR, which the parser drops or turns into LF; the text as it
+// reads has neither (they are glyphs there), nor has a title.
 std::string escapedHtml(std::string_view text);
 
 }  // namespace selfdoc

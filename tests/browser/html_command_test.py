@@ -13,6 +13,7 @@ import re
 import subprocess
 import sys
 import tempfile
+from html.parser import HTMLParser
 
 
 def run(selfdoc, *args, stdin=None):
@@ -81,6 +82,46 @@ def readable_in(page):
     return found[0]
 
 
+# Lines that try to end the element the text stands in, or put markup, a reference or a place
+# of the template into the page.
+CRAFTED = (
+    "</pre></details><script>window.injected = 1</script>\n"
+    "</script><script>window.injected = 2</script></textarea></title></noscript>\n"
+    "<img src=x onerror=\"window.injected = 3\"><!-- a comment never closed\n"
+    "]]> <![CDATA[ x ]]> --> <? ?> <!DOCTYPE x>\n"
+    "\"double\" 'single' `back` a=\"b\" c='d'\n"
+    "&amp; &lt; &#39; &#x41; &copy &nbsp; && a&b &\n"
+    "@SELFDOC_TEXT@ @SELFDOC_DOCUMENT@ @SELFDOC_TITLE@\n")
+
+
+class PageParser(HTMLParser):
+    """The page as a parser reads it: its start tags in order, and the text of the element
+    that holds the text as it reads (less the LF after <pre>, which a browser drops)."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.tags, self.reading, self.inside = [], "", False
+
+    def handle_starttag(self, tag, attrs):
+        self.tags.append((tag, dict(attrs).get("id")))
+        self.inside = dict(attrs).get("id") == "reading-text"
+
+    def handle_endtag(self, tag):
+        self.inside = False
+
+    def handle_data(self, data):
+        if self.inside:
+            self.reading += data
+
+
+def parsed(page):
+    parser = PageParser()
+    parser.feed(page.decode("utf-8"))
+    parser.close()
+    parser.reading = parser.reading.removeprefix("\n")
+    return parser
+
+
 def main():
     selfdoc = sys.argv[1]
     with tempfile.TemporaryDirectory() as work:
@@ -96,9 +137,9 @@ def main():
         out = os.path.join(work, "notes.html")
         result = run(selfdoc, "html", packed, "-o", out)
         assert result.returncode == 0, result.stderr
-        page = open(out, "rb").read()
+        page = packed_page = open(out, "rb").read()
         assert document_in(page) == packed_bytes, "the page holds other bytes than the file"
-        assert b"<title>Notes &amp; &lt;Things&gt;</title>" in page, "the title is not the document's, escaped"
+        assert b"<title>Notes &amp; &lt;Things></title>" in page, "the title is not the document's, escaped"
         assert not re.search(rb"https?:", page, re.I), "the page names an http: or https: address"
         assert b"@SELFDOC_" not in page, "a place of the template was left unfilled"
         assert readable_in(page) == b"First line\nSecond line\n", "the text as it reads is not in the page"
@@ -117,6 +158,24 @@ def main():
         assert html.unescape(readable_in(page).decode()) == run(selfdoc, "text", marked_sdx).stdout.decode()
         assert b'"application/octet-stream">~' in page, "the page carries the file's bytes, not edits"
 
+        # A text that tries to end its element or put markup in stays text: the page has the
+        # elements of any page, its text is what text gives (read as UTF-8 after a BOM, and as
+        # code page 437 for bytes that are not UTF-8), and the quotes stand as they are.
+        elements = parsed(page).tags
+        for name, content in [("bom.txt", b"\xef\xbb\xbf" + CRAFTED.encode()),
+                              ("bytes.txt", CRAFTED.encode() + b"NUL\0 \x01\x1b[31m\x7f a\rb \f\t\xff\xfe \xc3(\n")]:
+            crafted = os.path.join(work, name)
+            with open(crafted, "wb") as f:
+                f.write(content)
+            result = run(selfdoc, "html", crafted, "-o", out)
+            assert result.returncode == 0, result.stderr
+            page = open(out, "rb").read()
+            seen = parsed(page)
+            assert seen.tags == elements, f"{name}: the page's elements changed: {seen.tags}"
+            assert seen.reading == run(selfdoc, "text", crafted).stdout.decode(), f"{name}: the text is not what text gives"
+            assert b"\"double\" 'single'" in page, f"{name}: quotes were escaped"
+            assert html.unescape(readable_in(page).decode()) == seen.reading
+
         # --fragment: the document as a part of another page, with the same document and text.
         result = run(selfdoc, "html", packed, "-o", out, "--fragment")
         assert result.returncode == 0, result.stderr
@@ -124,12 +183,13 @@ def main():
         assert not re.search(rb"<(html|head|title|body|meta)\b", fragment), "the fragment holds a page's own elements"
         assert document_in(fragment) == packed_bytes and b'data-selfdoc-embedded="yes"' in fragment
 
-        # --title names the page; a title that looks like a place of the template stays text.
-        result = run(selfdoc, "html", packed, "-o", out, "--title", '"@SELFDOC_DOCUMENT@\'')
+        # --title names the page; a title that looks like a place of the template or tries to
+        # end the <title> stays text.
+        result = run(selfdoc, "html", packed, "-o", out, "--title", '"@SELFDOC_DOCUMENT@\' &amp; </title>')
         assert result.returncode == 0, result.stderr
         page = open(out, "rb").read()
-        assert b"<title>&quot;@SELFDOC_DOCUMENT@&#39;</title>" in page
-        assert document_in(page) == packed_bytes
+        assert b"<title>\"@SELFDOC_DOCUMENT@' &amp;amp; &lt;/title></title>" in page
+        assert document_in(page) == packed_bytes and parsed(page).tags == parsed(packed_page).tags
         # A title typed with control characters or bytes that are not UTF-8 is escaped as a
         # file name in a message is; a backslash stays one.
         result = run(selfdoc, "html", packed, "-o", out, "--title", b"A\x1b[2J\\B\xff")

@@ -26,6 +26,9 @@
 //   access    the rows that changed are announced, the text as it reads is in the page (the
 //             browser's find, JavaScript off), forced colours and reduced motion, a damaged
 //             page says what is wrong
+//   crafted   texts that try to end the element they stand in or put markup or script into
+//             the page stay text: the page's text, its download and its screen are what text
+//             and play give, with JavaScript on and off
 //   embed     `html --fragment` in another page takes keys and the wheel only while it has
 //             the focus and leaves the host page's address alone
 //   long      a 752 KB and a 10 MB text read as one: End shows the last line, F finds a word
@@ -664,6 +667,61 @@ async function accessPart(browser) {
   console.log("changes announced, the text in the page for find and without JavaScript, colours and motion as asked");
 }
 
+// Lines that try to end the element the text stands in, or put markup, a reference or a place
+// of the template into the page.
+const craftedLines = [
+  "</pre></details><script>window.injected = 1</script>",
+  "</script><script>window.injected = 2</script></textarea></title></noscript>",
+  "<img src=x onerror=\"window.injected = 3\"><!-- a comment never closed",
+  "]]> <![CDATA[ x ]]> --> <? ?> <!DOCTYPE x>",
+  "\"double\" 'single' `back` a=\"b\" c='d'",
+  "&amp; &lt; &#39; &#x41; &copy &nbsp; && a&b &",
+  "@SELFDOC_TEXT@ @SELFDOC_DOCUMENT@ @SELFDOC_TITLE@",
+];
+
+async function craftedPart(browser) {
+  const crafted = Buffer.from(craftedLines.join("\n") + "\n");
+  const texts = [["bom.txt", Buffer.concat([Buffer.from([0xEF, 0xBB, 0xBF]), crafted])],
+                 ["bytes.txt", Buffer.concat([crafted, Buffer.from("NUL\0 \x01\x1b[31m\x7f a\rb \f\t\xff\xfe \xc3(\n", "latin1")])]];
+  for (const [name, content] of texts) {
+    const file = path.join(workDir, name);
+    fs.writeFileSync(file, content);
+    const html = page(file, "crafted-" + path.parse(name).name);
+    const readable = execFileSync(selfdoc, ["text", file]);
+    const off = await browser.newPage();
+    await off.setJavaScriptEnabled(false);
+    await off.goto("file://" + html);
+    assert.equal(await off.$eval("#reading-text", (e) => e.textContent), readable.toString("utf8"),
+                 `${name}: with JavaScript off the page's text is not what text gives`);
+    await off.close();
+    const downloads = fs.mkdtempSync(path.join(workDir, "downloads-"));
+    const { tab, problems } = await open(browser, html, "", async (t) => {
+      await (await t.createCDPSession()).send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    });
+    const seen = await tab.evaluate(() => ({
+      injected: typeof window.injected, images: document.images.length, refused: window.selfdocPage.state.refused,
+      inside: document.getElementById("reading-text").children.length, text: document.getElementById("reading-text").textContent,
+    }));
+    assert.deepEqual({ ...seen, text: undefined }, { injected: "undefined", images: 0, refused: null, inside: 0, text: undefined },
+                     `${name}: the text got out of its element`);
+    assert.equal(seen.text, readable.toString("utf8"), `${name}: the page's text is not what text gives`);
+    await sameAsPlay(tab, file, ["Home"]);
+    await tab.evaluate(() => window.selfdocPage.typeScript('T "OUT.TXT" Enter'));
+    await tab.evaluate(() => window.selfdocPage.whenIdle());
+    const downloaded = path.join(downloads, "OUT.TXT");
+    for (let i = 0; i < 100 && !fs.existsSync(downloaded); i++) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(fs.readFileSync(downloaded).equals(readable), `${name}: the download is not what text gives`);
+    await tab.click("#note button");
+    const packed = path.join(workDir, name + ".sdx");
+    execFileSync(selfdoc, ["pack", file, "-o", packed]);
+    assert.deepEqual((await tab.evaluate(() => window.selfdocPage.state.downloads)).map((d) => d.size),
+                     [readable.length, execFileSync(selfdoc, ["extract", packed]).length], `${name}: T wrote other sizes`);
+    assert.deepEqual(problems, [], `${name}: the page reported errors`);
+    await tab.close();
+  }
+  console.log("texts that try to end their element or put markup in the page read as themselves");
+}
+
 async function embedPart(browser) {
   const docFile = path.join(workDir, "embed.txt");
   fs.writeFileSync(docFile, Array.from({ length: 100 }, (_, i) => `line ${i + 1}`).join("\r\n") + "\r\n");
@@ -885,7 +943,7 @@ async function plainPart(browser) {
 (async () => {
   const parts = { long: longPart, plain: plainPart, markdown: markdownPart, screens: screensPart, keys: keysPart, timing: timingPart, services: servicesPart,
                   printing: printingPart, layout: layoutPart, address: addressPart, access: accessPart,
-                  embed: embedPart };
+                  crafted: craftedPart, embed: embedPart };
   if (!parts[part]) throw new Error("unknown part " + part);
   const { browser, close } = await launch();
   try {

@@ -31,7 +31,7 @@ add_custom_command(OUTPUT ${browser_modules}/node_modules/puppeteer-core/package
   VERBATIM)
 add_custom_target(browser_test_modules ALL DEPENDS ${browser_modules}/node_modules/puppeteer-core/package.json)
 
-foreach(part screens keys timing services printing layout address access embed markdown long plain)
+foreach(part screens keys timing services printing layout address access crafted embed markdown long plain)
   add_test(NAME browser/${part}
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${browser_modules}/node_modules
             ${SELFDOC_NODE} ${BROWSER_TEST_DIR}/page_test.js $<TARGET_FILE:selfdoc> ${CMAKE_SOURCE_DIR}/tests/screens

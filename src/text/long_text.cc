@@ -206,6 +206,10 @@ bool LongText::findNext() {
         found = cutPart(start, firstLine, std::move(source));
     }
     if (parts_.size() > had) parts_.back().firstStretch = firstStretch;
+    // What was converted from a folded line's start is kept only for a next part inside it.
+    if (folded_ && (!found || parts_.back().nextSkip == 0 || parts_.back().nextStart != folded_->start)) {
+        folded_.reset();
+    }
     return found;
 }
 
@@ -220,21 +224,40 @@ LongText::PartSource LongText::convertPartSource(std::uint64_t start, std::uint6
         skip == 0 && convertedOn > 0
             ? static_cast<std::size_t>(std::clamp<std::uint64_t>(convertedOn, leastStretch, capacity_))
             : std::max<std::size_t>(capacity_ / 2, leastStretch);
-    std::uint64_t read = 0;  // source bytes converted
-    while (storedSize(source.stored) - rowsSize(source.stored, skip) <= capacity_) {
-        const std::uint64_t at = start + read;
-        const std::vector<std::uint8_t> stretch =
-            readLines(at, stretchOf(capacity_, storedSize(source.stored), read, source.firstStretch));
-        if (stretch.empty()) break;
-        const std::size_t linesBefore = source.lineEnds.size();
-        addLineEnds(stretch, read, source.lineEnds);
-        const std::size_t storedBefore = source.stored.size();
-        if (!convertCounted(stretch, at, firstLine + linesBefore, source.stored)) break;
-        const std::uint64_t storedLines = lineCount(std::span(source.stored).subspan(storedBefore));
-        source.linesMatch = source.linesMatch && storedLines == source.lineEnds.size() - linesBefore;
-        read += stretch.size();
+    if (auto resumed = resumeFolded(start, source.firstStretch)) source = std::move(*resumed);
+    const bool converted = convertStretches(start, firstLine, source, [&](const PartSource& s) {
+        return storedSize(s.stored) - rowsSize(s.stored, skip) <= capacity_;
+    });
+    // Rows of folded lines: the next part may begin inside the last of them.
+    if (converted && (skip > 0 || !source.linesMatch)) {
+        folded_ = FoldedLine{start, source};
+    } else {
+        folded_.reset();
     }
     return source;
+}
+
+std::optional<LongText::PartSource> LongText::resumeFolded(std::uint64_t start, std::size_t firstStretch) const {
+    if (!folded_ || folded_->start != start || folded_->source.firstStretch != firstStretch) return std::nullopt;
+    return folded_->source;
+}
+
+bool LongText::convertStretches(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
+                                const std::function<bool(const PartSource&)>& more) {
+    while (more(source)) {
+        const std::uint64_t at = start + source.read;
+        const std::vector<std::uint8_t> stretch =
+            readLines(at, stretchOf(capacity_, storedSize(source.stored), source.read, source.firstStretch));
+        if (stretch.empty()) break;
+        const std::size_t linesBefore = source.lineEnds.size();
+        addLineEnds(stretch, source.read, source.lineEnds);
+        const std::size_t storedBefore = source.stored.size();
+        if (!convertCounted(stretch, at, firstLine + linesBefore, source.stored)) return false;
+        const std::uint64_t storedLines = lineCount(std::span(source.stored).subspan(storedBefore));
+        source.linesMatch = source.linesMatch && storedLines == source.lineEnds.size() - linesBefore;
+        source.read += stretch.size();
+    }
+    return true;
 }
 
 bool LongText::convertCounted(std::span<const std::uint8_t> stretch, std::uint64_t at, std::uint64_t firstLine,
@@ -362,14 +385,16 @@ std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
     if (found->inOnePiece) {
         (void)convertLines(readLines(found->sourceStart, found->sourceEnd - found->sourceStart), noCount, stored);
     } else {
-        // The stretches findNext converted, converted again as they were.
-        for (std::uint64_t at = found->sourceStart; at < found->sourceEnd;) {
-            const auto stretch =
-                readLines(at, stretchOf(capacity_, storedSize(stored), at - found->sourceStart, found->firstStretch));
-            if (stretch.empty()) break;
-            if (!convertLines(stretch, noCount, stored)) break;
-            at += stretch.size();
-        }
+        // The stretches findNext converted, converted again as they were (or as far as a
+        // folded line's are still held).
+        PartSource source;
+        source.firstStretch = found->firstStretch;
+        if (auto resumed = resumeFolded(found->sourceStart, found->firstStretch)) source = std::move(*resumed);
+        const std::uint64_t length = found->sourceEnd - found->sourceStart;
+        const bool converted = convertStretches(found->sourceStart, found->firstLine, source,
+                                                [length](const PartSource& s) { return s.read < length; });
+        if (converted && (found->skipRows > 0 || found->nextSkip > 0)) folded_ = FoldedLine{found->sourceStart, source};
+        stored = std::move(source.stored);
         const std::uint64_t skipped = rowsSize(stored, found->skipRows) - 2 * found->skipRows;
         stored.erase(stored.begin(),
                      stored.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skipped, stored.size())));

@@ -105,6 +105,15 @@ private:
         std::vector<std::uint64_t> lineEnds;
         bool linesMatch = true;
         std::size_t firstStretch = 0;
+        std::uint64_t read = 0;  // source bytes converted
+    };
+    // The stretches last converted from a folded line's start, for the next part that begins
+    // inside that line (or a part of it reached again): it goes on from them, where it would
+    // convert the same stretches again (a line of many parts' worth would be converted once
+    // for each of its parts).
+    struct FoldedLine {
+        std::uint64_t start = 0;
+        PartSource source;
     };
     // The most source lines from a part's beginning whose conversion in one piece fits a
     // part, and the lines it stores.
@@ -130,6 +139,13 @@ private:
     void addPart(const Part& part, std::vector<std::uint8_t> stored);
     bool findWithin(std::uint64_t start, std::uint64_t skip, std::uint64_t firstLine,
                     const std::vector<std::uint64_t>& lineEnds, std::vector<std::uint8_t> stored);
+    // Converts stretches from `start` (their first `source.firstStretch` bytes long), adding to
+    // `source`, while `more` says the stored text lacks some; false when a stretch could not be
+    // converted.
+    bool convertStretches(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
+                          const std::function<bool(const PartSource&)>& more);
+    // What `folded_` holds of the stretches from `start` whose first is `firstStretch` long.
+    std::optional<PartSource> resumeFolded(std::uint64_t start, std::size_t firstStretch) const;
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);
     // Converts whole lines of the source, adding them to `stored` with CR LF line ends.
     bool convertLines(std::span<const std::uint8_t> source, std::uint64_t firstLine, std::vector<std::uint8_t>& stored);
@@ -146,6 +162,7 @@ private:
     ConvertedText changes_;
     std::uint64_t countedUpTo_ = 0;  // source bytes whose changes are counted
     std::function<void()> progress_;
+    std::optional<FoldedLine> folded_;
     // The stored text of the parts used last, the latest first.
     std::list<std::pair<std::size_t, std::vector<std::uint8_t>>> kept_;
 };

@@ -61,43 +61,60 @@ enum class PlainEnd : std::uint8_t { lineEnd, cut, leftPage };
 
 // For every address, as a start of the label jump's scan, the first label of each digit that
 // the scan stops at before a CR: one pass from the top of two laps of the segment, since the
-// scan from one place goes on exactly as the scan from the place it reads on at.
+// scan from one place goes on exactly as the scan from the place it reads on at. Each address
+// keeps only the first label the scan stops at; each label, the first of every digit from it.
 class LabelScan {
 public:
-    explicit LabelScan(const Segment& memory) : firstLabel_(std::size_t{twoLaps} * labelDigits, noLabel) {
+    explicit LabelScan(const Segment& memory) : nextLabel_(twoLaps, noLabel) {
         const auto byteAt = [&](std::uint32_t at) { return memory.byte(static_cast<layout::Address>(at)); };
         for (std::uint32_t at = twoLaps; at-- > 0;) {
-            const auto copyFrom = [&](std::uint32_t from) {
-                if (from >= twoLaps) return;
-                std::copy_n(firstLabel_.begin() + std::ptrdiff_t{from} * labelDigits, labelDigits,
-                            firstLabel_.begin() + std::ptrdiff_t{at} * labelDigits);
+            const auto goOnAt = [&](std::uint32_t from) {
+                if (from < twoLaps) nextLabel_[at] = nextLabel_[from];
             };
             const std::uint8_t byte = byteAt(at);
             if (byte == cr) continue;
             if (byte != '~') {
-                copyFrom(at + 1);
+                goOnAt(at + 1);
                 continue;
             }
             const std::uint8_t after = byteAt(at + 1);
             if (after == cr) continue;
             if (after != '#') {
-                copyFrom(at + 2);
+                goOnAt(at + 2);
                 continue;
             }
             const std::uint8_t name = byteAt(at + 2);
             if (name == cr) continue;
             // "~#~": the scan looks again at the second tilde.
-            copyFrom(name == '~' ? at + 2 : at + 3);
-            if (name >= '0' && name <= '9') firstLabel_[std::size_t{at} * labelDigits + (name - '0')] = at;
+            goOnAt(name == '~' ? at + 2 : at + 3);
+            if (name >= '0' && name <= '9') addLabel(at, name - '0');
         }
     }
     // The label of `digit` the scan from `at` (an address of either lap) stops at, or noLabel.
     std::uint32_t first(std::uint32_t at, int digit) const {
-        return firstLabel_[std::size_t{at} * labelDigits + static_cast<std::size_t>(digit)];
+        const std::uint32_t label = nextLabel_[at];
+        if (label == noLabel) return noLabel;
+        return firstOfDigit_[std::size_t{label} * labelDigits + static_cast<std::size_t>(digit)];
     }
 
 private:
-    std::vector<std::uint32_t> firstLabel_;
+    // A label at `at`, whose scan goes on as nextLabel_[at] says.
+    void addLabel(std::uint32_t at, int digit) {
+        const std::uint32_t after = nextLabel_[at];
+        const auto label = static_cast<std::uint32_t>(firstOfDigit_.size() / labelDigits);
+        firstOfDigit_.resize(firstOfDigit_.size() + labelDigits, noLabel);
+        if (after != noLabel) {
+            std::copy_n(firstOfDigit_.begin() + std::ptrdiff_t{after} * labelDigits, labelDigits,
+                        firstOfDigit_.begin() + std::ptrdiff_t{label} * labelDigits);
+        }
+        firstOfDigit_[std::size_t{label} * labelDigits + static_cast<std::size_t>(digit)] = at;
+        nextLabel_[at] = label;
+    }
+
+    // For each address, the label (its number here) the scan from it stops at first.
+    std::vector<std::uint32_t> nextLabel_;
+    // For each label, the first label of each digit from it on, itself included.
+    std::vector<std::uint32_t> firstOfDigit_;
 };
 
 std::array<std::int32_t, sidewaysStep> filled(std::int32_t value) {
@@ -123,7 +140,7 @@ public:
         walkAll(false);
         // Only a 21st key finds the table full; below that the target is always taken.
         if (definedKeys_.size() >= HotkeyTable::slots) {
-            visited_.assign(visited_.size(), false);
+            visited_.assign(visited_.size(), 0);
             walkAll(true);
         }
         MarkupReach result;
@@ -326,51 +343,62 @@ private:
         bool tableFull;
     };
 
+    // Each start's drawing, depth first: the walk goes straight on from a step to its last
+    // way on and keeps the others for later, so that a line costs no stack traffic.
     void walkAll(bool branchWhenFull) {
         visited_.resize(std::size_t{layout::segmentSize} * screenColumns);
         drawn_.resize(layout::segmentSize);
         std::vector<WalkState> pending;
         for (std::uint32_t startIndex = 0; startIndex < starts_.size(); ++startIndex) {
             const DrawingStart& start = starts_[startIndex];
-            pending.push_back(
-                {static_cast<layout::Address>(lineStart(start.line) + start.offset), 0, startIndex, false});
-            while (!pending.empty()) {
-                const WalkState state = pending.back();
-                pending.pop_back();
-                const std::size_t index = std::size_t{state.at} * screenColumns + state.column;
-                if (visited_[index]) continue;
-                visited_[index] = true;
-                drawn_[state.at] = true;
-                follow(state, branchWhenFull, pending);
+            std::optional<WalkState> state =
+                WalkState{static_cast<layout::Address>(lineStart(start.line) + start.offset), 0, startIndex, false};
+            while (state || !pending.empty()) {
+                if (!state) {
+                    state = pending.back();
+                    pending.pop_back();
+                }
+                const std::size_t index = std::size_t{state->at} * screenColumns + state->column;
+                if (visited_[index] != 0) {
+                    state.reset();
+                    continue;
+                }
+                visited_[index] = 1;
+                drawn_[state->at] = true;
+                state = follow(*state, branchWhenFull, pending);
             }
         }
     }
 
-    void follow(const WalkState& state, bool branchWhenFull, std::vector<WalkState>& pending) {
+    // The step at `state`: the place the drawing goes on at last, if any; the others it can go
+    // on at are kept in `pending`.
+    std::optional<WalkState> follow(const WalkState& state, bool branchWhenFull, std::vector<WalkState>& pending) {
         if (state.at < layout::textStart && !wrapsFrom_) wrapsFrom_ = starts_[state.startIndex];
         const Step& step = stepAt(state.at);
+        std::optional<WalkState> onward;
         const auto next = [&](layout::Address at, bool usesColumn, bool tableFull) {
             const int column = state.column + (usesColumn ? 1 : 0);
-            if (column < screenColumns) {
-                pending.push_back({at, static_cast<std::uint8_t>(column), state.startIndex, tableFull});
-            }
+            if (column >= screenColumns) return;
+            if (onward) pending.push_back(*onward);
+            onward = WalkState{at, static_cast<std::uint8_t>(column), state.startIndex, tableFull};
         };
         switch (step.kind) {
             case StepKind::lineEnd:
-                return;
+                break;
             case StepKind::command:
                 commands_.try_emplace(state.at, FirstReach{state.startIndex, state.tableFull});
                 if (!step.leavesPage) next(step.next, false, state.tableFull);
-                return;
+                break;
             case StepKind::hotkeyDefinition:
                 definedKeys_.insert(upperCase(byteAt(state.at + 2u)));
                 definitions_.try_emplace(state.at, FirstReach{state.startIndex, state.tableFull});
                 next(step.next, true, state.tableFull);
                 if (branchWhenFull) next(step.nextWhenFull, true, true);
-                return;
+                break;
             default:
                 next(step.next, step.usesColumn, state.tableFull);
         }
+        return onward;
     }
 
     ReachedCommand describe(layout::Address at, const FirstReach& first) const {
@@ -442,7 +470,9 @@ private:
     // for each line, where its plain drawing stops and why.
     std::vector<std::uint16_t> plainLine_;
     std::vector<std::pair<layout::Address, PlainEnd>> plainEnd_;
-    std::vector<bool> visited_;
+    // For each address and column, whether a drawing has stood there (a byte each: the walk
+    // reads it at every step).
+    std::vector<std::uint8_t> visited_;
     std::vector<bool> drawn_;
     std::map<layout::Address, FirstReach> commands_;
     std::map<layout::Address, FirstReach> definitions_;

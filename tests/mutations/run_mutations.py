@@ -2,13 +2,14 @@
 """Applies each mutation of the table in docs/upkeep.md to a scratch copy of the tree, builds
 it, runs the tests the table names and reports every mutation that no test caught.
 
-    tests/mutations/run_mutations.py [--scratch DIR] [--jobs N] [ID ...]
+    tests/mutations/run_mutations.py [--scratch DIR] [--jobs N] [--test NAME ...] [ID ...]
 
 The copy is made once in DIR (default: a fresh folder under /tmp) from the files git tracks
 or does not ignore, as they stand in the working tree, and built once; each mutation is then
 one edit, an incremental build and the named tests, and the file is put back before the next. Run by hand: it takes a few minutes, so CI's
 default run leaves it out. Exit status: 0 when every mutation was caught, 1 when one survived
-or could not be applied, 2 on bad use.
+or could not be applied, 2 on bad use. With --test (once for each test), every mutation runs
+those tests instead of the ones its row names: whether they alone catch every row.
 """
 
 import argparse
@@ -76,10 +77,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--scratch", help="where to copy and build the tree (default: a new folder in /tmp)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--test", action="append", metavar="NAME", help="run this test for every mutation instead")
     parser.add_argument("ids", nargs="*", help="only these mutations")
     options = parser.parse_args()
 
     table = mutations()
+    if options.test:
+        for m in table:
+            m["tests"] = options.test
     if options.ids:
         table = [m for m in table if m["id"] in options.ids]
         if len(table) != len(options.ids):

@@ -24,19 +24,17 @@ struct Unit {
     bool tildePair() const { return size == 2; }
 };
 
-std::vector<Unit> unitsOf(std::span<const std::uint8_t> line) {
-    std::vector<Unit> units;
-    for (std::size_t i = 0; i < line.size();) {
-        std::uint8_t size = 1;
-        if (line[i] == '~' && i + 1 < line.size() && line[i + 1] == '~') {
-            size = 2;
-        } else if (line[i] == '~' && i + 2 < line.size() && hexDigit(line[i + 1]) && hexDigit(line[i + 2])) {
-            size = 3;
-        }
-        units.push_back(Unit{i, size});
-        i += size;
+// The unit that begins at byte `i` of a line, `i` being where one begins (units follow one
+// another from the line's first byte). Rows are found a unit at a time: a line of a megabyte
+// is never held as a list of its units.
+Unit unitAt(std::span<const std::uint8_t> line, std::size_t i) {
+    std::uint8_t size = 1;
+    if (line[i] == '~' && i + 1 < line.size() && line[i + 1] == '~') {
+        size = 2;
+    } else if (line[i] == '~' && i + 2 < line.size() && hexDigit(line[i + 1]) && hexDigit(line[i + 2])) {
+        size = 3;
     }
-    return units;
+    return Unit{i, size};
 }
 
 // What a row's limit counts: stored bytes, for the viewer's reach (the rows after the first
@@ -45,7 +43,8 @@ enum class Measure { bytes, columns };
 
 std::size_t columnsOf(std::span<const std::uint8_t> line) {
     std::size_t columns = 0;
-    for (const Unit& unit : unitsOf(line)) columns += unit.size == 3 ? 0 : 1;
+    for (std::size_t at = 0; at < line.size(); at += unitAt(line, at).size)
+        columns += unitAt(line, at).size == 3 ? 0 : 1;
     return columns;
 }
 
@@ -63,11 +62,14 @@ public:
             return;
         }
         ++folded_;
-        const std::vector<Unit> units = unitsOf(line);
-        for (std::size_t start = 0; start < units.size();) {
+        for (std::size_t start = 0; start < line.size();) {
             if (start > 0) continuation();
-            const std::size_t end = rowEnd(units, start, line);
-            for (std::size_t i = start; i < end; ++i) emit(line, units[i]);
+            const std::size_t end = rowEnd(start, line);
+            for (std::size_t at = start; at < end;) {
+                const Unit unit = unitAt(line, at);
+                emit(line, unit);
+                at += unit.size;
+            }
             start = end;
         }
     }
@@ -81,25 +83,26 @@ private:
         return unit.tildePair() && (at + 1) % sidewaysStep == 0 ? 3 : 0;
     }
 
-    // Where the row from `start` ends: the most units within the limit, back to just after
-    // the last blank among them when there is one.
-    std::size_t rowEnd(const std::vector<Unit>& units, std::size_t start, std::span<const std::uint8_t> line) const {
+    // Where the row from byte `start` (where a unit begins) ends: the most units within the
+    // limit, back to just after the last blank among them when there is one.
+    std::size_t rowEnd(std::size_t start, std::span<const std::uint8_t> line) const {
         const bool bytes = measure_ == Measure::bytes;
         std::size_t at = start == 0 || !bytes ? 0 : markBytes;
         std::size_t stored = at;
         std::size_t end = start;
         std::size_t afterBlank = 0;
-        while (end < units.size()) {
-            const std::size_t size = units[end].size + filler(units[end], stored);
-            const std::size_t cost = bytes ? size : units[end].size == 3 ? 0 : 1;
+        while (end < line.size()) {
+            const Unit unit = unitAt(line, end);
+            const std::size_t size = unit.size + filler(unit, stored);
+            const std::size_t cost = bytes ? size : unit.size == 3 ? 0 : 1;
             if (at + cost > limit_) break;
             at += cost;
             stored += size;
-            if (line[units[end].at] == ' ' && units[end].size == 1) afterBlank = end + 1;
-            ++end;
+            end += unit.size;
+            if (line[unit.at] == ' ' && unit.size == 1) afterBlank = end;
         }
-        if (end < units.size() && afterBlank > start) return afterBlank;
-        return std::max(end, start + 1);
+        if (end < line.size() && afterBlank > start) return afterBlank;
+        return end > start ? end : start + unitAt(line, start).size;
     }
 
     void emit(std::span<const std::uint8_t> line, const Unit& unit) {
@@ -128,8 +131,8 @@ private:
 
     // The attribute a line that needs no fold leaves in force.
     void follow(std::span<const std::uint8_t> line) {
-        for (const Unit& unit : unitsOf(line)) {
-            if (unit.size == 3) {
+        for (std::size_t at = 0; at < line.size(); at += unitAt(line, at).size) {
+            if (const Unit unit = unitAt(line, at); unit.size == 3) {
                 attribute_ = static_cast<std::uint8_t>(hexValue(line[unit.at + 1]) << 4 | hexValue(line[unit.at + 2]));
             }
         }

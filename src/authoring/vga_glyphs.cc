@@ -1,21 +1,10 @@
 #include "authoring/vga_glyphs.hh"
 
-#ifdef SELFDOC_VGA_GLYPHS_FILE
-// The table's bytes, taken in by the assembler from where the build wrote them.
-__asm__(
-    ".section .rodata.selfdoc_glyphs,\"a\"\n"
-    ".globl selfdocVgaGlyphsStart\n"
-    ".hidden selfdocVgaGlyphsStart\n"
-    "selfdocVgaGlyphsStart:\n"
-    ".incbin \"" SELFDOC_VGA_GLYPHS_FILE
-    "\"\n"
-    ".globl selfdocVgaGlyphsEnd\n"
-    ".hidden selfdocVgaGlyphsEnd\n"
-    "selfdocVgaGlyphsEnd:\n"
-    ".previous\n");
+#include "base/embedded_file.hh"
 
-extern "C" const std::uint8_t selfdocVgaGlyphsStart[];
-extern "C" const std::uint8_t selfdocVgaGlyphsEnd[];
+#ifdef SELFDOC_VGA_GLYPHS_FILE
+// The table's bytes, taken in from where the build wrote them.
+SELFDOC_EMBEDDED_FILE(selfdocVgaGlyphs, ".rodata.selfdoc_glyphs", SELFDOC_VGA_GLYPHS_FILE);
 #endif
 
 namespace selfdoc {

@@ -1,21 +1,9 @@
 #include "program/viewer_program.hh"
 
-// The file's bytes, taken in by the assembler from where the build put the viewer program.
-__asm__(
-    ".section .rodata.selfdoc_viewer,\"a\"\n"
-    ".balign 16\n"
-    ".globl selfdocViewerProgramStart\n"
-    ".hidden selfdocViewerProgramStart\n"
-    "selfdocViewerProgramStart:\n"
-    ".incbin \"" SELFDOC_VIEWER_PROGRAM
-    "\"\n"
-    ".globl selfdocViewerProgramEnd\n"
-    ".hidden selfdocViewerProgramEnd\n"
-    "selfdocViewerProgramEnd:\n"
-    ".previous\n");
+#include "base/embedded_file.hh"
 
-extern "C" const std::uint8_t selfdocViewerProgramStart[];
-extern "C" const std::uint8_t selfdocViewerProgramEnd[];
+// The file's bytes, taken in from where the build put the viewer program.
+SELFDOC_EMBEDDED_FILE(selfdocViewerProgram, ".rodata.selfdoc_viewer", SELFDOC_VIEWER_PROGRAM);
 
 namespace selfdoc {
 

@@ -1,37 +1,13 @@
 #include "web/page_template.hh"
 
-#ifdef SELFDOC_PAGE_TEMPLATE
-// The file's bytes, taken in by the assembler from where the build put the page template.
-__asm__(
-    ".section .rodata.selfdoc_page,\"a\"\n"
-    ".globl selfdocPageTemplateStart\n"
-    ".hidden selfdocPageTemplateStart\n"
-    "selfdocPageTemplateStart:\n"
-    ".incbin \"" SELFDOC_PAGE_TEMPLATE
-    "\"\n"
-    ".globl selfdocPageTemplateEnd\n"
-    ".hidden selfdocPageTemplateEnd\n"
-    "selfdocPageTemplateEnd:\n"
-    ".previous\n");
+#include "base/embedded_file.hh"
 
-extern "C" const std::uint8_t selfdocPageTemplateStart[];
-extern "C" const std::uint8_t selfdocPageTemplateEnd[];
+#ifdef SELFDOC_PAGE_TEMPLATE
+// The file's bytes, taken in from where the build put the page template.
+SELFDOC_EMBEDDED_FILE(selfdocPageTemplate, ".rodata.selfdoc_page", SELFDOC_PAGE_TEMPLATE);
 #endif
 #ifdef SELFDOC_PARTS_PAGE_TEMPLATE
-__asm__(
-    ".section .rodata.selfdoc_page,\"a\"\n"
-    ".globl selfdocPartsPageTemplateStart\n"
-    ".hidden selfdocPartsPageTemplateStart\n"
-    "selfdocPartsPageTemplateStart:\n"
-    ".incbin \"" SELFDOC_PARTS_PAGE_TEMPLATE
-    "\"\n"
-    ".globl selfdocPartsPageTemplateEnd\n"
-    ".hidden selfdocPartsPageTemplateEnd\n"
-    "selfdocPartsPageTemplateEnd:\n"
-    ".previous\n");
-
-extern "C" const std::uint8_t selfdocPartsPageTemplateStart[];
-extern "C" const std::uint8_t selfdocPartsPageTemplateEnd[];
+SELFDOC_EMBEDDED_FILE(selfdocPartsPageTemplate, ".rodata.selfdoc_page", SELFDOC_PARTS_PAGE_TEMPLATE);
 #endif
 
 namespace selfdoc {

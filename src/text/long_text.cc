@@ -224,7 +224,12 @@ LongText::PartSource LongText::convertPartSource(std::uint64_t start, std::uint6
         skip == 0 && convertedOn > 0
             ? static_cast<std::size_t>(std::clamp<std::uint64_t>(convertedOn, leastStretch, capacity_))
             : std::max<std::size_t>(capacity_ / 2, leastStretch);
-    if (auto resumed = resumeFolded(start, source.firstStretch)) source = std::move(*resumed);
+    if (auto resumed = resumeFolded(start, source.firstStretch)) {
+        source = std::move(*resumed);
+    } else if (auto begun = skip == 0 ? takeOvershoot(start, firstLine, source.firstStretch) : std::nullopt) {
+        source = std::move(*begun);
+    }
+    overshoot_.reset();
     const bool converted = convertStretches(start, firstLine, source, [&](const PartSource& s) {
         return storedSize(s.stored) - rowsSize(s.stored, skip) <= capacity_;
     });
@@ -245,19 +250,64 @@ std::optional<LongText::PartSource> LongText::resumeFolded(std::uint64_t start, 
 bool LongText::convertStretches(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
                                 const std::function<bool(const PartSource&)>& more) {
     while (more(source)) {
-        const std::uint64_t at = start + source.read;
-        const std::vector<std::uint8_t> stretch =
-            readLines(at, stretchOf(capacity_, storedSize(source.stored), source.read, source.firstStretch));
+        const std::vector<std::uint8_t> stretch = readLines(
+            start + source.read, stretchOf(capacity_, storedSize(source.stored), source.read, source.firstStretch));
         if (stretch.empty()) break;
-        const std::size_t linesBefore = source.lineEnds.size();
-        addLineEnds(stretch, source.read, source.lineEnds);
-        const std::size_t storedBefore = source.stored.size();
-        if (!convertCounted(stretch, at, firstLine + linesBefore, source.stored)) return false;
-        const std::uint64_t storedLines = lineCount(std::span(source.stored).subspan(storedBefore));
-        source.linesMatch = source.linesMatch && storedLines == source.lineEnds.size() - linesBefore;
-        source.read += stretch.size();
+        if (!addStretch(start, firstLine, source, stretch)) return false;
     }
     return true;
+}
+
+bool LongText::addStretch(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
+                          std::span<const std::uint8_t> stretch) {
+    const std::size_t linesBefore = source.lineEnds.size();
+    addLineEnds(stretch, source.read, source.lineEnds);
+    const std::size_t storedBefore = source.stored.size();
+    if (!convertCounted(stretch, start + source.read, firstLine + linesBefore, source.stored)) return false;
+    const std::uint64_t storedLines = lineCount(std::span(source.stored).subspan(storedBefore));
+    source.linesMatch = source.linesMatch && storedLines == source.lineEnds.size() - linesBefore;
+    source.lastStretch = source.read;
+    source.read += stretch.size();
+    return true;
+}
+
+void LongText::keepOvershoot(std::uint64_t start, std::uint64_t nextStart, const PartSource& source,
+                             std::uint64_t lines) {
+    // Only from within the last stretch: the pieces of one conversion.
+    const std::uint64_t from = start + source.lastStretch;
+    const std::uint64_t end = start + source.read;
+    if (!source.linesMatch || nextStart < from || nextStart >= end) return;
+    const std::size_t length = static_cast<std::size_t>(end - from);
+    std::vector<std::uint8_t> last = readLines(from, length);
+    if (last.size() != length || !convertsLineByLine(last, options_)) return;
+    const std::uint64_t kept = rowsSize(source.stored, lines) - 2 * lines;
+    overshoot_ = Overshoot{
+        nextStart, std::vector<std::uint8_t>(last.begin() + static_cast<std::ptrdiff_t>(nextStart - from), last.end()),
+        std::vector<std::uint8_t>(source.stored.begin() + static_cast<std::ptrdiff_t>(kept), source.stored.end())};
+}
+
+std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start, std::uint64_t firstLine,
+                                                            std::size_t firstStretch) {
+    if (!overshoot_ || overshoot_->start != start || overshoot_->source.size() > firstStretch) return std::nullopt;
+    Overshoot& over = *overshoot_;
+    PartSource source;
+    source.firstStretch = firstStretch;
+    // The first stretch is the overshoot and what follows it to the line end after
+    // firstStretch bytes: read from there as it would be read whole.
+    const std::size_t had = over.source.size();
+    const std::vector<std::uint8_t> rest =
+        had == firstStretch ? std::vector<std::uint8_t>() : readLines(start + had, firstStretch - had);
+    if (!rest.empty()) {
+        std::vector<std::uint8_t> first = over.source;
+        first.insert(first.end(), rest.begin(), rest.end());
+        if (!convertsLineByLine(first, options_)) return std::nullopt;
+    }
+    addLineEnds(over.source, 0, source.lineEnds);
+    source.stored = std::move(over.stored);
+    source.read = had;
+    if (!rest.empty() && !addStretch(start, firstLine, source, rest)) return std::nullopt;
+    source.lastStretch = 0;
+    return source;
 }
 
 bool LongText::convertCounted(std::span<const std::uint8_t> stretch, std::uint64_t at, std::uint64_t firstLine,
@@ -287,6 +337,7 @@ bool LongText::cutPart(std::uint64_t start, std::uint64_t firstLine, PartSource 
         start, 0, start, start, 0, firstLine, lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0])};
     if (source.linesMatch) {
         part.sourceEnd = part.nextStart = start + source.lineEnds[part.lines - 1];
+        keepOvershoot(start, part.nextStart, source, part.lines);
     } else if (sourceLineOfRows(source.stored, source.lineEnds.size())) {
         return findWithin(start, 0, firstLine, source.lineEnds, std::move(source.stored));
     } else {

@@ -105,7 +105,16 @@ private:
         std::vector<std::uint64_t> lineEnds;
         bool linesMatch = true;
         std::size_t firstStretch = 0;
-        std::uint64_t read = 0;  // source bytes converted
+        std::uint64_t read = 0;         // source bytes converted
+        std::uint64_t lastStretch = 0;  // where the last of them begins
+    };
+    // What a part's conversion went on past its end into the next part's first lines, kept
+    // for that part where converting those lines by themselves gives the same: the next part
+    // begins with it instead of converting them again.
+    struct Overshoot {
+        std::uint64_t start = 0;  // where the next part begins
+        std::vector<std::uint8_t> source;
+        std::vector<std::uint8_t> stored;
     };
     // The stretches last converted from a folded line's start, for the next part that begins
     // inside that line (or a part of it reached again): it goes on from them, where it would
@@ -144,6 +153,15 @@ private:
     // converted.
     bool convertStretches(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
                           const std::function<bool(const PartSource&)>& more);
+    // Adds a stretch of source lines at `source.read` from `start` to `source`, converted.
+    bool addStretch(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
+                    std::span<const std::uint8_t> stretch);
+    // Keeps what `source` converted past `nextStart`, where the part it gave ends, for the
+    // next part (overshoot_), when it converts line by line.
+    void keepOvershoot(std::uint64_t start, std::uint64_t nextStart, const PartSource& source, std::uint64_t lines);
+    // The next part's source begun with overshoot_, as its first stretch of `firstStretch`
+    // bytes from `start` would have converted it; nothing where that could differ.
+    std::optional<PartSource> takeOvershoot(std::uint64_t start, std::uint64_t firstLine, std::size_t firstStretch);
     // What `folded_` holds of the stretches from `start` whose first is `firstStretch` long.
     std::optional<PartSource> resumeFolded(std::uint64_t start, std::size_t firstStretch) const;
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);
@@ -163,6 +181,7 @@ private:
     std::uint64_t countedUpTo_ = 0;  // source bytes whose changes are counted
     std::function<void()> progress_;
     std::optional<FoldedLine> folded_;
+    std::optional<Overshoot> overshoot_;
     // The stored text of the parts used last, the latest first.
     std::list<std::pair<std::size_t, std::vector<std::uint8_t>>> kept_;
 };

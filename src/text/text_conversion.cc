@@ -602,4 +602,24 @@ ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions
     return result;
 }
 
+bool convertsLineByLine(std::span<const std::uint8_t> lines, const TextOptions& options) {
+    if (std::find(lines.begin(), lines.end(), 0x1B) != lines.end() ||
+        std::find(lines.begin(), lines.end(), '\b') != lines.end()) {
+        return false;
+    }
+    if (options.markup && options.tildes == TildeReading::automatic &&
+        std::find(lines.begin(), lines.end(), '~') != lines.end()) {
+        return false;
+    }
+    // ASCII is the same characters read either way, and a text taken as code page 437 is
+    // read a byte at a time; a text that is not UTF-8 may have pieces that are.
+    if (options.input == TextInput::cp437 ||
+        std::all_of(lines.begin(), lines.end(), [](std::uint8_t b) { return b < 0x80; })) {
+        return true;
+    }
+    const auto decoded = decodeUtf8(lines);
+    return decoded && std::none_of(decoded->begin(), decoded->end(),
+                                   [](char32_t c) { return c == U'\uFEFF' || uyghurLetter(c) || combiningMark(c); });
+}
+
 }  // namespace selfdoc

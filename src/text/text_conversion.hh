@@ -110,6 +110,13 @@ struct ConvertedText {
 // outside code page 437 needs it.
 ConvertedText convertText(std::span<const std::uint8_t> bytes, const TextOptions& options);
 
+// Whether convertText gives whole lines of a text as it gives any pieces of them cut at line
+// ends, converted one by one and put together: nothing in them reaches across a line (ANSI
+// colours, overstrike's colours) or is decided for all of them at once (UTF-8 or not, how
+// their tildes are read, Uyghur spelling, composed letters, a byte-order mark dropped at a
+// start). False wherever it might not be.
+bool convertsLineByLine(std::span<const std::uint8_t> lines, const TextOptions& options);
+
 // The code page 437 form that transliteration gives a typographic sign, if it knows one.
 std::optional<std::string_view> nearForm(char32_t character);
 

@@ -118,5 +118,45 @@ TEST(LongTextCut, ALineLongerThanManyPartsIsConvertedInPiecesOfOneLength) {
     }
 }
 
+// Whether a text converted in two pieces, cut at each of its line ends in turn, gives what it
+// gives converted whole.
+bool convertsAlikeInPieces(const std::string& text, const TextOptions& o) {
+    Bytes whole;
+    appendWithCrLfLineEnds(whole, convertText(bytesOf(text), o).bytes);
+    for (std::size_t cut = text.find('\n'); cut + 1 < text.size(); cut = text.find('\n', cut + 1)) {
+        Bytes pieces;
+        appendWithCrLfLineEnds(pieces, convertText(bytesOf(text.substr(0, cut + 1)), o).bytes);
+        appendWithCrLfLineEnds(pieces, convertText(bytesOf(text.substr(cut + 1)), o).bytes);
+        if (pieces != whole) return false;
+    }
+    return true;
+}
+
+// A part begins with what the part before converted past its end where the lines say they
+// convert alike by themselves: they must, and the texts whose pieces convert otherwise must
+// not say so.
+TEST(LongTextCut, LinesConvertLineByLineOnlyWherePiecesConvertAlike) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool lineByLine;
+    } cases[] = {
+        {"ASCII", "plain\n\tTabbed ~~ tilde\r\nold Mac\rend\n", true},
+        {"UTF-8 with ASCII lines", "caf\xC3\xA9\nplain\n\xD0\x96\xD1\x83\xD0\xBA \xE4\xB8\xAD\xE6\x96\x87\n", true},
+        {"ANSI colour over a line end", "\x1B[31mred\nstill red\x1B[0m\n", false},
+        {"overstrike at a line start", "plain\nB\bBold\n", false},
+        {"not UTF-8 before UTF-8", "caf\xE9\n\xC3\xA9t\xC3\xA9\n", false},
+        {"Uyghur letters before Arabic", "\xDB\x90\n\xD9\x8A\xD9\x88\xD9\x85\n", false},
+        {"a combining mark before an Ohm sign", "e\xCC\x81\n\xE2\x84\xA6\n", false},
+    };
+    TextOptions o = options();
+    o.tildes = TildeReading::literal;  // as a long text decides it for all its parts
+    for (const auto& c : cases) {
+        const bool alike = convertsAlikeInPieces(c.text, o);
+        EXPECT_EQ(convertsLineByLine(bytesOf(c.text), o), c.lineByLine) << c.name;
+        EXPECT_EQ(alike, c.lineByLine) << c.name << ": its pieces' conversion";
+    }
+}
+
 }  // namespace
 }  // namespace selfdoc

@@ -172,9 +172,10 @@ PageDocument PartedPage::finish(const std::vector<std::vector<std::uint8_t>>& ti
         end = start;
     }
     stretches.front() = {0, stretches.front().first + stretches.front().second};
-    for (std::size_t k = 0; k < parts_.size(); ++k) {
-        const std::string_view stretch = std::string_view(readable).substr(stretches[k].first, stretches[k].second);
-        const auto& stored = parts_[k].stored;
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+        const std::string_view stretch =
+            std::string_view(readable).substr(stretches[part].first, stretches[part].second);
+        const auto& stored = parts_[part].stored;
         const std::string text = withCrLf(stretch);
         std::vector<std::uint8_t> edits = editsFor({}, stored, {}, text);
         if (applyPageEdits(edits, stretch) != stored) {
@@ -184,10 +185,10 @@ PageDocument PartedPage::finish(const std::vector<std::vector<std::uint8_t>>& ti
             writer.insert(stored);
             edits = writer.finish();
         }
-        if (k) document += ',';
+        if (part) document += ',';
         const auto title =
-            k < titles.size() ? std::span<const std::uint8_t>(titles[k]) : std::span<const std::uint8_t>();
-        document += "[" + std::to_string(stretch.size()) + "," + std::to_string(parts_[k].lines) + ",\"" +
+            part < titles.size() ? std::span<const std::uint8_t>(titles[part]) : std::span<const std::uint8_t>();
+        document += "[" + std::to_string(stretch.size()) + "," + std::to_string(parts_[part].lines) + ",\"" +
                     base64(title) + "\",\"" + base64(edits) + "\"]";
     }
     document += "]}";

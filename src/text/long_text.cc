@@ -277,32 +277,33 @@ void LongText::keepOvershoot(std::uint64_t start, std::uint64_t nextStart, const
     const std::uint64_t from = start + source.lastStretch;
     const std::uint64_t end = start + source.read;
     if (!source.linesMatch || nextStart < from || nextStart >= end) return;
-    const std::size_t length = static_cast<std::size_t>(end - from);
-    std::vector<std::uint8_t> last = readLines(from, length);
-    if (last.size() != length || !convertsLineByLine(last, options_)) return;
     const std::uint64_t kept = rowsSize(source.stored, lines) - 2 * lines;
     overshoot_ = Overshoot{
-        nextStart, std::vector<std::uint8_t>(last.begin() + static_cast<std::ptrdiff_t>(nextStart - from), last.end()),
+        nextStart, from, end,
         std::vector<std::uint8_t>(source.stored.begin() + static_cast<std::ptrdiff_t>(kept), source.stored.end())};
 }
 
 std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start, std::uint64_t firstLine,
                                                             std::size_t firstStretch) {
-    if (!overshoot_ || overshoot_->start != start || overshoot_->source.size() > firstStretch) return std::nullopt;
+    if (!overshoot_ || overshoot_->start != start || overshoot_->end - start > firstStretch) return std::nullopt;
     Overshoot& over = *overshoot_;
-    PartSource source;
-    source.firstStretch = firstStretch;
-    // The first stretch is the overshoot and what follows it to the line end after
-    // firstStretch bytes: read from there as it would be read whole.
-    const std::size_t had = over.source.size();
+    // The stretch it comes from must convert line by line, and so must this part's first
+    // stretch: the overshoot and what follows it to the line end after firstStretch bytes,
+    // read from there as it would be read whole.
+    const auto length = static_cast<std::size_t>(over.end - over.from);
+    std::vector<std::uint8_t> first = readLines(over.from, length);
+    if (first.size() != length || !convertsLineByLine(first, options_)) return std::nullopt;
+    first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(start - over.from));
+    const std::size_t had = first.size();
     const std::vector<std::uint8_t> rest =
         had == firstStretch ? std::vector<std::uint8_t>() : readLines(start + had, firstStretch - had);
     if (!rest.empty()) {
-        std::vector<std::uint8_t> first = over.source;
         first.insert(first.end(), rest.begin(), rest.end());
         if (!convertsLineByLine(first, options_)) return std::nullopt;
     }
-    addLineEnds(over.source, 0, source.lineEnds);
+    PartSource source;
+    source.firstStretch = firstStretch;
+    addLineEnds(std::span(first).first(had), 0, source.lineEnds);
     source.stored = std::move(over.stored);
     source.read = had;
     if (!rest.empty() && !addStretch(start, firstLine, source, rest)) return std::nullopt;

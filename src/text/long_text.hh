@@ -108,13 +108,15 @@ private:
         std::uint64_t read = 0;         // source bytes converted
         std::uint64_t lastStretch = 0;  // where the last of them begins
     };
-    // What a part's conversion went on past its end into the next part's first lines, kept
-    // for that part where converting those lines by themselves gives the same: the next part
-    // begins with it instead of converting them again.
+    // What a part's conversion went on past its end into the next part's first lines (from
+    // inside the last stretch converted, `from` to `end`), kept for that part: where those
+    // lines convert by themselves as they did there, it begins with them instead of converting
+    // them again.
     struct Overshoot {
         std::uint64_t start = 0;  // where the next part begins
-        std::vector<std::uint8_t> source;
-        std::vector<std::uint8_t> stored;
+        std::uint64_t from = 0;
+        std::uint64_t end = 0;
+        std::vector<std::uint8_t> stored;  // the conversion from `start` on
     };
     // The stretches last converted from a folded line's start, for the next part that begins
     // inside that line (or a part of it reached again): it goes on from them, where it would
@@ -157,7 +159,7 @@ private:
     bool addStretch(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
                     std::span<const std::uint8_t> stretch);
     // Keeps what `source` converted past `nextStart`, where the part it gave ends, for the
-    // next part (overshoot_), when it converts line by line.
+    // next part (overshoot_).
     void keepOvershoot(std::uint64_t start, std::uint64_t nextStart, const PartSource& source, std::uint64_t lines);
     // The next part's source begun with overshoot_, as its first stretch of `firstStretch`
     // bytes from `start` would have converted it; nothing where that could differ.

@@ -111,7 +111,8 @@ TEST(LongTextCut, ALineLongerThanManyPartsIsConvertedInPiecesOfOneLength) {
     const std::vector<Bytes> cut = cutOf(pieces, capacity);
     ASSERT_EQ(parts.size(), cut.size());
     for (std::size_t k = 0; k < parts.size(); ++k) EXPECT_TRUE(parts[k] == cut[k]) << "part " << k + 1;
-    for (const std::size_t k : {std::size_t{20}, parts.size() - 1}) {
+    // Parts of one piece reached again one after another, back and on, and the last.
+    for (const std::size_t k : {std::size_t{20}, std::size_t{19}, std::size_t{21}, parts.size() - 1}) {
         const auto again = text.stored(k);
         ASSERT_TRUE(again);
         EXPECT_TRUE(Bytes(again->begin(), again->end()) == parts[k]) << "part " << k + 1 << " again";

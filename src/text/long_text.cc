@@ -226,13 +226,15 @@ LongText::PartSource LongText::convertPartSource(std::uint64_t start, std::uint6
             : std::max<std::size_t>(capacity_ / 2, leastStretch);
     if (auto resumed = resumeFolded(start, source.firstStretch)) {
         source = std::move(*resumed);
-    } else if (auto begun = skip == 0 ? takeOvershoot(start, firstLine, source.firstStretch) : std::nullopt) {
+    } else if (auto begun = takeOvershoot(start, firstLine, source.firstStretch)) {
         source = std::move(*begun);
     }
     overshoot_.reset();
     const bool converted = convertStretches(start, firstLine, source, [&](const PartSource& s) {
         return storedSize(s.stored) - rowsSize(s.stored, skip) <= capacity_;
     });
+    lastStretchFrom_ = start + source.lastStretch;
+    lastStretchEnd_ = converted ? start + source.read : lastStretchFrom_;
     // Rows of folded lines: the next part may begin inside the last of them.
     if (converted && (skip > 0 || !source.linesMatch)) {
         folded_ = FoldedLine{start, source};
@@ -271,16 +273,12 @@ bool LongText::addStretch(std::uint64_t start, std::uint64_t firstLine, PartSour
     return true;
 }
 
-void LongText::keepOvershoot(std::uint64_t start, std::uint64_t nextStart, const PartSource& source,
-                             std::uint64_t lines) {
+void LongText::keepOvershoot(std::uint64_t nextStart, std::span<const std::uint8_t> stored, std::uint64_t rows) {
     // Only from within the last stretch: the pieces of one conversion.
-    const std::uint64_t from = start + source.lastStretch;
-    const std::uint64_t end = start + source.read;
-    if (!source.linesMatch || nextStart < from || nextStart >= end) return;
-    const std::uint64_t kept = rowsSize(source.stored, lines) - 2 * lines;
-    overshoot_ = Overshoot{
-        nextStart, from, end,
-        std::vector<std::uint8_t>(source.stored.begin() + static_cast<std::ptrdiff_t>(kept), source.stored.end())};
+    if (nextStart < lastStretchFrom_ || nextStart >= lastStretchEnd_) return;
+    const std::uint64_t kept = rowsSize(stored, rows) - 2 * rows;
+    overshoot_ = Overshoot{nextStart, lastStretchFrom_, lastStretchEnd_,
+                           std::vector<std::uint8_t>(stored.begin() + static_cast<std::ptrdiff_t>(kept), stored.end())};
 }
 
 std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start, std::uint64_t firstLine,
@@ -306,6 +304,7 @@ std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start,
     addLineEnds(std::span(first).first(had), 0, source.lineEnds);
     source.stored = std::move(over.stored);
     source.read = had;
+    source.linesMatch = lineCount(source.stored) == source.lineEnds.size();
     if (!rest.empty() && !addStretch(start, firstLine, source, rest)) return std::nullopt;
     source.lastStretch = 0;
     return source;
@@ -338,7 +337,7 @@ bool LongText::cutPart(std::uint64_t start, std::uint64_t firstLine, PartSource 
         start, 0, start, start, 0, firstLine, lineCount(std::get<std::vector<std::span<const std::uint8_t>>>(cut)[0])};
     if (source.linesMatch) {
         part.sourceEnd = part.nextStart = start + source.lineEnds[part.lines - 1];
-        keepOvershoot(start, part.nextStart, source, part.lines);
+        keepOvershoot(part.nextStart, source.stored, part.lines);
     } else if (sourceLineOfRows(source.stored, source.lineEnds.size())) {
         return findWithin(start, 0, firstLine, source.lineEnds, std::move(source.stored));
     } else {
@@ -403,11 +402,15 @@ bool LongText::findWithin(std::uint64_t start, std::uint64_t skip, std::uint64_t
     const std::uint64_t last = skip + rows - 1;  // in the rows of the whole conversion
     const std::uint64_t line = (*of)[last];
     Part part{start, skip, start + lineEnds[line], start + lineEnds[line], 0, firstLine, rows};
+    // The rows of the whole conversion from the next part's first line.
+    std::uint64_t nextRows = last + 1;
     if (last + 1 < of->size() && (*of)[last + 1] == line) {
         // The next part goes on inside this line: from its start, after the rows this holds.
         part.nextStart = start + (line == 0 ? 0 : lineEnds[line - 1]);
-        part.nextSkip = last + 1 - static_cast<std::uint64_t>(std::find(of->begin(), of->end(), line) - of->begin());
+        nextRows = static_cast<std::uint64_t>(std::find(of->begin(), of->end(), line) - of->begin());
+        part.nextSkip = last + 1 - nextRows;
     }
+    if (part.nextStart != start) keepOvershoot(part.nextStart, stored, nextRows - skip);
     addPart(part, std::move(stored));
     return true;
 }

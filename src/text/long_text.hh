@@ -158,9 +158,9 @@ private:
     // Adds a stretch of source lines at `source.read` from `start` to `source`, converted.
     bool addStretch(std::uint64_t start, std::uint64_t firstLine, PartSource& source,
                     std::span<const std::uint8_t> stretch);
-    // Keeps what `source` converted past `nextStart`, where the part it gave ends, for the
-    // next part (overshoot_).
-    void keepOvershoot(std::uint64_t start, std::uint64_t nextStart, const PartSource& source, std::uint64_t lines);
+    // Keeps what the last part's conversion (`stored`) holds past its first `rows` rows, the
+    // rows from `nextStart`, for the next part (overshoot_).
+    void keepOvershoot(std::uint64_t nextStart, std::span<const std::uint8_t> stored, std::uint64_t rows);
     // The next part's source begun with overshoot_, as its first stretch of `firstStretch`
     // bytes from `start` would have converted it; nothing where that could differ.
     std::optional<PartSource> takeOvershoot(std::uint64_t start, std::uint64_t firstLine, std::size_t firstStretch);
@@ -184,6 +184,9 @@ private:
     std::function<void()> progress_;
     std::optional<FoldedLine> folded_;
     std::optional<Overshoot> overshoot_;
+    // The source bytes of the last stretch the last part was found from.
+    std::uint64_t lastStretchFrom_ = 0;
+    std::uint64_t lastStretchEnd_ = 0;
     // The stored text of the parts used last, the latest first.
     std::list<std::pair<std::size_t, std::vector<std::uint8_t>>> kept_;
 };

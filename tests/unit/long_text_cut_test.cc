@@ -68,6 +68,12 @@ std::string words(std::size_t size) {
     return line;
 }
 
+std::string foldedParagraphs(std::size_t size) {
+    std::string text;
+    for (int n = 0; text.size() < size; ++n) text += words(1'200 + (n * 397) % 2'000) + "\n";
+    return text;
+}
+
 TEST(LongTextCut, PartsAreTheCutOfTheWholeTextsConversion) {
     const struct {
         const char* name;
@@ -79,6 +85,8 @@ TEST(LongTextCut, PartsAreTheCutOfTheWholeTextsConversion) {
         {"folded lines", words(150'000) + "\n" + numberedLines(1, 90'000) + words(210'000) + "\n" +
                              numberedLines(2000, 30'000) + words(3'000) + "\n" + numberedLines(3000, 5'000) +
                              std::string(90'000, 'y')},
+        // Lines of two or three rows, every part ending inside one.
+        {"short folded lines", foldedParagraphs(300'000)},
     };
     for (const auto& c : cases) {
         LongText text(textInMemory(bytesOf(c.text)), bytesOf("T"), options());

@@ -283,7 +283,7 @@ void LongText::keepOvershoot(std::uint64_t nextStart, std::span<const std::uint8
 
 std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start, std::uint64_t firstLine,
                                                             std::size_t firstStretch) {
-    if (!overshoot_ || overshoot_->start != start || overshoot_->end - start > firstStretch) return std::nullopt;
+    if (!overshoot_ || overshoot_->start != start) return std::nullopt;
     Overshoot& over = *overshoot_;
     // The stretch it comes from must convert line by line, and so must this part's first
     // stretch: the overshoot and what follows it to the line end after firstStretch bytes,
@@ -292,9 +292,10 @@ std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start,
     std::vector<std::uint8_t> first = readLines(over.from, length);
     if (first.size() != length || !convertsLineByLine(first, options_)) return std::nullopt;
     first.erase(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(start - over.from));
+    if (first.size() > firstStretch && !keepFirstStretch(first, over.stored, firstStretch)) return std::nullopt;
     const std::size_t had = first.size();
     const std::vector<std::uint8_t> rest =
-        had == firstStretch ? std::vector<std::uint8_t>() : readLines(start + had, firstStretch - had);
+        had >= firstStretch ? std::vector<std::uint8_t>() : readLines(start + had, firstStretch - had);
     if (!rest.empty()) {
         first.insert(first.end(), rest.begin(), rest.end());
         if (!convertsLineByLine(first, options_)) return std::nullopt;
@@ -308,6 +309,29 @@ std::optional<LongText::PartSource> LongText::takeOvershoot(std::uint64_t start,
     if (!rest.empty() && !addStretch(start, firstLine, source, rest)) return std::nullopt;
     source.lastStretch = 0;
     return source;
+}
+
+bool LongText::keepFirstStretch(std::vector<std::uint8_t>& overshoot, std::vector<std::uint8_t>& stored,
+                                std::size_t firstStretch) const {
+    // Where readLines ends a stretch of firstStretch bytes from the overshoot's start: the
+    // first line end from its last byte on (a CR that ends the overshoot ends its line too).
+    std::size_t end = 0;
+    for (std::size_t i = firstStretch - 1; i < overshoot.size() && end == 0; ++i) {
+        if (overshoot[i] == '\n' || (overshoot[i] == '\r' && (i + 1 == overshoot.size() || overshoot[i + 1] != '\n'))) {
+            end = i + 1;
+        }
+    }
+    if (end == 0 || end > firstStretch + longestStretchLine * std::size_t{capacity_}) return false;
+    std::vector<std::uint64_t> ends;
+    addLineEnds(overshoot, 0, ends);
+    const auto of = sourceLineOfRows(stored, ends.size());
+    if (!of) return false;
+    const auto lines = static_cast<std::uint64_t>(std::find(ends.begin(), ends.end(), end) - ends.begin()) + 1;
+    const auto rows = static_cast<std::uint64_t>(
+        std::count_if(of->begin(), of->end(), [lines](std::uint64_t line) { return line < lines; }));
+    stored.resize(static_cast<std::size_t>(rowsSize(stored, rows) - 2 * rows));
+    overshoot.resize(end);
+    return true;
 }
 
 bool LongText::convertCounted(std::span<const std::uint8_t> stretch, std::uint64_t at, std::uint64_t firstLine,

@@ -164,6 +164,11 @@ private:
     // The next part's source begun with overshoot_, as its first stretch of `firstStretch`
     // bytes from `start` would have converted it; nothing where that could differ.
     std::optional<PartSource> takeOvershoot(std::uint64_t start, std::uint64_t firstLine, std::size_t firstStretch);
+    // Cuts an overshoot longer than a first stretch of `firstStretch` bytes, and its
+    // conversion `stored`, to that stretch's lines; false where that stretch would not end
+    // inside it.
+    bool keepFirstStretch(std::vector<std::uint8_t>& overshoot, std::vector<std::uint8_t>& stored,
+                          std::size_t firstStretch) const;
     // What `folded_` holds of the stretches from `start` whose first is `firstStretch` long.
     std::optional<PartSource> resumeFolded(std::uint64_t start, std::size_t firstStretch) const;
     std::vector<std::uint8_t> readLines(std::uint64_t from, std::size_t atLeast);

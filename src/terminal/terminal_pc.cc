@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/attributes.hh"
 #include "base/screen_geometry.hh"
 #include "terminal/host_command.hh"
 #include "terminal/status_bar_keys.hh"
@@ -607,10 +608,10 @@ bool TerminalPc::execute(const ExecRequest& request) {
 }
 
 void TerminalPc::handOverScreen() {
-    // The command gets the screen as the viewer left it, writing in the colours of 0x1F
-    // from the cursor on.
+    // The command gets the screen as the viewer left it, writing in the command
+    // screen's colours from the cursor on.
     session_->handOver();
-    std::string start = painter_.attributeSgr(0x1F);
+    std::string start = painter_.attributeSgr(Attribute::commandScreen);
     const CursorPosition cursor = video_.cursor();
     if (cursor.row < TextVideo::rows && cursor.column < TextVideo::columns) {
         const int row = std::max(painter_.terminalRow(cursor.row), 0);

@@ -156,17 +156,17 @@ std::vector<std::uint8_t> LongText::readLines(std::uint64_t from, std::size_t at
     };
     fill(atLeast);
     const auto atEnd = [&] { return from + bytes.size() >= input_.size; };
-    std::size_t i = atLeast == 0 ? 0 : atLeast - 1;
+    std::size_t next = atLeast == 0 ? 0 : atLeast - 1;  // the next byte to look at
     for (;;) {
-        for (; i < bytes.size(); ++i) {
-            if (bytes[i] == '\n') {
-                bytes.resize(i + 1);
+        for (; next < bytes.size(); ++next) {
+            if (bytes[next] == '\n') {
+                bytes.resize(next + 1);
                 return bytes;
             }
-            if (bytes[i] == '\r') {
-                if (i + 1 == bytes.size() && !atEnd()) break;  // a LF may follow
-                if (i + 1 == bytes.size() || bytes[i + 1] != '\n') {
-                    bytes.resize(i + 1);
+            if (bytes[next] == '\r') {
+                if (next + 1 == bytes.size() && !atEnd()) break;  // a LF may follow
+                if (next + 1 == bytes.size() || bytes[next + 1] != '\n') {
+                    bytes.resize(next + 1);
                     return bytes;
                 }
             }
@@ -452,13 +452,14 @@ const LongText::Part* LongText::part(std::size_t k) {
     return k < parts_.size() ? &parts_[k] : nullptr;
 }
 
-std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
-    const auto kept = std::find_if(kept_.begin(), kept_.end(), [k](const auto& entry) { return entry.first == k; });
+std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t index) {
+    const auto kept =
+        std::find_if(kept_.begin(), kept_.end(), [index](const auto& entry) { return entry.first == index; });
     if (kept != kept_.end()) {
         kept_.splice(kept_.begin(), kept_, kept);
         return std::span<const std::uint8_t>(kept_.front().second);
     }
-    const Part* found = part(k);
+    const Part* found = part(index);
     if (!found) return std::nullopt;
     std::vector<std::uint8_t> stored;
     if (found->inOnePiece) {
@@ -479,7 +480,7 @@ std::optional<std::span<const std::uint8_t>> LongText::stored(std::size_t k) {
                      stored.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skipped, stored.size())));
     }
     keepLines(stored, found->lines);
-    keep(k, std::move(stored));
+    keep(index, std::move(stored));
     return std::span<const std::uint8_t>(kept_.front().second);
 }
 

@@ -32,7 +32,7 @@
 //   embed     `html --fragment` in another page takes keys and the wheel only while it has
 //             the focus and leaves the host page's address alone
 //   long      a 752 KB and a 10 MB text read as one: End shows the last line, F finds a word
-//             only the last part holds, go to line reaches a line of part 3, the keys cross
+//             only the last part holds, go to line reaches a line of the third part, the keys cross
 //             the parts' edges both ways, the address names the whole text's line
 //   plain     plain texts show as the file says: tildes of logs, dotfiles, terminfo, Lua and
 //             git; a 5,000-byte line and a 90 KB one-line file to their last bytes; --wrap 78
@@ -834,7 +834,7 @@ async function longPart(browser) {
     fs.writeFileSync(text, content);
     const lines = content.split("\n").length - 1;
     const html = page(text, name);
-    // Where part 3 begins, as the page holds its parts.
+    // Where the third part begins, as the page holds its parts.
     const held = JSON.parse(/<script id="selfdoc-document" type="application\/octet-stream">(\{.*?\})<\/script>/s
       .exec(fs.readFileSync(html, "latin1"))[1]);
     assert.ok(held.parts.length >= 3, `${name}: the page holds ${held.parts.length} parts`);

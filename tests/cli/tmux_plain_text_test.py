@@ -55,7 +55,7 @@ def main():
             print(f"ok {what}: the packed file's screens, keys from the terminal")
 
         # A 752 KB text and a 10 MB one read as one: End, a find of a word only the last part
-        # holds, the go-to-line prompt to line 2500 (in part 3), Down from a part's last page.
+        # holds, the go-to-line prompt to line 2500 (in the third part), Down from a part's last page.
         words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "theta"]
         for size in (752 * 1024, 10 * 1024 * 1024):
             long_text = os.path.join(work, f"long{size}.txt")

@@ -83,10 +83,10 @@ TEST_P(TextInParts, EndFindAndGoToLineReachEveryPart) {
     EXPECT_THAT(rows[1], StartsWith("line 2500:"));
     // A word nowhere leaves the view where it was.
     EXPECT_EQ(play("N \"2400\" Enter F \"nowhere\" Enter")[1].substr(0, 10), "line 2400:");
-    // The go-to-line prompt takes the whole text's numbers: line 2500 stands in part 3.
+    // The go-to-line prompt takes the whole text's numbers: line 2500 stands in the third part.
     rows = play("N \"2500\" Enter");
     EXPECT_THAT(rows[1], StartsWith("line 2500:"));
-    // Parts of some 1000 lines: the title's first line is part 3's.
+    // Parts of some 1000 lines: the title's first line is the third part's.
     ASSERT_THAT(rows[0], HasSubstr("lines "));
     EXPECT_GT(std::stoul(rows[0].substr(rows[0].find("lines ") + 6)), 1500u) << rows[0];
     EXPECT_THAT(rows[24], HasSubstr("Row=2500,Col=001"));
@@ -102,7 +102,7 @@ TEST_P(TextInParts, EndFindAndGoToLineReachEveryPart) {
 }
 
 TEST_P(TextInParts, LineAndPageKeysGoOnIntoTheNextPartAndBack) {
-    // The title of part 1 says where it ends: its last page, then one more Down.
+    // The title of the first part says where it ends: its last page, then one more Down.
     const auto first = play("");
     const auto dash = first[0].find('-');
     ASSERT_NE(dash, std::string::npos) << first[0];
@@ -114,7 +114,7 @@ TEST_P(TextInParts, LineAndPageKeysGoOnIntoTheNextPartAndBack) {
         rows = play(lastPage + " " + key);
         EXPECT_THAT(rows[1], StartsWith("line " + std::to_string(lastOfFirst + 1) + ":")) << key;
         EXPECT_THAT(rows[0], HasSubstr("lines " + std::to_string(lastOfFirst + 1) + "-")) << key;
-        // Up and PgUp from the first line of part 2 go back to the last page of part 1.
+        // Up and PgUp from the first line of the second part go back to the last page of the first.
         for (const std::string back : {"Up", "PgUp"}) {
             EXPECT_THAT(play(lastPage + " " + key + " " + back)[23],
                         StartsWith("line " + std::to_string(lastOfFirst) + ":"))
